@@ -1,0 +1,98 @@
+// The render pipeline: turns a patch into sampleCount signed 32-bit samples in the main
+// buffer. Buffers and filter coefficient tables belong to the Renderer, which the document
+// creates once; a render allocates nothing for the sound itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/patch_params.h"
+#include "engine/services.h"
+
+namespace plim {
+
+// The program-wide pseudo-random generator: integers 0..32767, seedable.
+class RandomGenerator {
+ public:
+  void Seed(uint32_t seed) { state_ = seed; }
+  int32_t Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int32_t>((state_ >> 16) & 0x7fffu);
+  }
+
+ private:
+  uint32_t state_ = 1;
+};
+
+// State that lives as long as the program run and is shared by every render and the
+// randomizer: the random generator and the running value of the "FeedBack" waveform.
+struct RunState {
+  RandomGenerator random;
+  int32_t feedbackState = 0;
+  // Source of "the clock in whole seconds" for the reseeding done by the "Phase" effect;
+  // tests replace it to make renders repeatable.
+  uint32_t (*clockSeconds)() = nullptr;  // nullptr: the system clock
+};
+
+// The amp envelope as the amp editor holds it: five points in client pixels and the
+// editor's inner rectangle (left, top, right, bottom).
+struct PixelPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+struct PixelRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Everything the render reads: the patch as the form holds it (slider positions converted to
+// values, waveform -1 / mixMode -1 for no selection), the filter envelopes in percent as the
+// document holds them, and the amp editor's pixel points.
+struct RenderInput {
+  PatchParams patch;
+  PixelRect ampInnerRect{6, 6, 201, 104};
+  std::array<PixelPoint, 5> ampPoints{};
+};
+
+// Seam through which a generator on waveform 12 ("ROM") or 13 ("WaveIn") gets its samples.
+// Called once per Generate, after count is known; whatever it leaves unwritten stays 0.
+class SampleSourceSeam {
+ public:
+  virtual ~SampleSourceSeam() = default;
+  // generatorIndex 0 or 1; waveform kWaveformRom or kWaveformWaveIn; period in samples;
+  // count = sampleCount; samples has room for capacity values.
+  virtual void RenderSource(int generatorIndex, int waveform, double period, int32_t count,
+                            int32_t* samples, int32_t capacity) = 0;
+};
+
+struct RenderSettings {
+  int32_t maxSize = kDefaultMaxSize;  // "Wave"/"MaxSize" read now (sanitised by the caller)
+  int32_t generalPitch = kDefaultGeneralPitch;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(int32_t capacity);  // allocates the buffers, builds the filter tables
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Steps 2 and 4..23 of a render: clears the buffers, generates, filters, mixes, applies
+  // options, edits, envelope, distortion, normalisation and master volume. Reports progress
+  // 20, 40, 50, 60, 65, 70, 75, 80, 90. Returns sampleCount (never more than capacity()).
+  int32_t Render(const RenderInput& input, const RenderSettings& settings, RunState& state,
+                 ProgressSink& progress, SampleSourceSeam* sources);
+
+  int32_t capacity() const;
+  int32_t sampleCount() const;
+  const int32_t* mainBuffer() const;
+  int16_t* outputBuffer();                  // 16-bit buffer of capacity() for the WAV writer
+  const Envelope& ampEnvelopeCopy() const;  // the render's percent copy of the amp envelope
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plim

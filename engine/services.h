@@ -1,0 +1,52 @@
+// Small interfaces through which the core reaches the platform. The desktop program passes
+// Qt-backed implementations, the command-line tools their own, tests recording fakes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plim {
+
+// Named integer and string values by section and key, with defaults ("Wave"/"MaxSize", ...).
+class SettingsSource {
+ public:
+  virtual ~SettingsSource() = default;
+  virtual int32_t ReadInt(const std::string& section, const std::string& key,
+                          int32_t defaultValue) = 0;
+  virtual std::string ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) = 0;
+  virtual void WriteInt(const std::string& section, const std::string& key, int32_t value) = 0;
+  virtual void WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) = 0;
+};
+
+// Receives the render's progress positions 0..100.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  virtual void SetProgress(int position) = 0;
+};
+
+enum class MessageIcon { Warning, Question, Information };
+
+// Shows a fixed (Japanese, UTF-8) message to the user: a message box captioned with the
+// program's name on the desktop, a line on stderr for the command-line tools.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+};
+
+inline constexpr const char* kSectionWave = "Wave";
+inline constexpr const char* kKeyMaxSize = "MaxSize";
+inline constexpr const char* kKeyGeneralPitch = "GeneralPitch";
+inline constexpr int32_t kDefaultMaxSize = 441000;
+inline constexpr int32_t kDefaultGeneralPitch = 3;
+// MaxSize x 1000 must fit in 32 bits; anything outside 1..kMaxMaxSize falls back to the default.
+inline constexpr int32_t kMaxMaxSize = 2147483;
+
+inline int32_t SanitizedMaxSize(int32_t value) {
+  return (value >= 1 && value <= kMaxMaxSize) ? value : kDefaultMaxSize;
+}
+
+}  // namespace plim
