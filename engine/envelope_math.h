@@ -1,0 +1,66 @@
+// Conversions between an envelope editor's pixel points and an envelope in percent, and the
+// editor's default shape. Used by the render (amp envelope), the form and the patch loader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/patch_params.h"
+#include "engine/render.h"
+#include "engine/sample_math.h"
+
+namespace plim {
+
+// x% = (L - x) * 100 / (L - R), y% = (B - y) * 100 / (B - T): pixel differences as integers,
+// then doubles. The differences are formed in 64 bits so that no pixel value can overflow.
+// A rectangle without width (or height) gives 0 on that axis instead of a division by zero.
+inline EnvelopePoint PointToPercent(const PixelRect& inner, const PixelPoint& p) {
+  EnvelopePoint e;
+  const int64_t width = int64_t{inner.left} - inner.right;
+  const int64_t height = int64_t{inner.bottom} - inner.top;
+  if (width != 0) {
+    e.x = static_cast<double>(int64_t{inner.left} - p.x) * 100.0 / static_cast<double>(width);
+  }
+  if (height != 0) {
+    e.y = static_cast<double>(int64_t{inner.bottom} - p.y) * 100.0 / static_cast<double>(height);
+  }
+  return e;
+}
+
+// x = trunc(L - (L - R) * x% / 100), y = trunc(B - y% * (B - T) / 100). A percentage read
+// from a file can be anything: NaN, infinities and results outside 32 bits give
+// -2147483648, as every guarded conversion to an integer does.
+inline PixelPoint PercentToPoint(const PixelRect& inner, const EnvelopePoint& e) {
+  const double left = inner.left;
+  const double bottom = inner.bottom;
+  const double width = static_cast<double>(int64_t{inner.left} - inner.right);
+  const double height = static_cast<double>(int64_t{inner.bottom} - inner.top);
+  PixelPoint p;
+  p.x = TruncOrMin(left - width * e.x / 100.0);
+  p.y = TruncOrMin(bottom - e.y * height / 100.0);
+  return p;
+}
+
+// The editor's default (percussive) shape on its inner rectangle: the divisions use the right
+// and bottom coordinates themselves, truncating toward zero.
+inline std::array<PixelPoint, 5> ResetShapePoints(const PixelRect& inner) {
+  const int32_t tenth = DivTrunc(inner.right, 10);
+  const int32_t third = DivTrunc(inner.bottom, 3);
+  return {PixelPoint{inner.left, inner.bottom}, PixelPoint{tenth, WrapAdd(inner.top, 1)},
+          PixelPoint{WrapMul(tenth, 3), third}, PixelPoint{WrapMul(tenth, 4), WrapMul(third, 2)},
+          PixelPoint{inner.right, inner.bottom}};
+}
+
+// The editors' inner rectangle: a 207 x 110 pixel client area shrunk by the 6-pixel handles.
+inline constexpr PixelRect kEditorInnerRect{6, 6, 201, 104};
+
+// The reset envelope in percent: the default shape on the editors' inner rectangle.
+inline Envelope ResetEnvelope() {
+  const auto points = ResetShapePoints(kEditorInnerRect);
+  Envelope env;
+  for (int i = 0; i < 5; ++i)
+    env.points[i] = PointToPercent(kEditorInnerRect, points[i]);
+  return env;
+}
+
+}  // namespace plim
