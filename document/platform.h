@@ -1,0 +1,68 @@
+// Platform services the document uses, as small interfaces: the desktop program passes Qt
+// implementations, plimtone-render its own, tests recording fakes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/render.h"
+
+namespace plim {
+
+// Plays a WAV file asynchronously and stops the program's sound. Play returns at once.
+// Both are called from the window thread and from the replay worker thread, so an
+// implementation must accept calls from any thread. A file that does not exist plays the
+// desktop's default sound; nothing is reported.
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  virtual void Play(const std::string& path) = 0;
+  virtual void Stop() = 0;
+};
+
+// The WaveOut save dialog: filter "Waveﾌｧｲﾙ (*.wav)", default extension "wav", proposed
+// name, initial folder (the dialog's own default when empty), no overwrite question.
+// Returns the chosen full path, or nothing when the user cancels.
+class SaveFileDialog {
+ public:
+  virtual ~SaveFileDialog() = default;
+  virtual std::optional<std::string> AskWaveOutPath(const std::string& proposedName,
+                                                    const std::string& initialFolder) = 0;
+};
+
+inline constexpr const char* kWaveOutFilterLabel = "Waveﾌｧｲﾙ (*.wav)";
+inline constexpr const char* kWaveOutExtension = "wav";
+
+// Delete, rename and copy of whole files. Failures are ignored: the commands carry on.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual void Remove(const std::string& path) = 0;
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  virtual void CopyOverwrite(const std::string& from, const std::string& to) = 0;
+};
+
+// FileOps on std::filesystem.
+class StdFileOps : public FileOps {
+ public:
+  void Remove(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void CopyOverwrite(const std::string& from, const std::string& to) override;
+};
+
+// What the document needs from the form (the form model implements it).
+class DocumentForm {
+ public:
+  virtual ~DocumentForm() = default;
+  // Before a render: store the shown filter editor's points into the document's envelope of
+  // the active filter tab, then read the form (a validation message may be shown; the
+  // render goes on with the values the form holds) and fill input: the patch as the form
+  // holds it (waveform / mixMode -1 for no selection), both filters' insert flags, high
+  // pass, and the amp editor's points and inner rectangle. The document then overwrites
+  // each filter's lowPassOn, resonance and envelope with its own values.
+  virtual void ReadForRender(RenderInput& input) = 0;
+  // Puts every control into its reset state (File New after the first).
+  virtual void ResetForm() = 0;
+};
+
+}  // namespace plim

@@ -1,0 +1,27 @@
+// The one WAV layout the program writes: the canonical 44-byte RIFF header for PCM, mono,
+// 16 bits, 44100 samples per second, followed by the samples.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace plim {
+
+inline constexpr int kWaveHeaderBytes = 44;
+inline constexpr uint32_t kWaveSampleRate = 44100;
+
+// The 44 header bytes for a file of sampleCount 16-bit samples.
+std::array<uint8_t, kWaveHeaderBytes> MakeWaveHeader(uint32_t sampleCount);
+
+// Writes the first count samples of main to path, each reduced to its upper 16 bits (an
+// arithmetic shift right by 16, no rounding, no clipping). outputBuffer receives the 16-bit
+// samples and must hold at least count values; nothing outside main[0..count) and
+// outputBuffer[0..count) is touched. A count below 0 writes an empty sound. The file is
+// created or truncated, and the samples go out in one write after the header.
+// Throws FileError (samples/file_error.h) naming path when the file cannot be created or
+// written; a failed write leaves the file as far as it got.
+void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
+                   int16_t* outputBuffer);
+
+}  // namespace plim
