@@ -1,0 +1,51 @@
+#include "samples/rom_folder.h"
+
+#include <filesystem>
+
+namespace plim {
+namespace {
+
+bool EndsWithRomExtension(const std::string& name) {
+  if (name.size() < 4)
+    return false;
+  const std::string tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && (tail[1] == 'r' || tail[1] == 'R') &&
+         (tail[2] == 'o' || tail[2] == 'O') && (tail[3] == 'm' || tail[3] == 'M');
+}
+
+}  // namespace
+
+std::string RomFolderPath(const std::string& programFolder) {
+  return (std::filesystem::path(programFolder) / "rom").string();
+}
+
+std::string JoinRomPath(const std::string& romFolder, const std::string& romName) {
+  if (romName.empty())
+    return romFolder;
+  return (std::filesystem::path(romFolder) / romName).string();
+}
+
+std::vector<std::string> ScanRomFolder(const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = RomFolderPath(programFolder);
+  std::error_code error;
+  fs::create_directory(folder, error);  // already there, or not creatable: both ignored
+
+  std::vector<std::string> romList;
+  fs::directory_iterator it(folder, error);
+  if (error)
+    return romList;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error)
+      break;
+    std::error_code typeError;
+    if (it->is_directory(typeError))
+      continue;
+    std::string name = it->path().filename().string();
+    if (EndsWithRomExtension(name))
+      romList.push_back(std::move(name));
+  }
+  return romList;
+}
+
+}  // namespace plim
