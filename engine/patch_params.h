@@ -27,18 +27,18 @@ inline constexpr int kWaveformCount = 14;
 inline constexpr int kWaveformRom = 12;
 inline constexpr int kWaveformWaveIn = 13;
 inline constexpr const char* kWaveformNames[kWaveformCount] = {
-    "Sine", "Saw",     "Triangle", "Square",   "Pulse",   "Noise", "Super Saw",
+    "Sine",     "Saw",  "Triangle", "Square",  "Pulse", "Noise", "Super Saw",
     "FeedBack", "Plim", "HalfSine", "HalfSaw", "Plim2", "ROM",   "WaveIn"};
 
 enum MixMode : int32_t {
-  kMixAverage = 0,  // "+"
-  kMixFm = 1,       // "FM"
-  kMixProduct = 2,  // "x"
+  kMixAverage = 0,    // "+"
+  kMixFm = 1,         // "FM"
+  kMixProduct = 2,    // "x"
   kMixRemainder = 3,  // "%"
-  kMixG1 = 4,       // "G1"
-  kMixG2 = 5,       // "G2"
-  kMixSweep = 6,    // "Sw"
-  kMixLpf = 7,      // "Lpf"
+  kMixG1 = 4,         // "G1"
+  kMixG2 = 5,         // "G2"
+  kMixSweep = 6,      // "Sw"
+  kMixLpf = 7,        // "Lpf"
 };
 
 // Field values are the patch values (pitch and fine as signed values, not slider positions).
@@ -60,14 +60,14 @@ struct PatchParams {
   // Mix
   int32_t mixMode = kMixAverage;
   // Edit
-  int32_t editShiftOn = 0, editShift = 0;            // 0..100
-  int32_t editTimesOn = 0, editTimes = 0;            // 0..100
-  int32_t editSqrtPulseOn = 0, editSqrtPulse = 0;    // 0..100
-  int32_t editModOn = 0, editMod = 1;                // 1..100
-  int32_t editIirOn = 0, editIir = 100;              // 0..200
-  int32_t editNazoOn = 0, editNazo = 100;            // 1..100
-  int32_t editFirSweepOn = 0, editFirSweep = 1;      // 1..100
-  int32_t editPhaseOn = 0, editPhase = 1;            // 1..100
+  int32_t editShiftOn = 0, editShift = 0;          // 0..100
+  int32_t editTimesOn = 0, editTimes = 0;          // 0..100
+  int32_t editSqrtPulseOn = 0, editSqrtPulse = 0;  // 0..100
+  int32_t editModOn = 0, editMod = 1;              // 1..100
+  int32_t editIirOn = 0, editIir = 100;            // 0..200
+  int32_t editNazoOn = 0, editNazo = 100;          // 1..100
+  int32_t editFirSweepOn = 0, editFirSweep = 1;    // 1..100
+  int32_t editPhaseOn = 0, editPhase = 1;          // 1..100
   // Filters
   std::array<FilterParams, 2> filter{};
   int32_t highPassOn = 0;

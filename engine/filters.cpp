@@ -1,0 +1,152 @@
+#include "engine/filters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sample_math.h"
+
+namespace plim {
+
+namespace {
+
+FilterCoefficients BuildCoefficients() {
+  FilterCoefficients t{};
+  const double T = 1.0 / 44100.0;
+  for (int c = 0; c < kCutoffSteps; ++c) {
+    const double omega = std::pow(2.0, (c - 25) / 10.0) * 6.28318 * 125;
+    const double cw = std::cos(omega * T);
+    for (int j = 0; j < kResonanceSteps; ++j) {
+      const double zeta = std::pow((100 - j) / 100.0, 2.0);
+      const double d = std::sqrt(1 - zeta * zeta);
+      double a1;
+      double a2;
+      if (d == 0.0) {
+        // zeta = 1: both exponents are -infinity and both exponentials 0; written out so
+        // that no division by zero runs.
+        a1 = 2 * 0.0 * cw;
+        a2 = -0.0;
+      } else {
+        a1 = 2 * std::exp(-(zeta * omega / d) * T) * cw;
+        a2 = -std::exp((-2 * omega * zeta / d) * T);
+      }
+      t.a1[c][j] = a1;
+      t.a2[c][j] = a2;
+      t.a0[c][j] = 1 - a1 - a2;
+    }
+  }
+  return t;
+}
+
+// The largest magnitude among samples[0..n-1]; the search stops at full scale.
+uint32_t PeakMagnitude(const int32_t* samples, int32_t n) {
+  uint32_t peak = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t m = Magnitude(samples[i]);
+    if (m > peak) {
+      peak = m;
+      if (peak >= 2147483647u)
+        break;
+    }
+  }
+  return peak;
+}
+
+void Rescale(int32_t* samples, int32_t n, double factor) {
+  for (int32_t i = 0; i < n; ++i)
+    samples[i] = TruncOrMin(samples[i] * factor);
+}
+
+// The shared recursion's state: the last two outputs live in the buffer, the input enters
+// one sample late at 1/256 of its level.
+struct Recursion {
+  int32_t* samples;
+  int32_t prevIn = 0;
+
+  inline void Step(int32_t t, double a1, double a2, double a0) {
+    double acc = 0.0;
+    if (t > 1)
+      acc = samples[t - 1] * a1 + samples[t - 2] * a2 + a0 * prevIn;
+    prevIn = samples[t] / 256;
+    samples[t] = TruncOrMin(acc);
+  }
+};
+
+}  // namespace
+
+const FilterCoefficients& SharedFilterCoefficients() {
+  static const FilterCoefficients* const tables = new FilterCoefficients(BuildCoefficients());
+  return *tables;
+}
+
+ResonantFilter::ResonantFilter() : tables_(SharedFilterCoefficients()) {}
+
+void ResonantFilter::RunEnvelope() {
+  const int32_t n = count;
+  // The first two inputs are lost: the recursion starts from two zero outputs.
+  if (capacity > 0)
+    samples[0] = 0;
+  if (capacity > 1)
+    samples[1] = 0;
+  const int32_t j = std::clamp(resonance, 1, kResonanceSteps - 1);
+  Recursion rec{samples};
+  int32_t t = 0;
+  for (int s = 0; s < 4; ++s) {
+    const EnvelopePoint& from = envelope.points[s];
+    const EnvelopePoint& to = envelope.points[s + 1];
+    const int32_t len = TruncOrMin((to.x - from.x) * n / 100);
+    if (len <= 0)
+      continue;
+    for (int32_t k = 0; k < len && t < n; ++k) {
+      int32_t c = TruncOrMin((len - k) * from.y / len + k * to.y / len);
+      // Levels outside 0..100 (possible from a patch file) stay on the table.
+      c = std::clamp(c, 0, kCutoffSteps - 1);
+      rec.Step(t, tables_.a1[c][j], tables_.a2[c][j], tables_.a0[c][j]);
+      ++t;
+    }
+  }
+  for (; t < n; ++t)
+    samples[t] = 0;
+
+  const uint32_t peak = PeakMagnitude(samples, n);
+  if (peak == 0)
+    return;
+  const double factor = 2147483647.0 / peak * outputLevel / 100;
+  Rescale(samples, n, factor);
+}
+
+void ResonantFilter::RunModulated(const int32_t* control) {
+  const int32_t n = count;
+  if (capacity > 0)
+    samples[0] = 0;
+  if (capacity > 1)
+    samples[1] = 0;
+  const int32_t scale = lfo == 1 ? 219130 : 21913098;
+  Recursion rec{samples};
+  for (int32_t t = 0; t < n; ++t) {
+    int32_t c = (control[t] / 2) / scale + 51;
+    c = std::clamp(c, 0, kCutoffSteps - 1);
+    rec.Step(t, tables_.a1[c][c], tables_.a2[c][c], tables_.a0[c][c]);
+  }
+  const uint32_t peak = PeakMagnitude(samples, n);
+  // A silent result stays silent (no division by a zero peak).
+  if (peak == 0)
+    return;
+  Rescale(samples, n, 2147483647.0 / peak);
+}
+
+void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
+  if (n <= 0)
+    return;
+  const int32_t h = WrapSub(highPass, 20);
+  const double K = std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
+  int32_t prevIn = buf[0];
+  buf[0] = 0;
+  for (int32_t i = 1; i < n; ++i) {
+    const int32_t x = buf[i] / 2;
+    const int32_t diff = WrapSub(x, prevIn);
+    prevIn = x;
+    buf[i] = TruncWrap((WrapMul(2, diff) - (K - 2) * buf[i - 1]) / (K + 2));
+  }
+}
+
+}  // namespace plim

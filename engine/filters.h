@@ -1,0 +1,53 @@
+// The two resonant low-pass filters (envelope-driven or modulated by generator 2) and the
+// first-order high-pass stage.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/patch_params.h"
+
+namespace plim {
+
+inline constexpr int kCutoffSteps = 100;     // cutoff index 0..99
+inline constexpr int kResonanceSteps = 100;  // resonance index 0..99 (the slider uses 1..99)
+
+// Coefficients indexed [cutoff][resonance]. a0 is 1 - a1 - a2, kept so that a run only looks
+// values up.
+struct FilterCoefficients {
+  double a1[kCutoffSteps][kResonanceSteps];
+  double a2[kCutoffSteps][kResonanceSteps];
+  double a0[kCutoffSteps][kResonanceSteps];
+};
+
+// The tables both filters share. They are identical for every filter, so they are computed
+// once per program run, on first use.
+const FilterCoefficients& SharedFilterCoefficients();
+
+class ResonantFilter {
+ public:
+  ResonantFilter();
+  virtual ~ResonantFilter() = default;
+
+  // Envelope-driven run over samples[0..count-1], then rescales the peak to outputLevel
+  // percent of full scale.
+  void RunEnvelope();
+  // Cutoff and resonance follow control[t] sample by sample; then rescales to full scale. A
+  // silent result stays silent.
+  void RunModulated(const int32_t* control);
+
+  int32_t outputLevel = 100;
+  int32_t lfo = 0;
+  int32_t resonance = 1;  // clamped to 1..99 at use, as the "Reso" slider shows it
+  Envelope envelope{};
+  int32_t count = 0;
+  int32_t* samples = nullptr;
+  int32_t capacity = 0;  // room in samples; the run also clears samples[1] when it fits
+
+ private:
+  const FilterCoefficients& tables_;
+};
+
+// High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
+void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);
+
+}  // namespace plim

@@ -1,0 +1,168 @@
+#include "engine/oscillators.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sample_math.h"
+
+namespace plim {
+
+double GeneratorPeriod(int32_t pitch, int32_t fine, int32_t generalPitch) {
+  const double semitones = static_cast<double>(WrapAdd(pitch, generalPitch)) + fine / 100.0;
+  return 44100.0 / (440.0 * std::pow(2.0, semitones / 12.0));
+}
+
+int32_t SampleCountFor(int32_t maxSize, int32_t lengthPermille) {
+  return DivTrunc(WrapMul(maxSize, lengthPermille), 1000);
+}
+
+namespace {
+
+constexpr double kFull = 2147483647.0;
+constexpr double kTwoPi = 6.28318;  // the oscillators' own value, not 2 pi
+constexpr double kPlimPower = 0.6666666666666666;
+
+// The ramp: wraps once about every two periods, so its waveforms sit an octave low.
+inline int32_t Ramp(double x) {
+  return TruncWrap((x - 0.5) * kFull);
+}
+
+// Runs body(i, x) for every step, with the phase x = dir * i / period. Multiplying by +1.0 is
+// exact, so only the reversed run needs the multiplication.
+template <typename Body>
+inline void ForEachPhase(const Generator& gen, int32_t count, Body body) {
+  const double period = gen.period;
+  if (gen.reverse == 1) {
+    for (int32_t i = 0; i < count; ++i)
+      body(i, -1.0 * (static_cast<double>(i) / period));
+  } else {
+    for (int32_t i = 0; i < count; ++i)
+      body(i, static_cast<double>(i) / period);
+  }
+}
+
+inline int32_t SuperSaw(double x) {
+  int32_t sum = 0;
+  for (int n = 497; n >= 494; --n) {
+    sum = WrapAdd(sum, TruncWrap(n * x / 500 * kFull) / 8);
+  }
+  for (int n = 494; n >= 492; --n) {
+    sum = WrapSub(sum, TruncWrap(n * x / 501 * kFull) / 8);
+  }
+  return sum;
+}
+
+void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& state) {
+  int32_t* out = gen.samples;
+  switch (waveform) {
+    case 0:  // Sine
+      ForEachPhase(gen, count, [out](int32_t i, double x) {
+        out[i] = TruncWrap(std::sin(x * kTwoPi) * kFull);
+      });
+      break;
+    case 1:  // Saw
+      ForEachPhase(gen, count, [out](int32_t i, double x) { out[i] = Ramp(x); });
+      break;
+    case 2:  // Triangle
+      ForEachPhase(gen, count, [out](int32_t i, double x) {
+        const int32_t m = Ramp(x);
+        out[i] = WrapSub(WrapMul(2, static_cast<int32_t>(Magnitude(m))), 2147483646);
+      });
+      break;
+    case 3:  // Square (one-sided)
+      ForEachPhase(gen, count,
+                   [out](int32_t i, double x) { out[i] = Ramp(x) > 0 ? kFullScale : 0; });
+      break;
+    case 4: {  // Pulse: full scale where the ramp has just crossed zero upwards
+      int32_t previous = 0;
+      ForEachPhase(gen, count, [out, &previous](int32_t i, double x) {
+        const int32_t m = Ramp(x);
+        out[i] = (i > 0 && m >= 0 && previous < 0) ? kFullScale : 0;
+        previous = m;
+      });
+      break;
+    }
+    case 5: {  // Noise
+      RandomGenerator& random = state.random;
+      ForEachPhase(gen, count, [out, &random](int32_t i, double x) {
+        const int32_t r = random.Next() * 65536;
+        out[i] = TruncWrap(r * x);
+      });
+      break;
+    }
+    case 6:  // Super Saw
+      ForEachPhase(gen, count, [out](int32_t i, double x) { out[i] = SuperSaw(x); });
+      break;
+    case 7: {  // FeedBack: the inverted ramp fed back through a running value
+      int32_t carried = state.feedbackState;
+      ForEachPhase(gen, count, [out, &carried](int32_t i, double x) {
+        const int32_t v = TruncWrap((x - 0.5) * -2147483647.0);
+        const int32_t value = WrapSub(carried, v);
+        out[i] = value;
+        carried = value / 3;
+      });
+      state.feedbackState = carried;
+      break;
+    }
+    case 8:  // Plim
+      ForEachPhase(gen, count, [out](int32_t i, double x) {
+        out[i] = TruncWrap((std::pow(x, kPlimPower) - 0.5) * kFull);
+      });
+      break;
+    case 9:  // HalfSine
+      ForEachPhase(gen, count, [out](int32_t i, double x) {
+        const int32_t v = TruncWrap(std::sin(x * kTwoPi) * kFull);
+        out[i] = v > 0 ? v : 0;
+      });
+      break;
+    case 10:  // HalfSaw
+      ForEachPhase(gen, count, [out](int32_t i, double x) {
+        const int32_t m = Ramp(x);
+        out[i] = m > 0 ? -m : 0;
+      });
+      break;
+    case 11:  // Plim2
+      ForEachPhase(gen, count, [out](int32_t i, double x) {
+        out[i] = TruncWrap(std::sin(std::pow(x, kPlimPower)) * kFull);
+      });
+      break;
+    default:  // no selection: nothing is written
+      break;
+  }
+}
+
+}  // namespace
+
+void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, RunState& state,
+              SampleSourceSeam* sources) {
+  count = std::clamp(count, 0, gen.capacity);
+  gen.count = count;
+  if (waveform == kWaveformRom || waveform == kWaveformWaveIn) {
+    if (sources != nullptr) {
+      sources->RenderSource(gen.generatorIndex, waveform, gen.period, count, gen.samples,
+                            gen.capacity);
+    }
+  } else {
+    FillWaveform(gen, waveform, count, state);
+  }
+
+  int32_t* out = gen.samples;
+  if (gen.lfo == 1) {
+    for (int32_t i = 0; i < count; ++i)
+      out[i] = WrapMul(out[i] / 10000, volume);
+  } else if (volume != 100) {
+    for (int32_t i = 0; i < count; ++i)
+      out[i] = WrapMul(out[i] / 100, volume);
+  }
+}
+
+void SyncToPeriod(double masterPeriod, int32_t* samples, int32_t count) {
+  const int32_t p = TruncOrMin(masterPeriod);
+  if (p <= 0)
+    return;
+  // samples[k - p] already holds samples[(k - p) mod p], which equals samples[k mod p].
+  for (int32_t k = p; k < count; ++k)
+    samples[k] = samples[k - p];
+}
+
+}  // namespace plim

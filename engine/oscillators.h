@@ -1,0 +1,41 @@
+// The two generators: fourteen waveform slots, level scaling, LFO, reverse and hard sync.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/render.h"
+
+namespace plim {
+
+// Samples per cycle of the reference sine for a pitch in semitones, a fine tuning in cents and
+// the program-wide transposition "GeneralPitch":
+//   44100 / (440 * 2^((pitch + generalPitch + fine / 100) / 12))
+double GeneratorPeriod(int32_t pitch, int32_t fine, int32_t generalPitch);
+
+// Samples of a sound: maxSize * lengthPermille / 1000 in integer arithmetic.
+int32_t SampleCountFor(int32_t maxSize, int32_t lengthPermille);
+
+// One generator: its own buffer, its period and flags, and the number of samples of its last
+// run. The render rewrites period, lfo and reverse before every run.
+struct Generator {
+  double period = 440.0;
+  int32_t lfo = 0;      // 1: quiet modulator (level / 10000 instead of / 100)
+  int32_t reverse = 0;  // 1: the phase runs backwards
+  int32_t count = 0;
+  int32_t* samples = nullptr;
+  int32_t capacity = 0;
+  int generatorIndex = 0;  // 0 or 1, passed to the sample sources
+};
+
+// Fills samples[0..count-1] with the waveform (0..13; any other index writes nothing), then
+// applies the volume. count must not exceed gen.capacity. Waveforms 12 and 13 are filled by
+// the sample sources when given, else they stay silent. "Noise" draws from state.random,
+// "FeedBack" carries state.feedbackState from run to run.
+void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, RunState& state,
+              SampleSourceSeam* sources);
+
+// Hard sync: samples[k] := samples[k mod p] for k < count, with p = TruncOrMin(masterPeriod);
+// nothing happens when p <= 0.
+void SyncToPeriod(double masterPeriod, int32_t* samples, int32_t count);
+
+}  // namespace plim

@@ -1,0 +1,230 @@
+#include "engine/render.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/edit_effects.h"
+#include "engine/filters.h"
+#include "engine/mix.h"
+#include "engine/oscillators.h"
+#include "engine/output_stages.h"
+#include "engine/sample_math.h"
+
+namespace plim {
+
+namespace {
+
+// A check box holds 0 or 1; any other value from a patch file counts as ticked.
+inline bool On(int32_t value) {
+  return value != 0;
+}
+
+// Whether a waveform's samples depend only on period, direction and count, so that two
+// generators with the same settings produce the same buffer.
+inline bool IsPureWaveform(int32_t waveform) {
+  return waveform >= 0 && waveform <= 11 && waveform != 5 && waveform != 7;
+}
+
+// A buffer that remembers how far it may hold non-zero values, so that clearing it costs
+// only what the previous render wrote.
+struct SampleBuffer {
+  std::vector<int32_t> data;
+  int32_t dirtyEnd = 0;
+
+  explicit SampleBuffer(int32_t capacity) : data(static_cast<size_t>(capacity), 0) {}
+  void Clear() {
+    if (dirtyEnd > 0)
+      std::memset(data.data(), 0, sizeof(int32_t) * static_cast<size_t>(dirtyEnd));
+    dirtyEnd = 0;
+  }
+  void MarkWritten(int32_t end) { dirtyEnd = std::max(dirtyEnd, end); }
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  explicit Impl(int32_t cap)
+      : capacity(std::max(cap, 0)),
+        main(capacity),
+        gen1Buffer(capacity),
+        gen2Buffer(capacity),
+        output(static_cast<size_t>(capacity), 0) {
+    gen1.samples = gen1Buffer.data.data();
+    gen1.capacity = capacity;
+    gen1.generatorIndex = 0;
+    gen2.samples = gen2Buffer.data.data();
+    gen2.capacity = capacity;
+    gen2.generatorIndex = 1;
+  }
+
+  int32_t capacity;
+  SampleBuffer main;
+  SampleBuffer gen1Buffer;
+  SampleBuffer gen2Buffer;
+  std::vector<int16_t> output;
+  Generator gen1;
+  Generator gen2;
+  ResonantFilter filter1;
+  ResonantFilter filter2;
+  Envelope ampCopy{};
+  int32_t sampleCount = 0;
+};
+
+Renderer::Renderer(int32_t capacity) : impl_(std::make_unique<Impl>(capacity)) {}
+Renderer::~Renderer() = default;
+
+int32_t Renderer::capacity() const {
+  return impl_->capacity;
+}
+int32_t Renderer::sampleCount() const {
+  return impl_->sampleCount;
+}
+const int32_t* Renderer::mainBuffer() const {
+  return impl_->main.data.data();
+}
+int16_t* Renderer::outputBuffer() {
+  return impl_->output.data();
+}
+const Envelope& Renderer::ampEnvelopeCopy() const {
+  return impl_->ampCopy;
+}
+
+int32_t Renderer::Render(const RenderInput& input, const RenderSettings& settings, RunState& state,
+                         ProgressSink& progress, SampleSourceSeam* sources) {
+  Impl& r = *impl_;
+  const PatchParams& p = input.patch;
+
+  // Slider values outside their limits (possible from a patch file) are used as the slider
+  // shows them, at the nearest limit. The form never gives a length outside 1..1000.
+  const int32_t length = std::clamp(p.lengthPermille, 1, 1000);
+  const int32_t gen1Volume = std::clamp(p.gen1Volume, 0, 100);
+  const int32_t gen2Volume = std::clamp(p.gen2Volume, 0, 100);
+  const int32_t gen2Lfo = On(p.gen2Lfo) ? 1 : 0;
+
+  // The length follows the "MaxSize" setting read now; the buffers keep the capacity they were
+  // made with, so a setting larger than that (changed while the program runs) is cut to it.
+  const int32_t maxSize = SanitizedMaxSize(settings.maxSize);
+  const int32_t count = std::min(SampleCountFor(maxSize, length), r.capacity);
+
+  // Step 2: clear the three sample buffers.
+  r.main.Clear();
+  r.gen1Buffer.Clear();
+  r.gen2Buffer.Clear();
+
+  // Steps 4 and 5: periods and flags.
+  r.gen1.period = GeneratorPeriod(p.gen1Pitch, p.gen1Fine, settings.generalPitch);
+  r.gen1.lfo = 0;
+  r.gen2.period = GeneratorPeriod(p.gen2Pitch, p.gen2Fine, settings.generalPitch);
+  if (gen2Lfo == 1)
+    r.gen2.period *= 16.0;
+  r.gen2.lfo = gen2Lfo;
+  r.gen2.reverse = 0;
+
+  // Steps 6 and 7: the generators; a mode that plays one generator only skips the other.
+  r.sampleCount = count;
+  const bool runGen1 = p.mixMode != kMixG2;
+  const bool runGen2 = p.mixMode != kMixG1;
+  if (runGen1) {
+    r.gen1.reverse = On(p.gen1Reverse) ? 1 : 0;
+    Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
+    r.gen1Buffer.MarkWritten(IsPureWaveform(p.gen1Waveform) ? count : r.capacity);
+  }
+  if (runGen2) {
+    const bool sameAsGen1 = runGen1 && IsPureWaveform(p.gen2Waveform) &&
+                            p.gen2Waveform == p.gen1Waveform && gen2Volume == gen1Volume &&
+                            r.gen1.reverse == 0 && r.gen1.lfo == r.gen2.lfo &&
+                            r.gen1.period == r.gen2.period;
+    if (sameAsGen1) {
+      // Identical settings give identical samples: copy instead of computing them again.
+      r.gen2.count = count;
+      if (count > 0) {
+        std::memcpy(r.gen2.samples, r.gen1.samples, sizeof(int32_t) * static_cast<size_t>(count));
+      }
+    } else {
+      Generate(r.gen2, p.gen2Waveform, count, gen2Volume, state, sources);
+    }
+    r.gen2Buffer.MarkWritten(IsPureWaveform(p.gen2Waveform) ? count : r.capacity);
+  }
+  progress.SetProgress(20);
+
+  // Step 8: hard sync of generator 2 to generator 1's period.
+  if (On(p.gen2Sync))
+    SyncToPeriod(r.gen1.period, r.gen2.samples, count);
+
+  // Steps 9 to 11: filters bound to the generator buffers, inserted ones run there.
+  const FilterParams& f1 = p.filter[0];
+  const FilterParams& f2 = p.filter[1];
+  auto bind = [count](ResonantFilter& filter, SampleBuffer& buffer) {
+    filter.samples = buffer.data.data();
+    filter.capacity = static_cast<int32_t>(buffer.data.size());
+    filter.count = count;
+  };
+  bind(r.filter1, r.gen1Buffer);
+  bind(r.filter2, r.gen2Buffer);
+  if (On(f1.lowPassOn) && On(f1.insert)) {
+    r.filter1.outputLevel = gen1Volume;
+    r.filter1.resonance = f1.resonance;
+    r.filter1.envelope = f1.envelope;
+    r.filter1.RunEnvelope();
+  }
+  if (On(f2.lowPassOn) && On(f2.insert)) {
+    r.filter2.outputLevel = gen2Volume;
+    r.filter2.resonance = f2.resonance;
+    r.filter2.envelope = f2.envelope;
+    r.filter2.RunEnvelope();
+  }
+
+  // Step 12: the mix.
+  int32_t* buf = r.main.data.data();
+  MixGenerators(p.mixMode, r.gen1.samples, r.capacity, r.gen2.samples, buf, count, r.filter1,
+                gen2Lfo);
+  r.main.MarkWritten(count);
+  progress.SetProgress(40);
+
+  // Steps 13 to 16: options before or after the edit chain.
+  if (!On(p.optInsertEdit))
+    ApplyOptionChain(buf, count, p);
+  progress.SetProgress(50);
+  ApplyEditChain(buf, count, p, state);
+  if (On(p.optInsertEdit))
+    ApplyOptionChain(buf, count, p);
+  progress.SetProgress(60);
+
+  // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
+  if (On(f1.lowPassOn) && !On(f1.insert)) {
+    bind(r.filter1, r.main);
+    r.filter1.outputLevel = 100;
+    r.filter1.resonance = f1.resonance;
+    r.filter1.envelope = f1.envelope;
+    r.filter1.RunEnvelope();
+  }
+  if (On(f2.lowPassOn) && !On(f2.insert)) {
+    bind(r.filter2, r.main);
+    r.filter2.outputLevel = 100;
+    r.filter2.resonance = f2.resonance;
+    r.filter2.envelope = f2.envelope;
+    r.filter2.RunEnvelope();
+  }
+  progress.SetProgress(65);
+
+  // Steps 19 to 21: high-pass, amplitude envelope, distortion.
+  if (On(p.highPassOn))
+    ApplyHighPass(buf, count, std::clamp(p.highPass, 0, 100));
+  r.ampCopy = ApplyAmpEnvelope(buf, count, input.ampInnerRect, input.ampPoints);
+  progress.SetProgress(70);
+  if (On(p.distOn)) {
+    ApplyDistortion(buf, count, std::clamp(p.distAmount, 1, 100),
+                    std::clamp(p.distHardness, 0, 100));
+  }
+  progress.SetProgress(75);
+
+  // Steps 22 and 23: normalisation and master volume.
+  NormalizeToFullScale(buf, count);
+  progress.SetProgress(80);
+  ApplyMasterVolume(buf, count, std::clamp(p.masterVolume, 0, 100));
+  progress.SetProgress(90);
+  return count;
+}
+
+}  // namespace plim
