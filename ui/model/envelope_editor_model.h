@@ -1,0 +1,59 @@
+// The envelope editor's state and mouse editing without a screen: five points in client
+// pixels inside an inner rectangle, selected point and drag state. The desktop widget paints
+// this model and forwards mouse events to it; the form, the randomizer and the patch loader
+// read and write the points directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "engine/patch_params.h"
+#include "engine/render.h"
+
+namespace plim {
+
+class EnvelopeEditorModel {
+ public:
+  // Client size of both editors on the form, at every screen scale.
+  static constexpr int32_t kClientWidth = 207;
+  static constexpr int32_t kClientHeight = 110;
+
+  PixelRect innerRect{};   // client rectangle shrunk by handleRadius on every side
+  PixelRect clientRect{};  // as taken by the last ResetShape
+  int32_t selectedPoint = -1;
+  bool dragging = false;
+  int32_t handleRadius = 6;
+  std::array<PixelPoint, 5> points{};
+
+  // Sends a command to the parent form: 1034 after each ResetShape, 32771 on a right click.
+  std::function<void(int32_t command)> sendCommand;
+  // Called whenever the editor needs repainting (the widget updates itself).
+  std::function<void()> onChanged;
+
+  // Takes a client area of width x height, computes innerRect, puts the points into the
+  // default percussive shape and sends command 1034. Does not repaint by itself.
+  void ResetShape(int32_t width = kClientWidth, int32_t height = kClientHeight);
+  // Full level from the start to the right edge, then zero; repaints.
+  void SetSustainShape();
+
+  // Mouse input in client pixels.
+  void MouseDown(int32_t px, int32_t py);  // a move step, then dragging
+  void MouseMove(int32_t px, int32_t py);  // a move step while dragging
+  void MouseUp();
+  void DoubleClick(int32_t px, int32_t py);  // flattens at point 0's level when near it
+  void RightClick();                         // asks the parent for a preview
+
+  // Conversions on this editor's inner rectangle.
+  EnvelopePoint PercentOf(int index) const;
+  Envelope ToEnvelope() const;
+  void SetFromEnvelope(const Envelope& envelope);  // PercentToPoint for each point; repaints
+
+  void Repaint();  // notifies onChanged
+
+ private:
+  void MoveStep(int32_t px, int32_t py);
+  bool IsNear(int index, int32_t px, int32_t py) const;
+};
+
+}  // namespace plim

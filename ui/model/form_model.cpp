@@ -1,0 +1,515 @@
+#include "ui/model/form_model.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/envelope_math.h"
+
+namespace plim {
+
+namespace {
+
+constexpr int32_t kComboIds[2] = {ids::kGen1Waveform, ids::kGen2Waveform};
+constexpr int32_t kSourceButtonIds[2] = {ids::kGen1SourceButton, ids::kGen2SourceButton};
+
+// An integer as the edit boxes accept it: optional blanks, an optional sign, decimal digits,
+// optional blanks. Values too large for 64 bits saturate (they fail the range test anyway).
+bool ParseInteger(const std::string& text, int64_t& value) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t'))
+    ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const size_t firstDigit = i;
+  int64_t magnitude = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9') {
+    if (magnitude < 1000000000000LL)
+      magnitude = magnitude * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == firstDigit)
+    return false;
+  while (i < n && (text[i] == ' ' || text[i] == '\t'))
+    ++i;
+  if (i != n)
+    return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t pos = text.find(what); pos != std::string::npos;
+       pos = text.find(what, pos + with.size()))
+    text.replace(pos, what.size(), with);
+  return text;
+}
+
+}  // namespace
+
+FormModel::FormModel(FormHost& host) : host_(host) {
+  for (int32_t id : kSliderIds)
+    sliders_[id] = SliderState{};
+  for (int32_t id : kCheckIds) {
+    checks_[id] = CheckState{};
+    values_.checks[id] = 0;
+  }
+  for (int32_t id : kComboIds)
+    combos_[id] = ComboState{};
+  for (int32_t id : kSourceButtonIds)
+    buttons_[id] = ButtonState{"WaveIn", true};
+  for (const NumberEdit& e : kNumberEdits)
+    edits_[e.edit] = "";
+  edits_[ids::kLengthDisplay] = "";
+  ampEditor.sendCommand = [this](int32_t command) { OnEditorCommand(command); };
+  filterEditor.sendCommand = [this](int32_t command) { OnEditorCommand(command); };
+  ampEditor.onChanged = [this] { NotifyChanged(); };
+  filterEditor.onChanged = [this] { NotifyChanged(); };
+}
+
+// ---- Control access ----
+
+SliderState& FormModel::sliderRef(int32_t id) {
+  auto it = sliders_.find(id);
+  if (it == sliders_.end())
+    throw std::out_of_range("not a slider of the form");
+  return it->second;
+}
+CheckState& FormModel::checkRef(int32_t id) {
+  auto it = checks_.find(id);
+  if (it == checks_.end())
+    throw std::out_of_range("not a check box of the form");
+  return it->second;
+}
+ComboState& FormModel::comboRef(int32_t id) {
+  auto it = combos_.find(id);
+  if (it == combos_.end())
+    throw std::out_of_range("not a list of the form");
+  return it->second;
+}
+const SliderState& FormModel::slider(int32_t id) const {
+  return const_cast<FormModel*>(this)->sliderRef(id);
+}
+const CheckState& FormModel::check(int32_t id) const {
+  return const_cast<FormModel*>(this)->checkRef(id);
+}
+const ComboState& FormModel::combo(int32_t id) const {
+  return const_cast<FormModel*>(this)->comboRef(id);
+}
+const ButtonState& FormModel::button(int32_t id) const {
+  return buttons_.at(id);
+}
+const std::string& FormModel::editText(int32_t id) const {
+  return edits_.at(id);
+}
+
+void FormModel::SetSliderPosition(int32_t id, int32_t position) {
+  SliderState& s = sliderRef(id);
+  // A slider never leaves its limits: a value from a file shows at the nearest one.
+  s.position = position < s.min ? s.min : (position > s.max ? s.max : position);
+}
+
+void FormModel::SetSliderRange(int32_t id, int32_t min, int32_t max) {
+  SliderState& s = sliderRef(id);
+  s.min = min;
+  s.max = max;
+  SetSliderPosition(id, s.position);
+}
+
+void FormModel::SetSliderPage(int32_t id, int32_t page) {
+  sliderRef(id).page = page;
+}
+
+void FormModel::SetCheckControl(int32_t id, bool checked) {
+  checkRef(id).checked = checked;
+}
+
+void FormModel::SelectComboItem(int32_t id, int32_t index) {
+  ComboState& c = comboRef(id);
+  c.selection = (index >= 0 && index < static_cast<int32_t>(c.items.size())) ? index : -1;
+}
+
+void FormModel::SetMixControl(int32_t index) {
+  mixSelection_ = (index >= 0 && index < 8) ? index : -1;
+}
+
+void FormModel::SetEditText(int32_t id, const std::string& text) {
+  edits_.at(id) = text;
+}
+
+void FormModel::RequestFocus(int32_t id) {
+  lastFocusRequest_ = id;
+  if (onFocusRequest)
+    onFocusRequest(id);
+}
+
+void FormModel::NotifyChanged() {
+  if (onChanged)
+    onChanged();
+}
+
+// ---- Transfer ----
+
+void FormModel::ShowRangeOrFormatError(const NumberEdit& e, bool notInteger) {
+  if (notInteger) {
+    host_.ShowWarning(kMsgNotInteger);
+  } else {
+    std::string text = ReplaceAll(kMsgIntegerRange, "%1", std::to_string(e.min));
+    host_.ShowWarning(ReplaceAll(text, "%2", std::to_string(e.max)));
+  }
+  RequestFocus(e.edit);
+}
+
+bool FormModel::ReadForm() {
+  values_.mixMode = mixSelection_;
+  int32_t* members[4] = {&values_.gen1Fine, &values_.gen1Pitch, &values_.gen2Pitch,
+                         &values_.gen2Fine};
+  for (size_t k = 0; k < kNumberEdits.size(); ++k) {
+    const NumberEdit& e = kNumberEdits[k];
+    int64_t value = 0;
+    if (!ParseInteger(edits_[e.edit], value)) {
+      ShowRangeOrFormatError(e, true);
+      return false;
+    }
+    // A refused value is not taken: the member keeps what it held, so the slider that
+    // follows it does not move.
+    if (value < e.min || value > e.max) {
+      ShowRangeOrFormatError(e, false);
+      return false;
+    }
+    *members[k] = static_cast<int32_t>(value);
+  }
+  for (int32_t id : kCheckIds) {
+    values_.checks[id] = checks_[id].checked ? 1 : 0;
+    if (id == ids::kTimesOn) {
+      // The length display sits between the first five check boxes and the rest.
+      double seconds = 0.0;
+      const std::string& text = edits_[ids::kLengthDisplay];
+      auto result = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      if (result.ec == std::errc() && result.ptr == text.data() + text.size())
+        values_.lengthSeconds = seconds;
+    }
+  }
+  return true;
+}
+
+void FormModel::WriteForm() {
+  SetMixControl(values_.mixMode);
+  edits_[ids::kGen1FineEdit] = std::to_string(values_.gen1Fine);
+  edits_[ids::kGen1PitchEdit] = std::to_string(values_.gen1Pitch);
+  edits_[ids::kGen2PitchEdit] = std::to_string(values_.gen2Pitch);
+  edits_[ids::kGen2FineEdit] = std::to_string(values_.gen2Fine);
+  // A switch read from a file may hold any integer; anything but 0 shows as checked.
+  for (int32_t id : kCheckIds)
+    checks_[id].checked = values_.checks[id] != 0;
+  edits_[ids::kLengthDisplay] = FormatLength(values_.lengthSeconds);
+  NotifyChanged();
+}
+
+std::string FormModel::FormatLength(double seconds) {
+  char buffer[64];
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::general, 15);
+  if (result.ec != std::errc())
+    return "0";
+  std::string text(buffer, result.ptr);
+  return text;
+}
+
+double FormModel::LengthSecondsFor(int32_t position) {
+  const double maxSize = static_cast<double>(host_.MaxSizeSetting());
+  return std::trunc(static_cast<double>(position) * maxSize / 10.0 / 44100.0) / 100.0;
+}
+
+// ---- Operations ----
+
+void FormModel::ShowFilterTabControls(int tab) {
+  const bool first = tab == 0;
+  sliderRef(ids::kHpfSlider).enabled = first;
+  checkRef(ids::kHpFilter).enabled = first;
+  checkRef(ids::kInsertG1).visible = first;
+  checkRef(ids::kInsertG2).visible = !first;
+}
+
+void FormModel::SetActiveFilterTab(int tab) {
+  activeFilterTab_ = tab == 1 ? 1 : 0;
+  ShowFilterTabControls(activeFilterTab_);
+}
+
+void FormModel::ResetForm() {
+  filterTabs_ = {"Filter 1", "Filter 2"};
+  activeFilterTab_ = 0;
+
+  for (int32_t id : kComboIds) {
+    ComboState& c = comboRef(id);
+    c.items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
+    c.selection = 0;
+  }
+
+  struct SliderReset {
+    int32_t id, min, max, page, position;
+  };
+  // Sliders without a page size of their own page by a fifth of their range.
+  static constexpr SliderReset kResets[] = {
+      {ids::kLengthSlider, 1, 1000, 4, 75},    {ids::kDistAmount, 1, 100, 19, 1},
+      {ids::kGen1Volume, 0, 100, 20, 100},     {ids::kGen2Volume, 0, 100, 20, 100},
+      {ids::kMasterVolume, 0, 100, 20, 100},   {ids::kGen1FineSlider, 0, 200, 40, 100},
+      {ids::kGen2FineSlider, 0, 200, 40, 100}, {ids::kGen1PitchSlider, 0, 192, 12, 96},
+      {ids::kGen2PitchSlider, 0, 192, 12, 96}, {ids::kResoSlider, 1, 99, 19, 1},
+      {ids::kModSlider, 1, 100, 19, 1},        {ids::kIirSlider, 0, 200, 40, 100},
+      {ids::kNazoSlider, 1, 100, 19, 100},     {ids::kFirSweepSlider, 1, 100, 19, 1},
+      {ids::kPhaseSlider, 1, 100, 19, 1},
+  };
+  for (const SliderReset& r : kResets) {
+    SliderState& s = sliderRef(r.id);
+    s.min = r.min;
+    s.max = r.max;
+    s.page = r.page;
+    s.position = r.position;
+  }
+  for (int32_t id : kSourceButtonIds)
+    buttons_[id].enabled = false;
+  for (int32_t id : {ids::kDistHardness, ids::kTimesSlider, ids::kSqrtPulseSlider,
+                     ids::kShiftSlider, ids::kHpfSlider}) {
+    SliderState& s = sliderRef(id);
+    s.min = 0;
+    s.max = 100;
+    s.page = 20;
+    s.position = 0;
+  }
+
+  values_.mixMode = 0;
+  for (auto& [id, value] : values_.checks)
+    value = 0;
+  values_.gen1Fine = values_.gen1Pitch = values_.gen2Pitch = values_.gen2Fine = 0;
+  values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
+  WriteForm();
+
+  ShowFilterTabControls(0);
+  filterEditor.ResetShape();
+  ampEditor.ResetShape();
+  filterEditor.Repaint();
+  ampEditor.Repaint();
+}
+
+void FormModel::SyncValueDisplays() {
+  ReadForm();
+  values_.gen1Pitch = slider(ids::kGen1PitchSlider).position - 96;
+  values_.gen2Pitch = slider(ids::kGen2PitchSlider).position - 96;
+  values_.gen1Fine = slider(ids::kGen1FineSlider).position - 100;
+  values_.gen2Fine = slider(ids::kGen2FineSlider).position - 100;
+  host_.DocumentFilter(activeFilterTab_).resonance = slider(ids::kResoSlider).position;
+  values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
+  WriteForm();
+}
+
+void FormModel::SetSourceButtonFor(int generator) {
+  ButtonState& b = buttons_[kSourceButtonIds[generator]];
+  const int32_t selection = comboRef(kComboIds[generator]).selection;
+  if (selection == kWaveformRom) {
+    b.caption = "ROM";
+    b.enabled = true;
+  } else if (selection == kWaveformWaveIn) {
+    b.caption = "WaveIn";
+    b.enabled = true;
+  } else {
+    b.enabled = false;
+  }
+}
+
+void FormModel::UpdateSourceButtons() {
+  SetSourceButtonFor(0);
+  SetSourceButtonFor(1);
+  for (int g = 0; g < 2; ++g) {
+    ComboState& c = comboRef(kComboIds[g]);
+    if (c.selection != kWaveformRom)
+      continue;
+    const std::string name = host_.RomName(g);
+    if (name.empty())
+      continue;
+    // The new name goes in at 12 and the old entry 12, now at 13, goes out.
+    c.items.insert(c.items.begin() + kWaveformRom, name);
+    c.items.erase(c.items.begin() + kWaveformRom + 1);
+    c.selection = kWaveformRom;
+  }
+  NotifyChanged();
+}
+
+void FormModel::StoreFilterEnvelope(int filter) {
+  host_.DocumentFilter(filter).envelope = filterEditor.ToEnvelope();
+}
+
+void FormModel::LoadFilterEnvelope(int filter) {
+  filterEditor.SetFromEnvelope(host_.DocumentFilter(filter).envelope);
+}
+
+// ---- User input ----
+
+void FormModel::OnSliderScrolled(int32_t id, int32_t position) {
+  SetSliderPosition(id, position);
+  SyncValueDisplays();
+}
+
+void FormModel::OnCheckClicked(int32_t id, bool checked) {
+  SetCheckControl(id, checked);
+  if (id == ids::kLpFilter) {
+    ReadForm();
+    host_.DocumentFilter(activeFilterTab_).lowPassOn = values_.checks[ids::kLpFilter] == 1 ? 1 : 0;
+  }
+  NotifyChanged();
+}
+
+void FormModel::OnMixClicked(int32_t index) {
+  SetMixControl(index);
+  NotifyChanged();
+}
+
+void FormModel::OnWaveformSelected(int generator, int32_t index) {
+  SelectComboItem(kComboIds[generator], index);
+  SetSourceButtonFor(generator);
+  NotifyChanged();
+}
+
+void FormModel::CommitTypedNumber(int32_t editId) {
+  for (size_t k = 0; k < kNumberEdits.size(); ++k) {
+    const NumberEdit& e = kNumberEdits[k];
+    if (e.edit != editId)
+      continue;
+    ReadForm();
+    const int32_t members[4] = {values_.gen1Fine, values_.gen1Pitch, values_.gen2Pitch,
+                                values_.gen2Fine};
+    SetSliderPosition(e.slider, members[k] + e.offset);
+    NotifyChanged();
+    return;
+  }
+}
+
+void FormModel::OnFilterTabSelected(int tab) {
+  if ((tab != 0 && tab != 1) || tab == activeFilterTab_)
+    return;
+  const int shown = 1 - tab;
+  ShowFilterTabControls(tab);
+  host_.DocumentFilter(shown).resonance = slider(ids::kResoSlider).position;
+  SetSliderPosition(ids::kResoSlider, host_.DocumentFilter(tab).resonance);
+  ReadForm();
+  host_.DocumentFilter(shown).lowPassOn = values_.checks[ids::kLpFilter];
+  values_.checks[ids::kLpFilter] = host_.DocumentFilter(tab).lowPassOn;
+  WriteForm();
+  StoreFilterEnvelope(shown);
+  LoadFilterEnvelope(tab);
+  activeFilterTab_ = tab;
+  NotifyChanged();
+}
+
+void FormModel::OnCopyFilter1To2() {
+  if (activeFilterTab_ == 0) {
+    StoreFilterEnvelope(1);
+  } else {
+    LoadFilterEnvelope(0);
+    StoreFilterEnvelope(1);
+    filterEditor.Repaint();
+  }
+}
+
+void FormModel::OnReverseFilter() {
+  StoreFilterEnvelope(activeFilterTab_);
+  const Envelope& stored = host_.DocumentFilter(activeFilterTab_).envelope;
+  for (int i = 0; i < 5; ++i) {
+    const EnvelopePoint& source = stored.points[4 - i];
+    filterEditor.points[i] =
+        PercentToPoint(filterEditor.innerRect, EnvelopePoint{100.0 - source.x, source.y});
+  }
+  filterEditor.Repaint();
+}
+
+void FormModel::OnResetFilter() {
+  filterEditor.ResetShape();
+  filterEditor.Repaint();
+}
+
+void FormModel::OnSourceButton(int generator) {
+  if (generator != 0 && generator != 1)
+    return;
+  const int32_t selection = comboRef(kComboIds[generator]).selection;
+  if (selection == kWaveformWaveIn) {
+    const uint32_t samples = host_.ImportWave(generator);
+    if (samples == 0)
+      return;
+    const int64_t maxSize = host_.MaxSizeSetting();
+    int64_t permille = static_cast<int64_t>(samples) * 1000 / (maxSize > 0 ? maxSize : 1);
+    if (permille > INT32_MAX)
+      permille = INT32_MAX;
+    SetSliderPosition(ids::kLengthSlider, static_cast<int32_t>(permille));
+    values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
+    values_.mixMode = generator == 0 ? kMixG1 : kMixG2;
+    WriteForm();
+    ampEditor.SetSustainShape();
+  } else if (selection == kWaveformRom) {
+    if (!host_.ChooseRom(generator))
+      return;
+    ComboState& c = comboRef(kComboIds[generator]);
+    c.items.insert(c.items.begin() + kWaveformRom, host_.RomName(generator));
+    c.items.erase(c.items.begin() + kWaveformRom + 1);
+    c.selection = kWaveformRom;
+    NotifyChanged();
+  }
+}
+
+void FormModel::OnSourceCommand(int32_t command) {
+  int generator = 0;
+  int32_t entry = 0;
+  switch (command) {
+    case ids::kCmdWaveInG1:
+      generator = 0;
+      entry = kWaveformWaveIn;
+      break;
+    case ids::kCmdWaveInG2:
+      generator = 1;
+      entry = kWaveformWaveIn;
+      break;
+    case ids::kCmdRomG1:
+      generator = 0;
+      entry = kWaveformRom;
+      break;
+    case ids::kCmdRomG2:
+      generator = 1;
+      entry = kWaveformRom;
+      break;
+    default:
+      return;
+  }
+  SelectComboItem(kComboIds[generator], entry);
+  ButtonState& b = buttons_[kSourceButtonIds[generator]];
+  b.caption = entry == kWaveformRom ? "ROM" : "WaveIn";
+  b.enabled = true;
+  NotifyChanged();
+  OnSourceButton(generator);
+}
+
+bool FormModel::IsSourceCommandChecked(int32_t command) const {
+  switch (command) {
+    case ids::kCmdWaveInG1:
+      return combo(kComboIds[0]).selection == kWaveformWaveIn;
+    case ids::kCmdWaveInG2:
+      return combo(kComboIds[1]).selection == kWaveformWaveIn;
+    case ids::kCmdRomG1:
+      return combo(kComboIds[0]).selection == kWaveformRom;
+    case ids::kCmdRomG2:
+      return combo(kComboIds[1]).selection == kWaveformRom;
+    default:
+      return false;
+  }
+}
+
+void FormModel::OnEditorCommand(int32_t command) {
+  if (command == ids::kCopyFilter1To2)
+    OnCopyFilter1To2();
+  else if (command == ids::kCmdPreview)
+    host_.PostPreview();
+}
+
+}  // namespace plim

@@ -1,0 +1,205 @@
+// The main form's state and logic without widgets: what every control holds (slider
+// positions, list selections, check boxes, the mix radio group, the edit texts, the filter
+// tab, which insert box is shown, enabled states, source button captions), the form values
+// transferred to and from the controls, the two envelope editors and every form operation.
+// The desktop widgets mirror this model: they call the operations below on user input and
+// refresh themselves from the model whenever onChanged fires.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/patch_params.h"
+#include "engine/render.h"
+#include "ui/model/control_ids.h"
+#include "ui/model/envelope_editor_model.h"
+
+namespace plim {
+
+inline constexpr const char* kMsgNotInteger = "整数を入力してください。";
+// %1 and %2 become the bounds as decimal integers.
+inline constexpr const char* kMsgIntegerRange = "%1 から %2 までの整数を入力してください。";
+
+struct SliderState {
+  int32_t min = 0;
+  int32_t max = 100;
+  int32_t page = 20;  // sliders without a page size of their own: a fifth of the range
+  int32_t position = 0;
+  bool enabled = true;
+};
+
+struct CheckState {
+  bool checked = false;
+  bool enabled = true;
+  bool visible = true;
+};
+
+struct ComboState {
+  std::vector<std::string> items;
+  int32_t selection = -1;  // -1: no selection
+};
+
+struct ButtonState {
+  std::string caption;
+  bool enabled = true;
+};
+
+// What the form needs from its surroundings: the document's per-filter values and sample
+// sources, the settings, messages, dialogs, the random generator and the rom folder.
+class FormHost {
+ public:
+  virtual ~FormHost() = default;
+  // The document's filter values: lowPassOn, resonance and envelope are used ("insert" lives
+  // in the form's check boxes).
+  virtual FilterParams& DocumentFilter(int filter) = 0;
+  virtual std::string RomName(int generator) = 0;
+  // romName := name; romPath := the rom folder joined with name.
+  virtual void SetRom(int generator, const std::string& name) = 0;
+  virtual int32_t MaxSizeSetting() = 0;  // "Wave"/"MaxSize" read now, sanitised
+  virtual void ShowWarning(const std::string& text) = 0;
+  // "WaveIn" source: the open dialog, the header check and wavePath; returns the number of
+  // samples of the file, 0 when nothing was imported.
+  virtual uint32_t ImportWave(int generator) = 0;
+  // "ROM" source: the selector dialog; true when romName and romPath were set.
+  virtual bool ChooseRom(int generator) = 0;
+  // Randomizer needs.
+  virtual RandomGenerator& Random() = 0;
+  virtual const std::vector<std::string>& RomList() = 0;
+  // Sets the selector's results from entry k of RomList (message on a broken file) and
+  // returns chosenName.
+  virtual std::string SelectRomByIndex(int32_t k) = 0;
+  // Queues a Preview command to run once the current operation has returned.
+  virtual void PostPreview() = 0;
+};
+
+// The plain values transferred between the controls and the form in one step.
+struct FormValues {
+  int32_t mixMode = 0;
+  int32_t gen1Fine = 0, gen1Pitch = 0, gen2Pitch = 0, gen2Fine = 0;
+  double lengthSeconds = 0.0;
+  std::map<int32_t, int32_t> checks;  // by check-box id: 0 or 1 (other values show unchecked)
+};
+
+class FormModel {
+ public:
+  // Every check box of the form, in the transfer order of the form values.
+  static constexpr std::array<int32_t, 26> kCheckIds = {
+      ids::kHpFilter,    ids::kLpFilter,  ids::kGen2Sync,      ids::kShiftOn,    ids::kTimesOn,
+      ids::kSqrtPulseOn, ids::kModOn,     ids::kInsertG1,      ids::kDistOn,     ids::kOptTurn,
+      ids::kIirOn,       ids::kNazoOn,    ids::kFirSweepOn,    ids::kPhaseOn,    ids::kInsertG2,
+      ids::kGen1Reverse, ids::kGen2Lfo,   ids::kOptInsertEdit, ids::kOptSineFm,  ids::kOptSawFm,
+      ids::kOptMinusZ8,  ids::kOptPlusZ2, ids::kOptChange,     ids::kOptTimesZ1, ids::kOptSmooth,
+      ids::kOptOneBit};
+  static constexpr std::array<int32_t, 20> kSliderIds = {
+      ids::kGen1PitchSlider, ids::kGen1FineSlider, ids::kGen1Volume,  ids::kGen2PitchSlider,
+      ids::kGen2FineSlider,  ids::kGen2Volume,     ids::kShiftSlider, ids::kTimesSlider,
+      ids::kSqrtPulseSlider, ids::kModSlider,      ids::kIirSlider,   ids::kNazoSlider,
+      ids::kFirSweepSlider,  ids::kPhaseSlider,    ids::kDistAmount,  ids::kDistHardness,
+      ids::kLengthSlider,    ids::kHpfSlider,      ids::kResoSlider,  ids::kMasterVolume};
+  // The four numeric edits with their sliders, offsets and bounds, in transfer order.
+  struct NumberEdit {
+    int32_t edit;
+    int32_t slider;
+    int32_t offset;  // slider position = value + offset
+    int32_t min, max;
+  };
+  static constexpr std::array<NumberEdit, 4> kNumberEdits = {{
+      {ids::kGen1FineEdit, ids::kGen1FineSlider, 100, -100, 100},
+      {ids::kGen1PitchEdit, ids::kGen1PitchSlider, 96, -96, 96},
+      {ids::kGen2PitchEdit, ids::kGen2PitchSlider, 96, -96, 96},
+      {ids::kGen2FineEdit, ids::kGen2FineSlider, 100, -100, 100},
+  }};
+
+  explicit FormModel(FormHost& host);
+  FormModel(const FormModel&) = delete;
+  FormModel& operator=(const FormModel&) = delete;
+
+  // ---- Observation (the desktop refreshes its widgets from these) ----
+  std::function<void()> onChanged;                 // after any change of a control state
+  std::function<void(int32_t id)> onFocusRequest;  // the keyboard focus should go to id
+  int32_t lastFocusRequest() const { return lastFocusRequest_; }
+
+  const SliderState& slider(int32_t id) const;
+  const CheckState& check(int32_t id) const;
+  const ComboState& combo(int32_t id) const;              // 1018 or 1019
+  const ButtonState& button(int32_t id) const;            // 1052 or 1053
+  const std::string& editText(int32_t id) const;          // 1023, 1025, 1028, 1030, 1041
+  int32_t mixSelection() const { return mixSelection_; }  // -1: no button selected
+  int32_t activeFilterTab() const { return activeFilterTab_; }
+  const std::vector<std::string>& filterTabs() const { return filterTabs_; }
+  const FormValues& values() const { return values_; }
+  FormValues& values() { return values_; }
+
+  EnvelopeEditorModel ampEditor;     // 1001
+  EnvelopeEditorModel filterEditor;  // 1004
+
+  // ---- Control setters as code uses them (no notification side effects) ----
+  void SetSliderPosition(int32_t id, int32_t position);  // clamps to the slider's range
+  void SetSliderRange(int32_t id, int32_t min, int32_t max);
+  void SetSliderPage(int32_t id, int32_t page);
+  void SetCheckControl(int32_t id, bool checked);
+  void SelectComboItem(int32_t id, int32_t index);  // outside the list: no selection
+  void SetMixControl(int32_t index);                // outside 0..7: no button selected
+  void SetEditText(int32_t id, const std::string& text);
+  void RequestFocus(int32_t id);
+  void NotifyChanged();
+
+  // ---- The form's transfer and operations ----
+  // Copies the controls into the values, testing the four integers in transfer order; the
+  // first failure shows its message, requests focus on the edit and stops. False on failure.
+  bool ReadForm();
+  void WriteForm();  // copies the values into the controls
+  void ResetForm();
+  void SyncValueDisplays();
+  double LengthSecondsFor(int32_t position);        // trunc(p x MaxSize / 10 / 44100) / 100
+  static std::string FormatLength(double seconds);  // shortest form, up to 15 digits
+  void UpdateSourceButtons();
+  void StoreFilterEnvelope(int filter);
+  void LoadFilterEnvelope(int filter);
+  // The filter tab controls' state for a tab (enables, shown insert box) without storing.
+  void ShowFilterTabControls(int tab);
+  void SetActiveFilterTab(int tab);  // selects the tab without storing (loader, randomizer)
+
+  // ---- User input (the desktop calls these on its widgets' notifications) ----
+  void OnSliderScrolled(int32_t id, int32_t position);  // sets the position, then syncs
+  void OnCheckClicked(int32_t id, bool checked);        // LpFilter also stores into the doc
+  void OnMixClicked(int32_t index);
+  void OnWaveformSelected(int generator, int32_t index);  // the source button follows
+  void CommitTypedNumber(int32_t editId);                 // an edit lost the focus
+  void OnFilterTabSelected(int tab);
+  void OnCopyFilter1To2();             // "1 ⇒ 2" (also what ResetShape sends)
+  void OnReverseFilter();              // "Rev"
+  void OnResetFilter();                // "Reset"
+  void OnSourceButton(int generator);  // 1052 / 1053
+  // Toolbar 32781..32784: select WaveIn or ROM, then act as the source button.
+  void OnSourceCommand(int32_t command);
+  bool IsSourceCommandChecked(int32_t command) const;  // shown pressed
+
+  // Dispatches an editor's command (1034, 32771) as the form handles it.
+  void OnEditorCommand(int32_t command);
+
+ private:
+  SliderState& sliderRef(int32_t id);
+  CheckState& checkRef(int32_t id);
+  ComboState& comboRef(int32_t id);
+  void SetSourceButtonFor(int generator);
+  void ShowRangeOrFormatError(const NumberEdit& e, bool notInteger);
+
+  FormHost& host_;
+  std::map<int32_t, SliderState> sliders_;
+  std::map<int32_t, CheckState> checks_;
+  std::map<int32_t, ComboState> combos_;
+  std::map<int32_t, ButtonState> buttons_;
+  std::map<int32_t, std::string> edits_;
+  int32_t mixSelection_ = -1;
+  int32_t activeFilterTab_ = 0;
+  std::vector<std::string> filterTabs_;
+  FormValues values_;
+  int32_t lastFocusRequest_ = 0;
+};
+
+}  // namespace plim

@@ -1,0 +1,22 @@
+// The randomizer: gives a group of patch values new random draws on the form, the amp editor
+// and the document, then refreshes the form and posts a preview.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/model/form_model.h"
+
+namespace plim {
+
+enum class RandomizeGroup { All, AllButLength, Generator, Mix, Option, Edit, Filter, Amp, Dist };
+
+// The menu command (32790, 32793, 32795..32801) of a group, and back (false: not one).
+int32_t RandomizeCommand(RandomizeGroup group);
+bool RandomizeGroupForCommand(int32_t command, RandomizeGroup& group);
+
+// Runs the sections of the group in their fixed order, each draw from host.Random(), then:
+// write the form, focus to the master volume, SyncValueDisplays, UpdateSourceButtons and
+// host.PostPreview().
+void Randomize(FormModel& form, FormHost& host, RandomizeGroup group);
+
+}  // namespace plim
