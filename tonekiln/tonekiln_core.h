@@ -1,0 +1,106 @@
+// Tonekiln without its widgets: reading a WAV file with Tonekiln's own rules, normalising it to
+// full scale, trimming it to zero crossings and writing it as a sample ROM file, plus the state
+// of the main dialog (paths, check boxes, loaded sample). The dialog and tonekiln-convert both
+// drive this one model. Pure C++; shares only the sample ROM module with Plimtone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plim {
+
+inline constexpr const char* kTonekilnTitle = "Tonekiln";
+inline constexpr const char* kTonekilnGeneralMessage =
+    "フォーマットが違うか、ファイルがこわれていて、正しく読み込めません";
+inline constexpr const char* kTonekilnNotMonoMessage = "WaveファイルがMONOではありません";
+inline constexpr const char* kTonekilnNot44kMessage = "Waveファイルが44.1kHzではありません";
+inline constexpr const char* kTonekilnNot16BitMessage = "Waveファイルが16bitではありません。";
+inline constexpr const char* kTonekilnTooLargeMessage = "Waveファイルが大きすぎます。";
+inline constexpr int32_t kTonekilnMaxSamples = 500000;
+inline constexpr const char* kTonekilnInitialRomName = "new.rom";
+
+// Where Tonekiln's messages go: a message box captioned "Tonekiln" with an OK button on the
+// desktop, a line on stderr for tonekiln-convert.
+class TonekilnMessages {
+ public:
+  virtual ~TonekilnMessages() = default;
+  virtual void ShowWarning(const std::string& text) = 0;
+};
+
+// Reads a WAV file with Tonekiln's rules: the 44-byte PCM layout, mono, 16 bits, 44100 Hz, the
+// data chunk directly after the format chunk, at most 500000 samples. Shows the message of the
+// first failing check and returns nothing. A file that cannot be opened shows the file-error
+// message naming it.
+// A data chunk that claims more bytes than the file holds loads the samples that are present
+// (a recording cut short is still worth converting); the 500000 limit applies to the claimed
+// size, and an odd last byte is not a sample. No sample is ever made up.
+// The samples are returned as stored, not normalised.
+std::optional<std::vector<int16_t>> ReadTonekilnWave(const std::string& path,
+                                                     TonekilnMessages& messages);
+
+// Scales the samples so that the loudest has magnitude 32767 (rounding toward zero), unless a
+// sample already reaches 32767 or -32768. All-zero samples stay zero.
+void NormalizePeak(std::vector<int16_t>& samples);
+
+// The run between the first and the last zero crossing: a crossing is an index i (1..N-1)
+// with s[i-1] * s[i] <= 0. start is the first crossing (0 without one), the run ends before
+// the last crossing (at N-1 without one). The length is never negative: an empty input gives
+// an empty run.
+struct SampleRun {
+  int32_t start = 0;
+  int32_t length = 0;
+};
+SampleRun TrimToZeroCrossings(const int16_t* samples, int32_t count);
+
+// The text with its last four characters replaced by ".rom". Characters are counted as UTF-8
+// code points. A file name shorter than four characters gets ".rom" appended instead, so that
+// nothing of a folder name is ever cut off.
+std::string ReplaceLastFourWithRom(const std::string& path);
+// The file name of path without its extension, followed by ".rom".
+std::string RomNameFromStem(const std::string& path);
+
+// The main dialog's state and actions.
+class TonekilnSession {
+ public:
+  // "Auto Serch" and "Auto Path": both on at every start, never stored.
+  bool autoSearch = true;
+  bool autoPath = true;
+
+  // Discards the loaded sample, reads and normalises the file. False after a message.
+  bool LoadWave(const std::string& path, TonekilnMessages& messages);
+
+  // "&Wave File" after the open dialog returned path: load, then take over the path, propose
+  // NAME.rom and, with "Auto Path", target the ROM beside the WAV file.
+  bool OpenWave(const std::string& path, TonekilnMessages& messages);
+
+  // Files dropped on the dialog: only the first is used; any name is accepted.
+  bool DropFiles(const std::vector<std::string>& paths, TonekilnMessages& messages);
+
+  // "&Rom File" after the save dialog returned path.
+  void ChooseRomPath(const std::string& path) { targetRomPath_ = path; }
+
+  enum class MakeRomResult {
+    Written,
+    NothingToDo,  // a path is empty, or no sample is loaded: nothing written, no message
+    Failed,       // the file could not be created or written: its file-error message shown
+  };
+  // "&Make Rom": writes the loaded sample (trimmed with "Auto Serch") to the target path,
+  // replacing any file there. The loaded sample itself is not changed.
+  MakeRomResult MakeRom(TonekilnMessages& messages);
+
+  const std::string& sourceWavePath() const { return sourceWavePath_; }
+  const std::string& targetRomPath() const { return targetRomPath_; }
+  const std::string& defaultRomName() const { return defaultRomName_; }
+  bool hasLoadedSample() const { return loaded_.has_value(); }
+  const std::vector<int16_t>& loadedSamples() const;
+
+ private:
+  std::string sourceWavePath_;
+  std::string targetRomPath_;
+  std::string defaultRomName_ = kTonekilnInitialRomName;
+  std::optional<std::vector<int16_t>> loaded_;
+};
+
+}  // namespace plim
