@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "engine/patch_params.h"
 #include "engine/render.h"
 #include "ui/model/control_ids.h"
@@ -53,9 +54,8 @@ struct ButtonState {
 class FormHost {
  public:
   virtual ~FormHost() = default;
-  // The document's filter values: lowPassOn, resonance and envelope are used ("insert" lives
-  // in the form's check boxes).
-  virtual FilterParams& DocumentFilter(int filter) = 0;
+  // The document's values of filter 0 or 1 ("insert" lives in the form's check boxes).
+  virtual FilterValues& DocumentFilter(int filter) = 0;
   virtual std::string RomName(int generator) = 0;
   // romName := name; romPath := the rom folder joined with name.
   virtual void SetRom(int generator, const std::string& name) = 0;

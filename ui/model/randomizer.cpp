@@ -102,8 +102,8 @@ void RandomizeFilters(FormModel& form, FormHost& host, Draws& d) {
   form.SetSliderPosition(ids::kHpfSlider, d.r(101));
   checks[ids::kInsertG1] = d.coin();
   checks[ids::kInsertG2] = d.coin();
-  FilterParams& f0 = host.DocumentFilter(0);
-  FilterParams& f1 = host.DocumentFilter(1);
+  FilterValues& f0 = host.DocumentFilter(0);
+  FilterValues& f1 = host.DocumentFilter(1);
   f0.lowPassOn = d.coin();
   f1.lowPassOn = d.coin();
   f0.resonance = d.r(99) + 1;
