@@ -1,0 +1,250 @@
+#include "ui/model/session.h"
+
+#include <ctime>
+
+#include "document/patch_file.h"
+#include "engine/envelope_math.h"
+#include "samples/file_error.h"
+#include "samples/rom_selector.h"
+#include "samples/sample_sources.h"
+#include "ui/model/patch_io.h"
+
+namespace plim {
+
+PlimtoneSession::PlimtoneSession(SessionServices services) : services_(std::move(services)) {
+  runState_.clockSeconds = services_.clockSeconds;
+  document_ = std::make_unique<PlimtoneDocument>(
+      services_.settings, services_.messages, services_.sound, services_.saveDialog,
+      services_.fileOps, runState_, services_.tempFolder, services_.romFolder, services_.progress);
+  document_->SetProgramPath(services_.programPath);
+  form_ = std::make_unique<FormModel>(static_cast<FormHost&>(*this));
+  document_->SetForm(this);
+}
+
+PlimtoneSession::~PlimtoneSession() {
+  // The document (and its replay worker) goes before the form it points to.
+  document_.reset();
+}
+
+uint32_t PlimtoneSession::ClockSeconds() const {
+  if (services_.clockSeconds != nullptr)
+    return services_.clockSeconds();
+  return static_cast<uint32_t>(std::time(nullptr));
+}
+
+void PlimtoneSession::Start() {
+  document_->OnNewDocument();  // first call: only marks that it ran
+  InitialUpdate();
+}
+
+void PlimtoneSession::InitialUpdate() {
+  form_->WriteForm();
+  runState_.random.Seed(ClockSeconds());
+  if (!firstUpdateDone_) {
+    firstUpdateDone_ = true;
+    form_->ResetForm();
+  }
+}
+
+void PlimtoneSession::NewDocument() {
+  document_->OnNewDocument();
+  InitialUpdate();
+}
+
+bool PlimtoneSession::OpenPatch(const std::string& path) {
+  PatchDecodeResult result;
+  try {
+    result = DecodePatchFile(ReadFileBytes(path));
+  } catch (const FileError& error) {
+    services_.messages.ShowMessage(error.what(), MessageIcon::Warning);
+    return false;
+  }
+  switch (result.status) {
+    case PatchDecodeStatus::Ok:
+      ApplyStoredPatch(result.patch, *form_, *document_);
+      break;
+    case PatchDecodeStatus::Empty:
+      break;  // nothing is read; the document still takes the file's name
+    case PatchDecodeStatus::BadSignature:
+      services_.messages.ShowMessage(PatchDecodeMessage(result.status), MessageIcon::Warning);
+      return false;
+    case PatchDecodeStatus::UnexpectedFormat:
+    case PatchDecodeStatus::TooLarge:
+      services_.messages.ShowMessage(PatchDecodeMessage(result.status), MessageIcon::Warning);
+      // Whatever was taken from the file is discarded: the patch starts over as File New.
+      NewDocument();
+      return false;
+  }
+  document_->SetDocumentPath(path);
+  InitialUpdate();
+  return true;
+}
+
+bool PlimtoneSession::SavePatch(const std::string& path) {
+  try {
+    // The file is created first, as the framework does, so an unwritable path reports its
+    // error before anything of the form is read.
+    WriteFileBytes(path, {});
+    WriteFileBytes(path, EncodePatch(CollectStoredPatch(*form_, *document_)));
+  } catch (const FileError& error) {
+    services_.messages.ShowMessage(error.what(), MessageIcon::Warning);
+    return false;
+  }
+  document_->SetDocumentPath(path);
+  return true;
+}
+
+void PlimtoneSession::Randomize(RandomizeGroup group) {
+  plim::Randomize(*form_, *this, group);
+}
+
+void PlimtoneSession::RunPostedPreview() {
+  if (!previewPosted_)
+    return;
+  previewPosted_ = false;
+  Preview();
+}
+
+// ---- DocumentForm ----
+
+void PlimtoneSession::ReadForRender(RenderInput& input) {
+  FormModel& f = *form_;
+  f.StoreFilterEnvelope(f.activeFilterTab());
+  f.ReadForm();  // a refusal has shown its message; the render goes on
+
+  const auto& checks = f.values().checks;
+  auto pos = [&f](int32_t id) { return f.slider(id).position; };
+  auto on = [&checks](int32_t id) { return checks.at(id); };
+  PatchParams& p = input.patch;
+  p.gen1Waveform = f.combo(ids::kGen1Waveform).selection;
+  p.gen1Pitch = pos(ids::kGen1PitchSlider) - 96;
+  p.gen1Fine = pos(ids::kGen1FineSlider) - 100;
+  p.gen1Volume = pos(ids::kGen1Volume);
+  p.gen1Reverse = on(ids::kGen1Reverse);
+  p.gen2Waveform = f.combo(ids::kGen2Waveform).selection;
+  p.gen2Pitch = pos(ids::kGen2PitchSlider) - 96;
+  p.gen2Fine = pos(ids::kGen2FineSlider) - 100;
+  p.gen2Volume = pos(ids::kGen2Volume);
+  p.gen2Sync = on(ids::kGen2Sync);
+  p.gen2Lfo = on(ids::kGen2Lfo);
+  p.mixMode = f.values().mixMode;
+  p.editShiftOn = on(ids::kShiftOn);
+  p.editShift = pos(ids::kShiftSlider);
+  p.editTimesOn = on(ids::kTimesOn);
+  p.editTimes = pos(ids::kTimesSlider);
+  p.editSqrtPulseOn = on(ids::kSqrtPulseOn);
+  p.editSqrtPulse = pos(ids::kSqrtPulseSlider);
+  p.editModOn = on(ids::kModOn);
+  p.editMod = pos(ids::kModSlider);
+  p.editIirOn = on(ids::kIirOn);
+  p.editIir = pos(ids::kIirSlider);
+  p.editNazoOn = on(ids::kNazoOn);
+  p.editNazo = pos(ids::kNazoSlider);
+  p.editFirSweepOn = on(ids::kFirSweepOn);
+  p.editFirSweep = pos(ids::kFirSweepSlider);
+  p.editPhaseOn = on(ids::kPhaseOn);
+  p.editPhase = pos(ids::kPhaseSlider);
+  for (int filter = 0; filter < 2; ++filter) {
+    const FilterValues& values = document_->filters()[filter];
+    p.filter[filter].lowPassOn = values.lowPassOn;
+    p.filter[filter].resonance = values.resonance;
+    p.filter[filter].envelope = values.envelope;
+  }
+  p.filter[0].insert = on(ids::kInsertG1);
+  p.filter[1].insert = on(ids::kInsertG2);
+  p.highPassOn = on(ids::kHpFilter);
+  p.highPass = pos(ids::kHpfSlider);
+  p.ampEnvelope = f.ampEditor.ToEnvelope();
+  p.masterVolume = pos(ids::kMasterVolume);
+  p.distOn = on(ids::kDistOn);
+  p.distAmount = pos(ids::kDistAmount);
+  p.distHardness = pos(ids::kDistHardness);
+  p.optTurn = on(ids::kOptTurn);
+  p.optInsertEdit = on(ids::kOptInsertEdit);
+  p.optSineFm = on(ids::kOptSineFm);
+  p.optSawFm = on(ids::kOptSawFm);
+  p.optPlusZ2 = on(ids::kOptPlusZ2);
+  p.optMinusZ8 = on(ids::kOptMinusZ8);
+  p.optChange = on(ids::kOptChange);
+  p.optTimesZ1 = on(ids::kOptTimesZ1);
+  p.optSmooth = on(ids::kOptSmooth);
+  p.optOneBit = on(ids::kOptOneBit);
+  p.lengthPermille = pos(ids::kLengthSlider);
+  input.ampInnerRect = f.ampEditor.innerRect;
+  input.ampPoints = f.ampEditor.points;
+}
+
+void PlimtoneSession::ResetForm() {
+  form_->ResetForm();
+}
+
+// ---- FormHost ----
+
+FilterValues& PlimtoneSession::DocumentFilter(int filter) {
+  return document_->filters()[filter == 1 ? 1 : 0];
+}
+
+std::string PlimtoneSession::RomName(int generator) {
+  return document_->sources()[generator == 1 ? 1 : 0].romName;
+}
+
+void PlimtoneSession::SetRom(int generator, const std::string& name) {
+  GeneratorSource& source = document_->sources()[generator == 1 ? 1 : 0];
+  source.romName = name;
+  source.romPath = document_->RomPathFor(name);
+}
+
+int32_t PlimtoneSession::MaxSizeSetting() {
+  return SanitizedMaxSize(services_.settings.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize));
+}
+
+void PlimtoneSession::ShowWarning(const std::string& text) {
+  services_.messages.ShowMessage(text, MessageIcon::Warning);
+}
+
+uint32_t PlimtoneSession::ImportWave(int generator) {
+  if (!askWaveInPath)
+    return 0;
+  const std::optional<std::string> path = askWaveInPath(generator);
+  if (!path)
+    return 0;
+  const std::optional<int32_t> samples = ImportWaveFileChecked(*path, services_.messages);
+  if (!samples)
+    return 0;
+  document_->sources()[generator == 1 ? 1 : 0].wavePath = *path;
+  return *samples > 0 ? static_cast<uint32_t>(*samples) : 0;
+}
+
+bool PlimtoneSession::ChooseRom(int generator) {
+  if (!chooseRom)
+    return false;
+  RomSelector& selector = document_->romSelector();
+  if (!chooseRom(selector, services_.romList, services_.romFolder))
+    return false;
+  GeneratorSource& source = document_->sources()[generator == 1 ? 1 : 0];
+  source.romPath = selector.chosenPath;
+  source.romName = selector.chosenName;
+  return true;
+}
+
+RandomGenerator& PlimtoneSession::Random() {
+  return runState_.random;
+}
+
+const std::vector<std::string>& PlimtoneSession::RomList() {
+  return services_.romList;
+}
+
+std::string PlimtoneSession::SelectRomByIndex(int32_t k) {
+  RomSelector& selector = document_->romSelector();
+  selector.SelectRomByIndex(k, services_.romList, services_.romFolder, services_.messages);
+  return selector.chosenName;
+}
+
+void PlimtoneSession::PostPreview() {
+  previewPosted_ = true;
+  if (onPreviewPosted)
+    onPreviewPosted();
+}
+
+}  // namespace plim

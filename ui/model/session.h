@@ -1,0 +1,116 @@
+// One run of Plimtone without a screen: the run state, the document, the form model and the
+// rom list, wired together. The desktop program drives it from its widgets and dialogs;
+// plimtone-render drives it from the command line. Both therefore render the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/platform.h"
+#include "engine/render.h"
+#include "engine/services.h"
+#include "ui/model/form_model.h"
+#include "ui/model/randomizer.h"
+
+namespace plim {
+
+class RomSelector;
+
+struct SessionServices {
+  SettingsSource& settings;
+  MessageSink& messages;
+  SoundOutput& sound;
+  SaveFileDialog& saveDialog;
+  FileOps& fileOps;
+  ProgressSink& progress;
+  std::string tempFolder;            // the user's temporary folder
+  std::string romFolder;             // the "rom" folder beside the program
+  std::string programPath;           // the program's own file (WaveOut proposes its title untitled)
+  std::vector<std::string> romList;  // names found in the rom folder at start-up
+  // Whole seconds of the clock, for seeding the random generator at each initial update and
+  // for the "Phase" effect's reseeding. nullptr: the system clock.
+  uint32_t (*clockSeconds)() = nullptr;
+};
+
+class PlimtoneSession : private FormHost, private DocumentForm {
+ public:
+  explicit PlimtoneSession(SessionServices services);
+  ~PlimtoneSession() override;
+  PlimtoneSession(const PlimtoneSession&) = delete;
+  PlimtoneSession& operator=(const PlimtoneSession&) = delete;
+
+  // Program start: the document's first new-document step, then the form's first initial
+  // update (form values to controls, random seed, ResetForm).
+  void Start();
+
+  FormModel& form() { return *form_; }
+  PlimtoneDocument& document() { return *document_; }
+  RunState& runState() { return runState_; }
+  const std::vector<std::string>& romList() const { return services_.romList; }
+
+  // ---- Dialog hooks the desktop fills (unset: the dialog is "cancelled") ----
+  // The "WaveIn" open dialog; returns the chosen path.
+  std::function<std::optional<std::string>(int generator)> askWaveInPath;
+  // The ROM selector, shown modally over romList; it sets selector.chosenName/chosenPath
+  // (RomSelector::ConfirmHighlighted) and returns true on OK.
+  std::function<bool(RomSelector& selector, const std::vector<std::string>& romList,
+                     const std::string& romFolder)>
+      chooseRom;
+  // Called when the randomizer (or an editor's right click) posts a Preview: the desktop
+  // queues RunPostedPreview() on its event loop. Unset: the caller runs it.
+  std::function<void()> onPreviewPosted;
+  bool previewPosted() const { return previewPosted_; }
+  void RunPostedPreview();  // runs Preview() if one was posted
+
+  // ---- Commands ----
+  // File Open: true when the patch was opened (the document takes the file's name). Every
+  // failure shows its message: a wrong signature or an unreadable file changes nothing; a
+  // malformed file resets the patch as File New does and leaves the document untitled.
+  bool OpenPatch(const std::string& path);
+  // File Save / Save As: true when written (the document takes the name).
+  bool SavePatch(const std::string& path);
+  void NewDocument();  // File New
+  void Preview() { document_->OnPreview(); }
+  void Replay() { document_->OnReplay(); }
+  void WaveOut() { document_->OnWaveOut(); }
+  void Randomize(RandomizeGroup group);
+  bool ExitEnabled() const { return document_->ExitEnabled(); }
+
+  // The form's initial update after a new or opened patch: form values to the controls and
+  // a fresh random seed from the clock.
+  void InitialUpdate();
+
+  // DocumentForm, public for the document and for tests.
+  void ReadForRender(RenderInput& input) override;
+  void ResetForm() override;
+
+ private:
+  // FormHost
+  FilterValues& DocumentFilter(int filter) override;
+  std::string RomName(int generator) override;
+  void SetRom(int generator, const std::string& name) override;
+  int32_t MaxSizeSetting() override;
+  void ShowWarning(const std::string& text) override;
+  uint32_t ImportWave(int generator) override;
+  bool ChooseRom(int generator) override;
+  RandomGenerator& Random() override;
+  const std::vector<std::string>& RomList() override;
+  std::string SelectRomByIndex(int32_t k) override;
+  void PostPreview() override;
+
+  uint32_t ClockSeconds() const;
+
+  SessionServices services_;
+  RunState runState_;
+  std::unique_ptr<PlimtoneDocument> document_;
+  std::unique_ptr<FormModel> form_;
+  bool previewPosted_ = false;
+  bool firstUpdateDone_ = false;
+};
+
+}  // namespace plim
