@@ -1,0 +1,195 @@
+// The Qt-backed platform services: settings profile, web pages, the *.pl2 association and the
+// WAV reader of the sound output.
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <vector>
+
+#include "ui/desktop/platform_qt.h"
+#include "ui/desktop/sound_output_qt.h"
+
+using namespace plim;
+
+namespace {
+
+struct RecordingMessages : MessageSink {
+  std::vector<std::string> texts;
+  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+};
+
+QByteArray Le16(int v) {
+  QByteArray b(2, '\0');
+  b[0] = char(v & 0xff);
+  b[1] = char((v >> 8) & 0xff);
+  return b;
+}
+QByteArray Le32(quint32 v) {
+  QByteArray b(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    b[i] = char((v >> (8 * i)) & 0xff);
+  return b;
+}
+
+// A WAV header written field by field from the canonical PCM layout.
+QByteArray Header(int channels, int rate, int bits, quint32 dataBytes, int fmtSize = 16) {
+  const int align = channels * bits / 8;
+  QByteArray h = "RIFF" + Le32(dataBytes + 36) + "WAVE" + "fmt " + Le32(fmtSize) + Le16(1) +
+                 Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits);
+  if (fmtSize > 16)
+    h += QByteArray(fmtSize - 16, '\0');
+  return h + "data" + Le32(dataBytes);
+}
+
+}  // namespace
+
+class PlatformAdapters : public QObject {
+  Q_OBJECT
+  QTemporaryDir home_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
+  }
+
+  void settingsLiveInThePlimtoneProfile() {
+    {
+      QtSettingsSource settings;
+      QCOMPARE(settings.fileName(), home_.path() + "/config/plimtone.ini");
+      QCOMPARE(settings.ReadInt("Wave", "MaxSize", 441000), 441000);
+      QCOMPARE(settings.ReadString("String", "FileFolder", ""), std::string());
+      settings.WriteInt("Wave", "MaxSize", 220500);
+      settings.WriteString("String", "FileFolder", "/tmp/音/");
+      settings.WriteString("Recent File List", "File1", "/home/u/a b.pl2");
+    }
+    // A fresh object (a later run) reads what was written.
+    QtSettingsSource again;
+    QCOMPARE(again.ReadInt("Wave", "MaxSize", 441000), 220500);
+    QCOMPARE(again.ReadString("String", "FileFolder", ""), std::string("/tmp/音/"));
+    QCOMPARE(again.ReadString("Recent File List", "File1", ""), std::string("/home/u/a b.pl2"));
+    QFile ini(again.fileName());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY(text.contains("[Wave]"));
+    QVERIFY(text.contains("MaxSize=220500"));
+    QVERIFY(text.contains("[String]"));
+    // A value that is no integer counts as absent.
+    again.WriteString("Wave", "GeneralPitch", "abc");
+    QCOMPARE(again.ReadInt("Wave", "GeneralPitch", 3), 3);
+  }
+
+  void webPagesReportAFailedBrowserOnly() {
+    RecordingMessages messages;
+    QString opened;
+    OpenWebPage(
+        kInfoPageUrl,
+        [&](const QString& url) {
+          opened = url;
+          return true;
+        },
+        messages);
+    QCOMPARE(messages.texts.size(), size_t{0});
+    const QUrl url(opened);
+    QVERIFY(url.host().endsWith(".example"));
+    QCOMPARE(url.path() + "?" + url.query(), QString("/dev/?Plimtone"));
+    OpenWebPage(
+        kHomePageUrl, [](const QString&) { return false; }, messages);
+    QCOMPARE(messages.texts.size(), size_t{1});
+    QCOMPARE(messages.texts[0], std::string("ブラウザ起動に失敗しました。"));
+  }
+
+  void associationWritesMimePackageAndDesktopEntry() {
+    QTemporaryDir data;
+    std::vector<QStringList> runs;
+    FileAssociation association(data.path(), "/opt/my apps/plimtone",
+                                [&](const QString& program, const QStringList& args) {
+                                  runs.push_back(QStringList{program} + args);
+                                });
+    association.Associate();
+    QFile mime(association.mimePackagePath());
+    QVERIFY(mime.open(QIODevice::ReadOnly));
+    const QByteArray mimeText = mime.readAll();
+    QVERIFY(mimeText.contains("<glob pattern=\"*.pl2\"/>"));
+    QVERIFY(mimeText.contains("type=\"application/x-plimtone\""));
+    QFile entry(association.desktopEntryPath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString entryText = QString::fromUtf8(entry.readAll());
+    QVERIFY2(entryText.contains("\nExec=\"/opt/my apps/plimtone\" %f\n"), qPrintable(entryText));
+    QVERIFY(entryText.contains("\nMimeType=application/x-plimtone;\n"));
+    // Helper programs run with fixed argument lists, never through a shell.
+    QVERIFY(std::find(runs.begin(), runs.end(),
+                      QStringList{"update-mime-database", data.path() + "/mime"}) != runs.end());
+    QVERIFY(std::find(runs.begin(), runs.end(),
+                      QStringList{"xdg-mime", "default", "plimtone.desktop",
+                                  "application/x-plimtone"}) != runs.end());
+
+    // "No": the extension mapping goes, the desktop entry stays.
+    association.RemoveExtensionMapping();
+    QVERIFY(!QFile::exists(association.mimePackagePath()));
+    QVERIFY(QFile::exists(association.desktopEntryPath()));
+  }
+
+  void associationWithTheRealDesktopTools() {
+    if (QStandardPaths::findExecutable("update-mime-database").isEmpty() ||
+        QStandardPaths::findExecutable("xdg-mime").isEmpty())
+      QSKIP("shared-mime-info or xdg-utils missing");
+    const QString data = home_.path() + "/data";
+    FileAssociation association(data, "/usr/bin/plimtone", DefaultProcessRunner());
+    association.Associate();
+    QFile globs(data + "/mime/globs2");
+    QVERIFY(globs.open(QIODevice::ReadOnly));
+    QVERIFY(globs.readAll().contains("application/x-plimtone:*.pl2"));
+    globs.close();
+
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", "application/x-plimtone"});
+    QVERIFY(query.waitForFinished(20000));
+    QCOMPARE(query.readAllStandardOutput().trimmed(), QByteArray("plimtone.desktop"));
+
+    association.RemoveExtensionMapping();
+    QVERIFY(globs.open(QIODevice::ReadOnly));
+    QVERIFY(!globs.readAll().contains("*.pl2"));
+  }
+
+  void wavReaderTakesOnlyTheProgramsOwnLayout() {
+    QTemporaryDir dir;
+    const QByteArray pcm = Le16(1000) + Le16(-1000 & 0xffff) + Le16(32767) + Le16(0x8000);
+    struct Case {
+      const char* name;
+      QByteArray bytes;
+      bool accepted;
+      int expectedBytes;
+    };
+    const std::vector<Case> cases = {
+        {"own layout", Header(1, 44100, 16, 8) + pcm, true, 8},
+        {"stereo", Header(2, 44100, 16, 8) + pcm, false, 0},
+        {"48 kHz", Header(1, 48000, 16, 8) + pcm, false, 0},
+        {"8 bit", Header(1, 44100, 8, 8) + pcm, false, 0},
+        {"18-byte format chunk", Header(1, 44100, 16, 8, 18) + pcm, false, 0},
+        {"data size beyond the file", Header(1, 44100, 16, 400) + pcm, true, 8},
+        {"odd data size", Header(1, 44100, 16, 7) + pcm, true, 6},
+        {"header only", Header(1, 44100, 16, 0), true, 0},
+        {"short header", Header(1, 44100, 16, 8).left(40), false, 0},
+        {"not a WAV", QByteArray("Plimtone").repeated(8), false, 0},
+    };
+    for (const Case& c : cases) {
+      const QString path = dir.filePath("case.wav");
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.bytes);
+      f.close();
+      const auto samples = ReadOwnWavSamples(path);
+      QVERIFY2(samples.has_value() == c.accepted, c.name);
+      if (c.accepted)
+        QVERIFY2(*samples == pcm.left(c.expectedBytes), c.name);
+    }
+    QVERIFY(!ReadOwnWavSamples(dir.filePath("missing.wav")).has_value());
+  }
+};
+
+QTEST_MAIN(PlatformAdapters)
+#include "test_platform_adapters.moc"

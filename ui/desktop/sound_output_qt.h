@@ -1,0 +1,55 @@
+// Plays the program's WAV files through Qt Multimedia's QAudioSink.
+//
+// Every play reads the file afresh (a file rewritten since the last play is heard as it is
+// now), appends about 0.3 s of silence in memory so that the sound server's drain does not
+// swallow the end of the sound, and starts a sink. Stop ends the sound at once. A missing file
+// gives the desktop's default beep; without an output device nothing is heard or reported.
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "document/platform.h"
+
+class QAudioSink;
+
+namespace plim {
+
+// The samples of a WAV file in the program's own layout (44-byte header, PCM, mono, 16 bits,
+// 44100 Hz). Anything else gives nothing. A data size larger than the file holds is cut to
+// what is there.
+std::optional<QByteArray> ReadOwnWavSamples(const QString& path);
+
+class QtSoundOutput : public QObject, public SoundOutput {
+  Q_OBJECT
+ public:
+  explicit QtSoundOutput(QObject* parent = nullptr);
+  ~QtSoundOutput() override;
+
+  // Both may be called from any thread; the work happens on this object's thread.
+  void Play(const std::string& path) override;
+  void Stop() override;
+
+  bool isPlaying() const { return sink_ != nullptr; }
+
+  static constexpr int kTrailingSilenceSamples = 13230;  // 0.3 s at 44100 Hz
+
+ Q_SIGNALS:
+  // The sink has played everything (or failed); not emitted by Stop.
+  void finished();
+
+ private:
+  void PlayNow(const QString& path);
+  void StopNow();
+  void OnStateChanged();
+
+  std::unique_ptr<QAudioSink> sink_;
+  QByteArray pcm_;
+  QBuffer buffer_;
+};
+
+}  // namespace plim
