@@ -1,0 +1,234 @@
+#include "document/document.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "document/patch_file.h"
+#include "document/wav_writer.h"
+#include "samples/file_error.h"
+#include "samples/rom_folder.h"
+#include "samples/rom_selector.h"
+#include "samples/sample_sources.h"
+
+namespace plim {
+
+// The render's seam to the sample sources: a generator on "ROM" or "WaveIn" reads the file
+// named by its source record, afresh at every render.
+class PlimtoneDocument::SampleSources : public SampleSourceSeam {
+ public:
+  explicit SampleSources(PlimtoneDocument& document) : document_(document) {}
+
+  void RenderSource(int generatorIndex, int waveform, double period, int32_t count,
+                    int32_t* samples, int32_t capacity) override {
+    if (generatorIndex < 0 || generatorIndex > 1) {
+      return;
+    }
+    const GeneratorSource& source = document_.sources_[static_cast<size_t>(generatorIndex)];
+    if (waveform == kWaveformWaveIn) {
+      RenderWaveSource(source.wavePath, period, count, maxSize, samples, capacity,
+                       document_.messages_);
+    } else if (waveform == kWaveformRom) {
+      RenderRomSource(source.romPath, period, count, samples, capacity, document_.messages_);
+    }
+  }
+
+  int32_t maxSize = kDefaultMaxSize;  // "MaxSize" as read for the current render
+
+ private:
+  PlimtoneDocument& document_;
+};
+
+namespace {
+
+std::string WithTrailingSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') {
+    folder.push_back('/');
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::string FileTitleOf(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+void StdFileOps::Remove(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+void StdFileOps::Rename(const std::string& from, const std::string& to) {
+  std::error_code ignored;
+  std::filesystem::rename(from, to, ignored);
+}
+
+void StdFileOps::CopyOverwrite(const std::string& from, const std::string& to) {
+  std::error_code ignored;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messages,
+                                   SoundOutput& sound, SaveFileDialog& saveDialog, FileOps& fileOps,
+                                   RunState& runState, std::string tempFolder,
+                                   std::string romFolder, ProgressSink& progress)
+    : settings_(settings),
+      messages_(messages),
+      sound_(sound),
+      saveDialog_(saveDialog),
+      fileOps_(fileOps),
+      runState_(runState),
+      progress_(progress),
+      tempFolder_(WithTrailingSeparator(std::move(tempFolder))),
+      romFolder_(std::move(romFolder)),
+      renderWavPath_(tempFolder_ + kRenderWavName),
+      playWavPath_(tempFolder_ + kPlayWavName),
+      renderer_(SanitizedMaxSize(settings.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize))),
+      romSelector_(std::make_unique<RomSelector>()),
+      sampleSources_(std::make_unique<SampleSources>(*this)) {}
+
+PlimtoneDocument::~PlimtoneDocument() {
+  JoinReplayWorker();
+}
+
+bool PlimtoneDocument::OnNewDocument() {
+  SetUntitled();
+  for (FilterValues& filter : filters_) {
+    filter.lowPassOn = 0;
+    filter.resonance = 1;
+  }
+  if (!firstNewDone_) {
+    // Program start: the form is not there yet and resets itself when first shown.
+    firstNewDone_ = 1;
+  } else if (form_ != nullptr) {
+    form_->ResetForm();
+  }
+  return true;
+}
+
+bool PlimtoneDocument::RenderSound() {
+  progress_.SetProgress(0);
+
+  RenderInput input;
+  if (form_ != nullptr) {
+    form_->ReadForRender(input);
+  }
+  for (size_t f = 0; f < filters_.size(); ++f) {
+    input.patch.filter[f].lowPassOn = filters_[f].lowPassOn;
+    input.patch.filter[f].resonance = filters_[f].resonance;
+    input.patch.filter[f].envelope = filters_[f].envelope;
+  }
+
+  // Both settings are read afresh for every render. The buffers keep the size they were
+  // made with, so a larger "MaxSize" written meanwhile is held to their capacity.
+  RenderSettings renderSettings;
+  renderSettings.maxSize =
+      std::min(SanitizedMaxSize(settings_.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize)),
+               renderer_.capacity());
+  renderSettings.generalPitch =
+      settings_.ReadInt(kSectionWave, kKeyGeneralPitch, kDefaultGeneralPitch);
+  sampleSources_->maxSize = renderSettings.maxSize;
+
+  try {
+    const int32_t count =
+        renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
+    WriteWaveFile(renderWavPath_, renderer_.mainBuffer(), count, renderer_.outputBuffer());
+  } catch (const FileError& error) {
+    // The command that asked for the render stops here; progress stays where it got to.
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+    return false;
+  }
+  progress_.SetProgress(100);
+  rendered_ = 1;
+  progress_.SetProgress(0);
+  return true;
+}
+
+void PlimtoneDocument::OnPreview() {
+  playing_ = 1;
+  if (!RenderSound()) {
+    return;
+  }
+  // The rendered file is moved, not copied, to the file that is played; the file being
+  // played is never the one the next render writes.
+  fileOps_.Remove(playWavPath_);
+  fileOps_.Rename(renderWavPath_, playWavPath_);
+  sound_.Stop();
+  sound_.Play(playWavPath_);
+}
+
+void PlimtoneDocument::JoinReplayWorker() {
+  if (replayWorker_.joinable()) {
+    replayWorker_.join();
+  }
+}
+
+void PlimtoneDocument::OnReplay() {
+  // The previous worker only restarts the sound and clears the flag; waiting for it keeps
+  // at most one worker alive and makes sure none outlives the document.
+  JoinReplayWorker();
+  sound_.Stop();
+  playing_ = 1;
+  auto replay = [this] {
+    sound_.Stop();
+    sound_.Play(playWavPath_);
+    playing_ = 0;
+  };
+  try {
+    replayWorker_ = std::thread(replay);
+  } catch (const std::system_error&) {
+    // No thread to be had: replay on this thread rather than leave the exit disabled.
+    replay();
+  }
+}
+
+void PlimtoneDocument::OnWaveOut() {
+  if (!rendered_ && !RenderSound()) {
+    return;
+  }
+  const std::string proposedName =
+      FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+  const std::string initialFolder = settings_.ReadString(kSectionString, kKeyFileFolder, "");
+  const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposedName, initialFolder);
+  if (!chosen) {
+    return;
+  }
+  settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
+  if (!RenderSound()) {
+    return;
+  }
+  fileOps_.CopyOverwrite(renderWavPath_, *chosen);
+}
+
+std::string PlimtoneDocument::RomPathFor(const std::string& name) const {
+  return JoinRomPath(romFolder_, name);
+}
+
+void PlimtoneDocument::ApplyStoredRomNames(const std::array<std::string, 2>& storedNames) {
+  for (size_t g = 0; g < sources_.size(); ++g) {
+    sources_[g].romName = RomFileNameOnly(storedNames[g]);
+    sources_[g].romPath = RomPathFor(sources_[g].romName);
+  }
+}
+
+void PlimtoneDocument::SetDocumentPath(const std::string& path) {
+  if (path.empty()) {
+    SetUntitled();
+    return;
+  }
+  documentPath_ = path;
+  title_ = std::filesystem::path(path).filename().string();
+}
+
+void PlimtoneDocument::SetUntitled() {
+  documentPath_.clear();
+  title_ = kUntitledTitle;
+}
+
+}  // namespace plim

@@ -1,0 +1,442 @@
+// The document's commands with recording fakes: PreView, RePlay, WaveOut, File New, the exit
+// rule, progress and the failure of a render that cannot write its file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "document/document.h"
+#include "document/wav_writer.h"
+#include "engine/envelope_math.h"
+#include "samples/sample_rom.h"
+#include "tests/document/test_helpers.h"
+
+namespace plim {
+namespace {
+
+class FakeSettings : public SettingsSource {
+ public:
+  int32_t ReadInt(const std::string& section, const std::string& key, int32_t def) override {
+    const auto it = ints.find(section + "/" + key);
+    return it == ints.end() ? def : it->second;
+  }
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) override {
+    const auto it = strings.find(section + "/" + key);
+    return it == strings.end() ? def : it->second;
+  }
+  void WriteInt(const std::string& section, const std::string& key, int32_t value) override {
+    ints[section + "/" + key] = value;
+  }
+  void WriteString(const std::string& section, const std::string& key,
+                   const std::string& value) override {
+    strings[section + "/" + key] = value;
+  }
+  std::map<std::string, int32_t> ints;
+  std::map<std::string, std::string> strings;
+};
+
+class RecordingProgress : public ProgressSink {
+ public:
+  void SetProgress(int position) override { positions.push_back(position); }
+  std::vector<int> positions;
+};
+
+class RecordingMessages : public MessageSink {
+ public:
+  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+// Records calls from any thread; each Play also notes whether the file existed then.
+class FakeSound : public SoundOutput {
+ public:
+  void Play(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back("play " + path);
+    playedBytes = test::ReadAll(path);
+  }
+  void Stop() override {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back("stop");
+  }
+  std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return events;
+  }
+  std::mutex mutex;
+  std::vector<std::string> events;
+  std::vector<uint8_t> playedBytes;
+};
+
+class FakeDialog : public SaveFileDialog {
+ public:
+  std::optional<std::string> AskWaveOutPath(const std::string& proposedName,
+                                            const std::string& initialFolder) override {
+    asked.push_back({proposedName, initialFolder});
+    return answer;
+  }
+  std::optional<std::string> answer;
+  std::vector<std::pair<std::string, std::string>> asked;
+};
+
+// Performs the operations for real and records them.
+class RecordingFileOps : public FileOps {
+ public:
+  void Remove(const std::string& path) override {
+    ops.push_back("remove " + path);
+    real.Remove(path);
+  }
+  void Rename(const std::string& from, const std::string& to) override {
+    ops.push_back("rename " + from + " " + to);
+    real.Rename(from, to);
+  }
+  void CopyOverwrite(const std::string& from, const std::string& to) override {
+    ops.push_back("copy " + from + " " + to);
+    real.CopyOverwrite(from, to);
+  }
+  std::vector<std::string> ops;
+  StdFileOps real;
+};
+
+// A form that holds a reset patch and the amp editor's reset shape.
+class FakeForm : public DocumentForm {
+ public:
+  void ReadForRender(RenderInput& input) override {
+    ++reads;
+    input.patch = patch;
+    input.ampInnerRect = kEditorInnerRect;
+    input.ampPoints = ResetShapePoints(kEditorInnerRect);
+    // The document's own filter values must win over whatever the form leaves here.
+    input.patch.filter[0].lowPassOn = 1;
+    input.patch.filter[0].resonance = 77;
+  }
+  void ResetForm() override { ++resets; }
+  PatchParams patch;
+  int reads = 0;
+  int resets = 0;
+};
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  DocumentTest() { settings.ints["Wave/MaxSize"] = 44100; }
+
+  std::unique_ptr<PlimtoneDocument> MakeDocument(const std::string& tempFolder) {
+    auto document = std::make_unique<PlimtoneDocument>(settings, messages, sound, dialog, fileOps,
+                                                       runState, tempFolder, rom.path(), progress);
+    document->SetForm(&form);
+    document->SetProgramPath("/opt/plimtone/bin/plimtone");
+    for (FilterValues& filter : document->filters()) {
+      filter.envelope = ResetEnvelope();
+    }
+    return document;
+  }
+  std::unique_ptr<PlimtoneDocument> MakeDocument() { return MakeDocument(temp.path() + "/"); }
+
+  // Positions of one complete render.
+  static std::vector<int> RenderPositions() {
+    return {0, 20, 40, 50, 60, 65, 70, 75, 80, 90, 100, 0};
+  }
+
+  static bool WaitUntilNotPlaying(const PlimtoneDocument& document) {
+    for (int i = 0; i < 500 && document.playing() != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return document.playing() == 0;
+  }
+
+  test::TempFolder temp;
+  test::TempFolder rom;
+  FakeSettings settings;
+  RecordingMessages messages;
+  FakeSound sound;
+  FakeDialog dialog;
+  RecordingFileOps fileOps;
+  RunState runState;
+  RecordingProgress progress;
+  FakeForm form;
+};
+
+TEST_F(DocumentTest, CreationSetsPathsBuffersAndFlags) {
+  settings.ints["Wave/MaxSize"] = 1234;
+  auto document = MakeDocument(temp.path());  // no trailing separator given
+  EXPECT_EQ(document->renderWavPath(), temp.path() + "/Plimtone.wav");
+  EXPECT_EQ(document->playWavPath(), temp.path() + "/Plimtone2.wav");
+  EXPECT_EQ(document->maxSize(), 1234);
+  EXPECT_EQ(document->rendered(), 0);
+  EXPECT_EQ(document->playing(), 0);
+  EXPECT_EQ(document->firstNewDone(), 0);
+  EXPECT_TRUE(document->ExitEnabled());
+  EXPECT_EQ(document->documentPath(), "");
+
+  // A MaxSize the 32-bit length arithmetic cannot take falls back to 441000.
+  settings.ints["Wave/MaxSize"] = 2147484;
+  EXPECT_EQ(MakeDocument()->maxSize(), 441000);
+}
+
+TEST_F(DocumentTest, PreviewRendersMovesStopsAndPlays) {
+  auto document = MakeDocument();
+  test::WriteAll(document->playWavPath(), std::vector<uint8_t>(99999, 1));  // an older sound
+
+  document->OnPreview();
+
+  EXPECT_EQ(progress.positions, RenderPositions());
+  EXPECT_EQ(form.reads, 1);
+  EXPECT_EQ(document->rendered(), 1);
+  EXPECT_EQ(document->playing(), 1);
+  EXPECT_FALSE(document->ExitEnabled());
+  const std::vector<std::string> expectedOps = {
+      "remove " + document->playWavPath(),
+      "rename " + document->renderWavPath() + " " + document->playWavPath()};
+  EXPECT_EQ(fileOps.ops, expectedOps);
+  const std::vector<std::string> expectedSound = {"stop", "play " + document->playWavPath()};
+  EXPECT_EQ(sound.Events(), expectedSound);
+  EXPECT_FALSE(std::filesystem::exists(document->renderWavPath()));
+
+  // 75 permille of 44100 samples; the played file is the fresh render, not the older one.
+  const std::vector<uint8_t> played = test::ReadAll(document->playWavPath());
+  ASSERT_EQ(played.size(), 44u + 2u * 3307u);
+  EXPECT_EQ(sound.playedBytes, played);
+  EXPECT_EQ(test::U32At(played, 40), 2u * 3307u);
+  bool anyNonZero = false;
+  for (size_t i = 44; i < played.size(); ++i) {
+    anyNonZero = anyNonZero || played[i] != 0;
+  }
+  EXPECT_TRUE(anyNonZero);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(DocumentTest, ReplayWorkerRestartsTheSoundAndClearsPlaying) {
+  auto document = MakeDocument();
+  document->OnPreview();
+  ASSERT_FALSE(document->ExitEnabled());
+
+  document->OnReplay();
+  EXPECT_TRUE(WaitUntilNotPlaying(*document));
+  EXPECT_TRUE(document->ExitEnabled());
+  document->OnReplay();  // joins the first worker before starting the next
+  EXPECT_TRUE(WaitUntilNotPlaying(*document));
+
+  const std::string play = "play " + document->playWavPath();
+  const std::vector<std::string> expected = {"stop", play,   "stop", "stop",
+                                             play,   "stop", "stop", play};
+  EXPECT_EQ(sound.Events(), expected);
+  EXPECT_EQ(progress.positions, RenderPositions());  // RePlay renders nothing
+  EXPECT_EQ(form.reads, 1);
+}
+
+TEST_F(DocumentTest, ReplayBeforeAnyPreviewPlaysWhateverIsThere) {
+  {
+    auto document = MakeDocument();
+    document->OnReplay();
+    // Destroying the document right away waits for its worker.
+  }
+  const std::vector<std::string> events = sound.Events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2], "play " + temp.path() + "/Plimtone2.wav");
+  EXPECT_TRUE(sound.playedBytes.empty());  // no such file: the platform beeps
+  EXPECT_TRUE(progress.positions.empty());
+}
+
+TEST_F(DocumentTest, FirstWaveOutRendersTwiceAndStoresTheFolder) {
+  auto document = MakeDocument();
+  const std::string outFolder = temp / "out";
+  std::filesystem::create_directory(outFolder);
+  const std::string chosen = outFolder + "/snd.wav";
+  test::WriteAll(chosen, std::vector<uint8_t>(100000, 3));  // replaced without asking
+  settings.strings["String/FileFolder"] = "/previous/";
+  dialog.answer = chosen;
+
+  document->OnWaveOut();
+
+  std::vector<int> twice = RenderPositions();
+  const std::vector<int> once = RenderPositions();
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(progress.positions, twice);
+  EXPECT_EQ(form.reads, 2);
+  ASSERT_EQ(dialog.asked.size(), 1u);
+  EXPECT_EQ(dialog.asked[0].first, "plimtone");
+  EXPECT_EQ(dialog.asked[0].second, "/previous/");
+  EXPECT_EQ(settings.strings["String/FileFolder"], outFolder + "/");
+  const std::vector<std::string> expectedOps = {"copy " + document->renderWavPath() + " " + chosen};
+  EXPECT_EQ(fileOps.ops, expectedOps);
+  EXPECT_EQ(test::ReadAll(chosen), test::ReadAll(document->renderWavPath()));
+  EXPECT_EQ(test::ReadAll(chosen).size(), 44u + 2u * 3307u);
+  EXPECT_TRUE(sound.Events().empty());  // WaveOut plays nothing
+  EXPECT_EQ(document->playing(), 0);
+}
+
+TEST_F(DocumentTest, WaveOutAfterPreviewRendersOnceAndProposesTheDocumentTitle) {
+  auto document = MakeDocument();
+  document->SetDocumentPath("/home/user/patches/bell.pl2");
+  document->OnPreview();
+  progress.positions.clear();
+  dialog.answer = temp / "bell.wav";
+
+  document->OnWaveOut();
+
+  EXPECT_EQ(progress.positions, RenderPositions());
+  ASSERT_EQ(dialog.asked.size(), 1u);
+  EXPECT_EQ(dialog.asked[0].first, "bell");
+  EXPECT_EQ(dialog.asked[0].second, "");
+  EXPECT_EQ(settings.strings["String/FileFolder"], temp.path() + "/");
+  EXPECT_TRUE(std::filesystem::exists(temp / "bell.wav"));
+}
+
+TEST_F(DocumentTest, CancelledWaveOutStoresNothing) {
+  auto document = MakeDocument();
+  dialog.answer.reset();
+
+  document->OnWaveOut();
+
+  EXPECT_EQ(progress.positions, RenderPositions());  // the render before the dialog
+  EXPECT_EQ(document->rendered(), 1);
+  EXPECT_TRUE(std::filesystem::exists(document->renderWavPath()));
+  EXPECT_EQ(settings.strings.count("String/FileFolder"), 0u);
+  EXPECT_TRUE(fileOps.ops.empty());
+}
+
+TEST_F(DocumentTest, NewDocumentResetsFiltersAndOnlyLaterCallsResetTheForm) {
+  auto document = MakeDocument();
+  document->filters()[0] = {1, 50, {}};
+  document->filters()[1] = {1, 99, {}};
+  document->SetDocumentPath("/x/old.pl2");
+
+  EXPECT_TRUE(document->OnNewDocument());
+  EXPECT_EQ(document->firstNewDone(), 1);
+  EXPECT_EQ(form.resets, 0);
+  for (const FilterValues& filter : document->filters()) {
+    EXPECT_EQ(filter.lowPassOn, 0);
+    EXPECT_EQ(filter.resonance, 1);
+  }
+  EXPECT_EQ(document->documentPath(), "");
+
+  document->OnPreview();
+  document->filters()[1].resonance = 40;
+  EXPECT_TRUE(document->OnNewDocument());
+  EXPECT_EQ(form.resets, 1);
+  EXPECT_EQ(document->filters()[1].resonance, 1);
+  EXPECT_EQ(document->rendered(), 1);  // untouched by File New
+  EXPECT_EQ(document->playing(), 1);
+  EXPECT_TRUE(std::filesystem::exists(document->playWavPath()));
+}
+
+TEST_F(DocumentTest, UnwritableTempFolderStopsTheCommandWithTheFileMessage) {
+  const std::string notAFolder = temp / "file";
+  test::WriteAll(notAFolder, {1});
+  auto document = MakeDocument(notAFolder + "/");
+
+  document->OnPreview();
+
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0], notAFolder + "/Plimtone.wav が見つかりません。");
+  const std::vector<int> upTo90 = {0, 20, 40, 50, 60, 65, 70, 75, 80, 90};
+  EXPECT_EQ(progress.positions, upTo90);
+  EXPECT_EQ(document->rendered(), 0);
+  EXPECT_TRUE(fileOps.ops.empty());
+  EXPECT_TRUE(sound.Events().empty());
+
+  // WaveOut stops before its dialog when its first render fails.
+  dialog.answer = temp / "x.wav";
+  document->OnWaveOut();
+  EXPECT_TRUE(dialog.asked.empty());
+  EXPECT_EQ(messages.texts.size(), 2u);
+}
+
+TEST_F(DocumentTest, RenderNeverGoesBeyondTheBuffers) {
+  settings.ints["Wave/MaxSize"] = 1000;
+  auto document = MakeDocument();
+  settings.ints["Wave/MaxSize"] = 441000;  // raised while the program runs
+  form.patch.lengthPermille = 1000;
+  ASSERT_TRUE(document->RenderSound());
+  EXPECT_EQ(test::ReadAll(document->renderWavPath()).size(), 44u + 2000u);
+
+  settings.ints["Wave/MaxSize"] = 500;  // lowered: the render follows the setting
+  ASSERT_TRUE(document->RenderSound());
+  EXPECT_EQ(test::ReadAll(document->renderWavPath()).size(), 44u + 1000u);
+}
+
+TEST_F(DocumentTest, RenderUsesTheDocumentFilterValuesAndGeneralPitch) {
+  auto document = MakeDocument();
+  auto renderBytes = [&] {
+    EXPECT_TRUE(document->RenderSound());
+    return test::ReadAll(document->renderWavPath());
+  };
+  // The fake form claims filter 1 is on; the document says off, and the document wins:
+  // the sound equals the one with the filter explicitly off in both places.
+  const std::vector<uint8_t> documentOff = renderBytes();
+  document->filters()[0].lowPassOn = 1;
+  document->filters()[0].resonance = 60;
+  const std::vector<uint8_t> documentOn = renderBytes();
+  EXPECT_NE(documentOff, documentOn);
+  document->filters()[0].lowPassOn = 0;
+  EXPECT_EQ(renderBytes(), documentOff);
+
+  settings.ints["Wave/GeneralPitch"] = 15;
+  EXPECT_NE(renderBytes(), documentOff);
+  settings.ints["Wave/GeneralPitch"] = 3;
+  EXPECT_EQ(renderBytes(), documentOff);
+}
+
+TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
+  auto document = MakeDocument();
+  form.patch.mixMode = kMixG1;
+  form.patch.gen1Waveform = kWaveformWaveIn;
+  auto renderSamples = [&] {
+    EXPECT_TRUE(document->RenderSound());
+    const std::vector<uint8_t> bytes = test::ReadAll(document->renderWavPath());
+    std::vector<int16_t> samples;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+      samples.push_back(static_cast<int16_t>(test::U16At(bytes, i)));
+    }
+    return samples;
+  };
+  auto silent = [](const std::vector<int16_t>& s) {
+    return std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; });
+  };
+  // No file chosen: the generator is silent and nothing is reported.
+  EXPECT_TRUE(silent(renderSamples()));
+  EXPECT_TRUE(messages.texts.empty());
+
+  // A WAV file of constant level is heard.
+  const std::string wave = temp / "in.wav";
+  std::vector<int32_t> level(5000, 8000 * 65536);
+  std::vector<int16_t> scratch(level.size());
+  WriteWaveFile(wave, level.data(), static_cast<int32_t>(level.size()), scratch.data());
+  document->sources()[0].wavePath = wave;
+  EXPECT_FALSE(silent(renderSamples()));
+
+  // Generator 2's ROM: picked through the romPath the document rebuilds from a stored name.
+  form.patch.mixMode = kMixG2;
+  form.patch.gen2Waveform = kWaveformRom;
+  EXPECT_TRUE(silent(renderSamples()));
+  const std::vector<int16_t> cycle = {0, 10000, 20000, 10000, 0, -10000, -20000, -10000};
+  WriteSampleRom(rom / "wave.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
+  document->ApplyStoredRomNames({"", "D:\\old\\wave.rom"});
+  EXPECT_FALSE(silent(renderSamples()));
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(DocumentTest, StoredRomNamesAreReducedAndJoinedToTheRomFolder) {
+  auto document = MakeDocument();
+  document->ApplyStoredRomNames({"D:\\old\\bell.rom", ""});
+  EXPECT_EQ(document->sources()[0].romName, "bell.rom");
+  EXPECT_EQ(document->sources()[0].romPath, rom / "bell.rom");
+  EXPECT_EQ(document->sources()[1].romName, "");
+  EXPECT_EQ(document->sources()[1].romPath, rom.path());
+}
+
+TEST(DocumentPaths, TitleAndFolderOfAPath) {
+  EXPECT_EQ(FileTitleOf("/home/u/patches/bell.pl2"), "bell");
+  EXPECT_EQ(FileTitleOf("/opt/plimtone/bin/plimtone"), "plimtone");
+  EXPECT_EQ(FileTitleOf("snd.tar.wav"), "snd.tar");
+  EXPECT_EQ(FolderOf("/out/snd.wav"), "/out/");
+  EXPECT_EQ(FolderOf("/snd.wav"), "/");
+  EXPECT_EQ(FolderOf("snd.wav"), "");
+}
+
+}  // namespace
+}  // namespace plim

@@ -1,0 +1,553 @@
+// The .pl2 codec: the exact layout, the length prefixes, both string forms, code page 932
+// names and every way a file can be refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/patch_file.h"
+#include "samples/file_error.h"
+#include "tests/document/test_helpers.h"
+
+namespace plim {
+namespace {
+
+using test::DoubleBits;
+using test::I32At;
+using test::U16At;
+using test::U32At;
+using test::U64At;
+
+// The 46 integers of a file with their offsets, as the format lays them out.
+struct IntField {
+  int32_t StoredPatch::*member;
+  size_t offset;
+  const char* name;
+};
+const IntField kIntFields[] = {
+    {&StoredPatch::optOneBit, 9, "optOneBit"},
+    {&StoredPatch::optInsertEdit, 13, "optInsertEdit"},
+    {&StoredPatch::distOn, 17, "distOn"},
+    {&StoredPatch::distAmount, 21, "distAmount"},
+    {&StoredPatch::distHardness, 25, "distHardness"},
+    {&StoredPatch::gen1FinePosition, 29, "gen1FinePosition"},
+    {&StoredPatch::gen2FinePosition, 33, "gen2FinePosition"},
+    {&StoredPatch::editFirSweepOn, 37, "editFirSweepOn"},
+    {&StoredPatch::editFirSweep, 41, "editFirSweep"},
+    {&StoredPatch::highPass, 45, "highPass"},
+    {&StoredPatch::highPassOn, 49, "highPassOn"},
+    {&StoredPatch::editIirOn, 53, "editIirOn"},
+    {&StoredPatch::editIir, 57, "editIir"},
+    // 61 and 65: insert[0], insert[1] (an array, checked separately)
+    {&StoredPatch::optChange, 69, "optChange"},
+    {&StoredPatch::gen2Lfo, 73, "gen2Lfo"},
+    {&StoredPatch::mixMode, 77, "mixMode"},
+    {&StoredPatch::editModOn, 81, "editModOn"},
+    {&StoredPatch::editMod, 85, "editMod"},
+    {&StoredPatch::editNazoOn, 89, "editNazoOn"},
+    {&StoredPatch::editNazo, 93, "editNazo"},
+    {&StoredPatch::editTimesOn, 97, "editTimesOn"},
+    {&StoredPatch::editTimes, 101, "editTimes"},
+    {&StoredPatch::gen1PitchPosition, 105, "gen1PitchPosition"},
+    {&StoredPatch::gen2PitchPosition, 109, "gen2PitchPosition"},
+    {&StoredPatch::editPhaseOn, 113, "editPhaseOn"},
+    {&StoredPatch::editPhase, 117, "editPhase"},
+    {&StoredPatch::gen1Reverse, 121, "gen1Reverse"},
+    {&StoredPatch::optSawFm, 125, "optSawFm"},
+    {&StoredPatch::editShiftOn, 129, "editShiftOn"},
+    {&StoredPatch::editShift, 133, "editShift"},
+    {&StoredPatch::optSineFm, 137, "optSineFm"},
+    {&StoredPatch::optSmooth, 141, "optSmooth"},
+    {&StoredPatch::editSqrtPulseOn, 145, "editSqrtPulseOn"},
+    {&StoredPatch::editSqrtPulse, 149, "editSqrtPulse"},
+    {&StoredPatch::gen2Sync, 153, "gen2Sync"},
+    {&StoredPatch::optTurn, 157, "optTurn"},
+    {&StoredPatch::gen1Volume, 161, "gen1Volume"},
+    {&StoredPatch::gen2Volume, 165, "gen2Volume"},
+    {&StoredPatch::gen1Waveform, 169, "gen1Waveform"},
+    {&StoredPatch::gen2Waveform, 173, "gen2Waveform"},
+    {&StoredPatch::lengthPermille, 177, "lengthPermille"},
+    {&StoredPatch::optTimesZ1, 181, "optTimesZ1"},
+    {&StoredPatch::optPlusZ2, 185, "optPlusZ2"},
+    {&StoredPatch::optMinusZ8, 189, "optMinusZ8"},
+};
+
+// The reset shape in the editors' pixels, converted with x% = (L - x) * 100 / (L - R) and
+// y% = (B - y) * 100 / (B - T) on the inner rectangle (6, 6, 201, 104).
+Envelope ResetShapePercent() {
+  const int points[5][2] = {{6, 104}, {20, 7}, {60, 34}, {80, 68}, {201, 104}};
+  Envelope envelope;
+  for (int i = 0; i < 5; ++i) {
+    envelope.points[i].x =
+        static_cast<double>(6 - points[i][0]) * 100 / static_cast<double>(6 - 201);
+    envelope.points[i].y =
+        static_cast<double>(104 - points[i][1]) * 100 / static_cast<double>(104 - 6);
+  }
+  return envelope;
+}
+
+// The patch after File New, as a save writes it.
+StoredPatch ResetStoredPatch() {
+  StoredPatch p;
+  p.distAmount = 1;
+  p.gen1FinePosition = 100;
+  p.gen2FinePosition = 100;
+  p.editFirSweep = 1;
+  p.editIir = 100;
+  p.editMod = 1;
+  p.editNazo = 100;
+  p.gen1PitchPosition = 96;
+  p.gen2PitchPosition = 96;
+  p.editPhase = 1;
+  p.gen1Volume = 100;
+  p.gen2Volume = 100;
+  p.lengthPermille = 75;
+  p.ampEnvelope = ResetShapePercent();
+  p.lowPassOn = {0, 0};
+  p.resonance = {1, 1};
+  p.filterEnvelope = {ResetShapePercent(), ResetShapePercent()};
+  p.romName = {"", ""};
+  p.hasMasterVolume = true;
+  p.masterVolume = 100;
+  return p;
+}
+
+void ExpectSameEnvelope(const Envelope& a, const Envelope& b, const char* what) {
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(DoubleBits(a.points[i].x), DoubleBits(b.points[i].x)) << what << " x" << i;
+    EXPECT_EQ(DoubleBits(a.points[i].y), DoubleBits(b.points[i].y)) << what << " y" << i;
+  }
+}
+
+void ExpectSamePatch(const StoredPatch& a, const StoredPatch& b) {
+  for (const IntField& field : kIntFields) {
+    EXPECT_EQ(a.*field.member, b.*field.member) << field.name;
+  }
+  EXPECT_EQ(a.insert, b.insert);
+  ExpectSameEnvelope(a.ampEnvelope, b.ampEnvelope, "amp");
+  EXPECT_EQ(a.lowPassOn, b.lowPassOn);
+  EXPECT_EQ(a.resonance, b.resonance);
+  ExpectSameEnvelope(a.filterEnvelope[0], b.filterEnvelope[0], "filter 1");
+  ExpectSameEnvelope(a.filterEnvelope[1], b.filterEnvelope[1], "filter 2");
+  EXPECT_EQ(a.romName, b.romName);
+  EXPECT_EQ(a.hasMasterVolume, b.hasMasterVolume);
+  EXPECT_EQ(a.masterVolume, b.masterVolume);
+}
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+}
+void PutWide(std::vector<uint8_t>& out, const std::u16string& text) {
+  out.push_back(0xFF);
+  PutU16(out, 0xFFFE);
+  if (text.size() < 0xFF) {
+    out.push_back(static_cast<uint8_t>(text.size()));
+  } else {
+    out.push_back(0xFF);
+    PutU16(out, static_cast<uint16_t>(text.size()));
+  }
+  for (char16_t unit : text) {
+    PutU16(out, unit);
+  }
+}
+
+// The reset file cut into its three parts: before the first name, the names, the volume.
+std::vector<uint8_t> ResetBytesBeforeNames() {
+  std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
+  bytes.resize(449);
+  return bytes;
+}
+
+TEST(PatchFileLayout, ResetPatchIs455BytesWithTheKnownValues) {
+  const std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
+  ASSERT_EQ(bytes.size(), 455u);
+  const std::vector<uint8_t> signature = {8, 'P', 'l', 'i', 'm', 't', 'o', 'n', 'e'};
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes.begin()));
+  EXPECT_EQ(I32At(bytes, 105), 96);
+  EXPECT_EQ(I32At(bytes, 109), 96);
+  EXPECT_EQ(I32At(bytes, 29), 100);
+  EXPECT_EQ(I32At(bytes, 177), 75);
+  EXPECT_EQ(I32At(bytes, 161), 100);
+  EXPECT_EQ(I32At(bytes, 57), 100);
+  EXPECT_EQ(bytes[449], 0);
+  EXPECT_EQ(bytes[450], 0);
+  EXPECT_EQ(I32At(bytes, 451), 100);
+  // Point 0 of the amp envelope sits on the left edge: 0 * 100 / -195 is -0.0, sign bit set.
+  EXPECT_EQ(U64At(bytes, 193), 0x8000000000000000ull);
+  EXPECT_EQ(U64At(bytes, 201), DoubleBits(0.0));
+  EXPECT_EQ(U64At(bytes, 193 + 64), DoubleBits(100.0));  // point 4 x
+  EXPECT_EQ(I32At(bytes, 273), 0);
+  EXPECT_EQ(I32At(bytes, 277), 0);
+  EXPECT_EQ(I32At(bytes, 281), 1);
+  EXPECT_EQ(I32At(bytes, 285), 1);
+  // Filter 1's point 1 at (20, 7): y% = 97 * 100 / 98.
+  EXPECT_EQ(U64At(bytes, 289 + 24), DoubleBits(97 * 100 / 98.0));
+  EXPECT_EQ(U64At(bytes, 369 + 24), DoubleBits(97 * 100 / 98.0));
+}
+
+TEST(PatchFileLayout, EveryIntegerLandsAtItsOffset) {
+  StoredPatch p = ResetStoredPatch();
+  int32_t next = 1000;
+  for (const IntField& field : kIntFields) {
+    p.*field.member = next++;
+  }
+  p.insert = {-7, -8};
+  p.lowPassOn = {41, 42};
+  p.resonance = {-1, 2147483647};
+  p.masterVolume = -2147483647 - 1;
+  const std::vector<uint8_t> bytes = EncodePatch(p);
+  int32_t expected = 1000;
+  for (const IntField& field : kIntFields) {
+    EXPECT_EQ(I32At(bytes, field.offset), expected++) << field.name;
+  }
+  EXPECT_EQ(I32At(bytes, 61), -7);
+  EXPECT_EQ(I32At(bytes, 65), -8);
+  EXPECT_EQ(I32At(bytes, 273), 41);
+  EXPECT_EQ(I32At(bytes, 277), 42);
+  EXPECT_EQ(I32At(bytes, 281), -1);
+  EXPECT_EQ(I32At(bytes, 285), 2147483647);
+  EXPECT_EQ(I32At(bytes, 451), -2147483647 - 1);
+}
+
+TEST(PatchFileLayout, EnvelopesAreWrittenPointByPointXThenY) {
+  StoredPatch p = ResetStoredPatch();
+  for (int i = 0; i < 5; ++i) {
+    p.ampEnvelope.points[i] = {1.0 + i, 11.0 + i};
+    p.filterEnvelope[0].points[i] = {21.0 + i, 31.0 + i};
+    p.filterEnvelope[1].points[i] = {41.0 + i, 51.0 + i};
+  }
+  const std::vector<uint8_t> bytes = EncodePatch(p);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(U64At(bytes, 193 + 16 * i), DoubleBits(1.0 + i));
+    EXPECT_EQ(U64At(bytes, 201 + 16 * i), DoubleBits(11.0 + i));
+    EXPECT_EQ(U64At(bytes, 289 + 16 * i), DoubleBits(21.0 + i));
+    EXPECT_EQ(U64At(bytes, 297 + 16 * i), DoubleBits(31.0 + i));
+    EXPECT_EQ(U64At(bytes, 369 + 16 * i), DoubleBits(41.0 + i));
+    EXPECT_EQ(U64At(bytes, 377 + 16 * i), DoubleBits(51.0 + i));
+  }
+}
+
+TEST(PatchFileLayout, NameLengthPrefixes) {
+  struct Case {
+    size_t length;
+    std::vector<uint8_t> prefix;
+  };
+  const Case cases[] = {
+      {0, {0x00}},
+      {8, {0x08}},
+      {254, {0xFE}},
+      {255, {0xFF, 0xFF, 0x00}},
+      {65533, {0xFF, 0xFD, 0xFF}},
+      {65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+      {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+  };
+  for (const Case& c : cases) {
+    StoredPatch p = ResetStoredPatch();
+    p.romName[0] = std::string(c.length, 'a');
+    p.romName[1] = "b.rom";
+    const std::vector<uint8_t> bytes = EncodePatch(p);
+    ASSERT_EQ(bytes.size(), 449 + c.prefix.size() + c.length + 1 + 5 + 4) << c.length;
+    EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin() + 449)) << c.length;
+    const size_t second = 449 + c.prefix.size() + c.length;
+    EXPECT_EQ(bytes[second], 5) << c.length;
+    EXPECT_EQ(I32At(bytes, second + 6), 100) << c.length;
+
+    const PatchDecodeResult decoded = DecodePatch(bytes);
+    ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok) << c.length;
+    ExpectSamePatch(decoded.patch, p);
+    EXPECT_EQ(EncodePatch(decoded.patch), bytes) << c.length;
+  }
+}
+
+TEST(PatchFileRoundTrip, DecodeOfEncodeGivesTheRecordBack) {
+  std::vector<StoredPatch> patches;
+  patches.push_back(ResetStoredPatch());
+  {
+    StoredPatch p = ResetStoredPatch();
+    uint32_t value = 0x80000000u;
+    for (const IntField& field : kIntFields) {
+      p.*field.member = static_cast<int32_t>(value);
+      value += 97654321u;
+    }
+    p.insert = {1, 1};
+    p.lowPassOn = {1, 0};
+    p.resonance = {99, 0};
+    p.ampEnvelope.points[0] = {-0.0, std::numeric_limits<double>::quiet_NaN()};
+    p.ampEnvelope.points[1] = {std::numeric_limits<double>::infinity(), -1e308};
+    p.ampEnvelope.points[2] = {std::numeric_limits<double>::denorm_min(), 1e300};
+    p.filterEnvelope[1].points[3] = {-std::numeric_limits<double>::infinity(), 12.5};
+    p.romName = {"bell.rom", "ベル①.rom"};
+    p.masterVolume = 0;
+    patches.push_back(p);
+  }
+  {
+    StoredPatch p = ResetStoredPatch();
+    p.romName = {"", "D:\\old\\bell.rom"};
+    p.hasMasterVolume = false;
+    p.masterVolume = 100;
+    patches.push_back(p);
+  }
+  for (const StoredPatch& p : patches) {
+    const std::vector<uint8_t> bytes = EncodePatch(p);
+    const PatchDecodeResult decoded = DecodePatch(bytes);
+    ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+    ExpectSamePatch(decoded.patch, p);
+    EXPECT_EQ(EncodePatch(decoded.patch), bytes);
+  }
+}
+
+TEST(PatchFileRoundTrip, FileWithoutMasterVolumeLoadsWith100) {
+  std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
+  bytes.resize(451);
+  const PatchDecodeResult decoded = DecodePatch(bytes);
+  ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+  EXPECT_FALSE(decoded.patch.hasMasterVolume);
+  EXPECT_EQ(decoded.patch.masterVolume, 100);
+  EXPECT_EQ(decoded.patch.lengthPermille, 75);
+  EXPECT_EQ(EncodePatch(decoded.patch), bytes);  // saved back without the volume, 451 bytes
+}
+
+TEST(PatchFileRoundTrip, BytesAfterMasterVolumeAreIgnored) {
+  std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
+  bytes[451] = 42;
+  const std::vector<uint8_t> valid = bytes;
+  bytes.insert(bytes.end(), {1, 2, 3, 0xFF, 0xFF});
+  const PatchDecodeResult decoded = DecodePatch(bytes);
+  ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+  EXPECT_TRUE(decoded.patch.hasMasterVolume);
+  EXPECT_EQ(decoded.patch.masterVolume, 42);
+  EXPECT_EQ(EncodePatch(decoded.patch), valid);
+}
+
+TEST(PatchFileStrings, NamesAreCodePage932) {
+  struct Case {
+    std::string utf8;
+    std::vector<uint8_t> stored;
+    std::string readBack;
+  };
+  const Case cases[] = {
+      // ベ 0x8378, ル 0x838B, ① 0x8740 (a character plain Shift_JIS lacks).
+      {"ベル①.rom", {0x83, 0x78, 0x83, 0x8B, 0x87, 0x40, '.', 'r', 'o', 'm'}, "ベル①.rom"},
+      {"ｷｬﾝｾﾙ", {0xB7, 0xAC, 0xDD, 0xBE, 0xD9}, "ｷｬﾝｾﾙ"},
+      {"bell.rom", {'b', 'e', 'l', 'l', '.', 'r', 'o', 'm'}, "bell.rom"},
+      // Characters the code page cannot hold become "?".
+      {"a😀b.rom", {'a', '?', 'b', '.', 'r', 'o', 'm'}, "a?b.rom"},
+      {"café", {'c', 'a', 'f', '?'}, "caf?"},
+      {"x\xFFy", {'x', '?', 'y'}, "x?y"},  // not UTF-8 at all
+  };
+  for (const Case& c : cases) {
+    StoredPatch p = ResetStoredPatch();
+    p.romName[1] = c.utf8;
+    const std::vector<uint8_t> bytes = EncodePatch(p);
+    ASSERT_EQ(bytes[450], c.stored.size()) << c.utf8;
+    EXPECT_TRUE(std::equal(c.stored.begin(), c.stored.end(), bytes.begin() + 451)) << c.utf8;
+    const PatchDecodeResult decoded = DecodePatch(bytes);
+    ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+    EXPECT_EQ(decoded.patch.romName[1], c.readBack);
+  }
+}
+
+TEST(PatchFileStrings, InvalidCodePage932BytesReadAsQuestionMarks) {
+  EXPECT_EQ(Cp932ToUtf8(std::string("a\x80z")), "a?z");
+  EXPECT_EQ(Cp932ToUtf8(std::string("ab\x83")), "ab?");  // lead byte cut off at the end
+  EXPECT_EQ(Cp932ToUtf8(""), "");
+}
+
+TEST(PatchFileStrings, WideFormIsAccepted) {
+  std::vector<uint8_t> bytes;
+  PutWide(bytes, u"Plimtone");
+  const std::vector<uint8_t> narrow = EncodePatch(ResetStoredPatch());
+  bytes.insert(bytes.end(), narrow.begin() + 9, narrow.begin() + 449);
+  PutWide(bytes, u"ベル①.rom");
+  PutWide(bytes, std::u16string(300, u'あ') + u"\U0001F600\xD800");  // long, pair, lone half
+  PutU32(bytes, 55);
+
+  const PatchDecodeResult decoded = DecodePatch(bytes);
+  ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+  EXPECT_EQ(decoded.patch.romName[0], "ベル①.rom");
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    expected += "あ";
+  }
+  expected += "😀\xEF\xBF\xBD";
+  EXPECT_EQ(decoded.patch.romName[1], expected);
+  EXPECT_EQ(decoded.patch.masterVolume, 55);
+  EXPECT_EQ(decoded.patch.lengthPermille, 75);
+  // Saving writes the 8-bit form.
+  StoredPatch resaved = decoded.patch;
+  resaved.romName[1] = "x";
+  std::vector<uint8_t> expectedBytes = narrow;
+  expectedBytes.resize(449);
+  expectedBytes.insert(expectedBytes.end(), {10, 0x83, 0x78, 0x83, 0x8B, 0x87, 0x40, '.', 'r', 'o',
+                                             'm', 1, 'x', 55, 0, 0, 0});
+  EXPECT_EQ(EncodePatch(resaved), expectedBytes);
+}
+
+TEST(PatchFileDecode, Failures) {
+  const std::vector<uint8_t> reset = EncodePatch(ResetStoredPatch());
+  const std::vector<uint8_t> head = ResetBytesBeforeNames();
+  auto withNames = [&head](std::vector<uint8_t> names) {
+    std::vector<uint8_t> bytes = head;
+    bytes.insert(bytes.end(), names.begin(), names.end());
+    return bytes;
+  };
+  auto body = [&reset](std::vector<uint8_t> signature) {
+    signature.insert(signature.end(), reset.begin() + 9, reset.end());
+    return signature;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    PatchDecodeStatus status;
+  };
+  const Case cases[] = {
+      {"empty", {}, PatchDecodeStatus::Empty},
+      {"lower case", body({8, 'p', 'l', 'i', 'm', 't', 'o', 'n', 'e'}),
+       PatchDecodeStatus::BadSignature},
+      {"trailing space", body({9, 'P', 'l', 'i', 'm', 't', 'o', 'n', 'e', ' '}),
+       PatchDecodeStatus::BadSignature},
+      {"short word", body({7, 'P', 'l', 'i', 'm', 't', 'o', 'n'}), PatchDecodeStatus::BadSignature},
+      {"empty signature", body({0}), PatchDecodeStatus::BadSignature},
+      {"wide lower case",
+       body({0xFF, 0xFE, 0xFF, 8, 'p', 0, 'l', 0, 'i', 0, 'm', 0, 't', 0, 'o', 0, 'n', 0, 'e', 0}),
+       PatchDecodeStatus::BadSignature},
+      {"a WAV file",
+       {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E'},
+       PatchDecodeStatus::UnexpectedFormat},
+      {"name longer than the file", withNames({5, 'a', 'b'}), PatchDecodeStatus::UnexpectedFormat},
+      {"16-bit name length beyond the end", withNames({0xFF, 0x00, 0x10, 'a'}),
+       PatchDecodeStatus::UnexpectedFormat},
+      {"32-bit name length beyond the end",
+       withNames({0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x10, 0, 0, 0, 0, 0}),
+       PatchDecodeStatus::UnexpectedFormat},
+      {"prefix cut inside the 16-bit length", withNames({0xFF, 0x05}),
+       PatchDecodeStatus::UnexpectedFormat},
+      {"prefix cut inside the 32-bit length", withNames({0, 0xFF, 0xFF, 0xFF, 0x01}),
+       PatchDecodeStatus::UnexpectedFormat},
+      {"wide name longer than the file", withNames({0xFF, 0xFE, 0xFF, 3, 'a', 0, 'b', 0, 'c'}),
+       PatchDecodeStatus::UnexpectedFormat},
+      {"wide marker cut", withNames({0xFF, 0xFE, 0xFF}), PatchDecodeStatus::UnexpectedFormat},
+      {"32-bit length that no string can hold",
+       withNames({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0}), PatchDecodeStatus::TooLarge},
+      {"2^31 characters", withNames({0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80}),
+       PatchDecodeStatus::TooLarge},
+      {"wide 32-bit length that no string can hold",
+       withNames({0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+       PatchDecodeStatus::TooLarge},
+      {"huge signature", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, PatchDecodeStatus::TooLarge},
+      {"ends inside the master volume", withNames({0, 0, 100, 0}),
+       PatchDecodeStatus::UnexpectedFormat},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodePatch(c.bytes).status, c.status) << c.what;
+  }
+}
+
+TEST(PatchFileDecode, EveryCutOutsideTheVolumeBoundariesIsRefused) {
+  const std::vector<uint8_t> reset = EncodePatch(ResetStoredPatch());
+  for (size_t size = 0; size < reset.size(); ++size) {
+    const PatchDecodeStatus expected = size == 0     ? PatchDecodeStatus::Empty
+                                       : size == 451 ? PatchDecodeStatus::Ok
+                                                     : PatchDecodeStatus::UnexpectedFormat;
+    EXPECT_EQ(DecodePatch(reset.data(), size).status, expected) << size;
+  }
+}
+
+TEST(PatchFileDecode, MessagesOfEachStatus) {
+  EXPECT_STREQ(PatchDecodeMessage(PatchDecodeStatus::BadSignature),
+               "Plimtoneデータファイルではありません！");
+  EXPECT_STREQ(PatchDecodeMessage(PatchDecodeStatus::UnexpectedFormat),
+               "予期しないファイル形式です。");
+  EXPECT_STREQ(PatchDecodeMessage(PatchDecodeStatus::TooLarge),
+               "ドキュメントを開くことに失敗しました。");
+  EXPECT_STREQ(PatchDecodeMessage(PatchDecodeStatus::Ok), "");
+  EXPECT_STREQ(PatchDecodeMessage(PatchDecodeStatus::Empty), "");
+}
+
+TEST(RomFileNameOnly, DropsDriveAndFolders) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"bell.rom", "bell.rom"},
+      {"D:\\old\\bell.rom", "bell.rom"},
+      {"D:bell.rom", "bell.rom"},
+      {"/home/u/rom/bell.rom", "bell.rom"},
+      {"old/sub\\bell.rom", "bell.rom"},
+      {"\\\\server\\share\\ベル①.rom", "ベル①.rom"},
+      {"D:\\old\\", ""},
+      {"no extension", "no extension"},
+  };
+  for (const auto& [stored, expected] : cases) {
+    EXPECT_EQ(RomFileNameOnly(stored), expected) << stored;
+  }
+}
+
+TEST(PatchFileIo, ReadingStopsAtTheLimitAndSaysSo) {
+  test::TempFolder folder;
+  const std::string path = folder / "p.pl2";
+  std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
+  bytes.insert(bytes.end(), 100, 0xEE);  // ignored tail
+  test::WriteAll(path, bytes);
+
+  const FileBytes whole = ReadFileBytes(path);
+  EXPECT_FALSE(whole.truncated);
+  EXPECT_EQ(whole.bytes, bytes);
+
+  // A limit inside the tail: the patch is complete within it and loads.
+  const FileBytes cut = ReadFileBytes(path, 500);
+  EXPECT_TRUE(cut.truncated);
+  EXPECT_EQ(cut.bytes.size(), 500u);
+  EXPECT_EQ(DecodePatchFile(cut).status, PatchDecodeStatus::Ok);
+
+  // A limit inside the patch: the file is too large to be read, not malformed.
+  const FileBytes tooShort = ReadFileBytes(path, 300);
+  EXPECT_TRUE(tooShort.truncated);
+  EXPECT_EQ(DecodePatchFile(tooShort).status, PatchDecodeStatus::TooLarge);
+
+  // Exactly at the limit is not truncated.
+  const FileBytes exact = ReadFileBytes(path, bytes.size());
+  EXPECT_FALSE(exact.truncated);
+  EXPECT_EQ(exact.bytes.size(), bytes.size());
+}
+
+TEST(PatchFileIo, FailuresNameTheFile) {
+  test::TempFolder folder;
+  const std::string missing = folder / "none/p.pl2";
+  try {
+    ReadFileBytes(missing);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), missing + " が見つかりません。");
+  }
+  try {
+    WriteFileBytes(missing, {1, 2, 3});
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), missing);
+  }
+  try {
+    WriteFileBytes(folder.path(), {1});  // a folder cannot be written as a file
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), folder.path() + " へのアクセスは拒否されました。");
+  }
+}
+
+TEST(PatchFileIo, WriteThenReadGivesTheSameBytes) {
+  test::TempFolder folder;
+  const std::string path = folder / "ベル.pl2";
+  const std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
+  WriteFileBytes(path, std::vector<uint8_t>(2000, 7));
+  WriteFileBytes(path, bytes);  // a shorter file replaces the longer one completely
+  EXPECT_EQ(test::ReadAll(path), bytes);
+}
+
+}  // namespace
+}  // namespace plim
