@@ -120,11 +120,9 @@ void ResonantFilter::RunModulated(const int32_t* control) {
     samples[0] = 0;
   if (capacity > 1)
     samples[1] = 0;
-  const int32_t scale = lfo == 1 ? 219130 : 21913098;
   Recursion rec{samples};
   for (int32_t t = 0; t < n; ++t) {
-    int32_t c = (control[t] / 2) / scale + 51;
-    c = std::clamp(c, 0, kCutoffSteps - 1);
+    const int32_t c = ModulatedCutoffIndex(control[t], lfo);
     rec.Step(t, tables_.a1[c][c], tables_.a2[c][c], tables_.a0[c][c]);
   }
   const uint32_t peak = PeakMagnitude(samples, n);
@@ -134,11 +132,20 @@ void ResonantFilter::RunModulated(const int32_t* control) {
   Rescale(samples, n, 2147483647.0 / peak);
 }
 
+int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
+  const int32_t scale = lfo == 1 ? 219130 : 21913098;
+  return std::clamp((control / 2) / scale + 51, 0, kCutoffSteps - 1);
+}
+
+double HighPassCoefficient(int32_t highPass) {
+  const int32_t h = WrapSub(highPass, 20);
+  return std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
+}
+
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
   if (n <= 0)
     return;
-  const int32_t h = WrapSub(highPass, 20);
-  const double K = std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
+  const double K = HighPassCoefficient(highPass);
   int32_t prevIn = buf[0];
   buf[0] = 0;
   for (int32_t i = 1; i < n; ++i) {

@@ -47,6 +47,13 @@ class ResonantFilter {
   const FilterCoefficients& tables_;
 };
 
+// The index (cutoff and resonance alike) a control sample selects in a modulated run:
+// (control / 2) / scale + 51 within 0..99, scale 219130 for an LFO generator 2, else 21913098.
+int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
+
+// K = 2^((highPass - 20) / 10) * 6.28318 * 110 / 44100: the high-pass cutoff, pre-warped.
+double HighPassCoefficient(int32_t highPass);
+
 // High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);
 

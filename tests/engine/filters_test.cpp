@@ -1,0 +1,243 @@
+#include "engine/filters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/sample_math.h"
+
+namespace plim {
+namespace {
+
+constexpr int32_t kMin = -2147483647 - 1;
+constexpr int32_t kFull = 2147483647;
+constexpr double kPi = 3.14159265358979323846;
+
+Envelope Flat(double level, double x1 = 25, double x2 = 50, double x3 = 75) {
+  Envelope e;
+  const double xs[5] = {0, x1, x2, x3, 100};
+  for (int i = 0; i < 5; ++i)
+    e.points[i] = {xs[i], level};
+  return e;
+}
+
+struct FilterFixture {
+  explicit FilterFixture(std::vector<int32_t> input) : buf(std::move(input)) {
+    filter.samples = buf.data();
+    filter.capacity = static_cast<int32_t>(buf.size());
+    filter.count = filter.capacity;
+  }
+  std::vector<int32_t> buf;
+  ResonantFilter filter;
+};
+
+// Two equal sines at f1 and f2 Hz, half scale each.
+std::vector<int32_t> TwoTones(int n, double f1, double f2) {
+  std::vector<int32_t> v(n);
+  for (int i = 0; i < n; ++i) {
+    v[i] = static_cast<int32_t>(5e8 * std::sin(2 * kPi * f1 * i / 44100) +
+                                5e8 * std::sin(2 * kPi * f2 * i / 44100));
+  }
+  return v;
+}
+
+// Amplitude of the component at f Hz over samples [from, end).
+double Amplitude(const std::vector<int32_t>& v, double f, int from) {
+  double re = 0, im = 0;
+  for (size_t i = from; i < v.size(); ++i) {
+    re += v[i] * std::cos(2 * kPi * f * i / 44100);
+    im += v[i] * std::sin(2 * kPi * f * i / 44100);
+  }
+  return 2 * std::hypot(re, im) / static_cast<double>(v.size() - from);
+}
+
+TEST(Filters, CoefficientTables) {
+  const FilterCoefficients& t = SharedFilterCoefficients();
+  EXPECT_EQ(&t, &SharedFilterCoefficients());  // built once
+  for (int c = 0; c < kCutoffSteps; ++c) {
+    // Resonance index 0: both coefficients 0, a2 negative zero; the filter passes its input.
+    EXPECT_EQ(t.a1[c][0], 0.0);
+    EXPECT_EQ(t.a2[c][0], 0.0);
+    EXPECT_TRUE(std::signbit(t.a2[c][0]));
+    EXPECT_EQ(t.a0[c][0], 1.0);
+    for (int j = 0; j < kResonanceSteps; ++j) {
+      ASSERT_EQ(t.a0[c][j], 1 - t.a1[c][j] - t.a2[c][j]);  // unit gain at zero frequency
+    }
+  }
+  // One entry from the formulas: c = 50 (707 Hz), j = 1 (zeta = 0.9801).
+  const double w = std::pow(2.0, 2.5) * 6.28318 * 125;
+  const double zeta = 0.99 * 0.99;
+  const double d = std::sqrt(1 - zeta * zeta);
+  EXPECT_DOUBLE_EQ(t.a1[50][1], 2 * std::exp(-(zeta * w / d) / 44100) * std::cos(w / 44100));
+  EXPECT_DOUBLE_EQ(t.a2[50][1], -std::exp(-2 * w * zeta / d / 44100));
+  EXPECT_NEAR(w / 6.28318, 707.1, 0.05);
+}
+
+TEST(Filters, FirstThreeOutputsAreZero) {
+  std::vector<int32_t> noise(500);
+  for (int i = 0; i < 500; ++i)
+    noise[i] = static_cast<int32_t>((i * 1103515245u + 12345u) & 0x7fffffffu);
+  FilterFixture env(noise);
+  env.filter.envelope = Flat(60);
+  env.filter.resonance = 50;
+  env.filter.RunEnvelope();
+  FilterFixture mod(noise);
+  std::vector<int32_t> control(500, 123456789);
+  mod.filter.RunModulated(control.data());
+  for (const auto* f : {&env, &mod}) {
+    EXPECT_EQ(f->buf[0], 0);
+    EXPECT_EQ(f->buf[1], 0);
+    EXPECT_EQ(f->buf[2], 0);
+    EXPECT_NE(f->buf[3], 0);
+  }
+}
+
+TEST(Filters, LowPassAtIndex50WithoutAndWithResonance) {
+  const int n = 20000;
+  // resonance 1: 707 Hz low-pass, heavily damped, no peak: 8 kHz comes out at about 0.19 of
+  // its level (|a0 / (1 - a1 z^-1 - a2 z^-2)| there), 700 Hz below 50 Hz.
+  FilterFixture lp(TwoTones(n, 100, 8000));
+  lp.filter.envelope = Flat(50);
+  lp.filter.RunEnvelope();
+  EXPECT_LT(Amplitude(lp.buf, 8000, 4000), 0.22 * Amplitude(lp.buf, 100, 4000));
+  EXPECT_GT(Amplitude(lp.buf, 8000, 4000), 0.15 * Amplitude(lp.buf, 100, 4000));
+
+  FilterFixture flat(TwoTones(n, 50, 700));
+  flat.filter.envelope = Flat(50);
+  flat.filter.RunEnvelope();
+  EXPECT_LT(Amplitude(flat.buf, 700, 4000), Amplitude(flat.buf, 50, 4000));
+
+  // resonance 99: a strong peak at the cutoff.
+  FilterFixture peak(TwoTones(n, 50, 707));
+  peak.filter.envelope = Flat(50);
+  peak.filter.resonance = 99;
+  peak.filter.RunEnvelope();
+  EXPECT_GT(Amplitude(peak.buf, 707, 4000), 10 * Amplitude(peak.buf, 50, 4000));
+}
+
+TEST(Filters, EnvelopeLevelsAreCappedAndClamped) {
+  const std::vector<int32_t> input = TwoTones(3000, 300, 5000);
+  auto run = [&](double level, int32_t resonance) {
+    FilterFixture f(input);
+    f.filter.envelope = Flat(level);
+    f.filter.resonance = resonance;
+    f.filter.RunEnvelope();
+    return f.buf;
+  };
+  // Level 100 uses cutoff index 99, the cap; anything above does the same.
+  EXPECT_EQ(run(100, 40), run(99.5, 40));
+  EXPECT_EQ(run(1e9, 40), run(99.5, 40));
+  EXPECT_NE(run(98.5, 40), run(99.5, 40));
+  // Levels below 0 or not a number use index 0.
+  EXPECT_EQ(run(-3, 40), run(0.5, 40));
+  EXPECT_EQ(run(std::numeric_limits<double>::quiet_NaN(), 40), run(0.5, 40));
+  // A resonance from a file is used as the slider shows it: 1..99.
+  EXPECT_EQ(run(50.5, 0), run(50.5, 1));
+  EXPECT_EQ(run(50.5, -7), run(50.5, 1));
+  EXPECT_EQ(run(50.5, 1000), run(50.5, 99));
+}
+
+TEST(Filters, SegmentsCoverTheSoundOrLeaveZerosBehind) {
+  const std::vector<int32_t> dc(1000, 1000000000);
+  // 0, 25, 50, 75, 100 on 1000 samples: 4 x 250, nothing left over.
+  FilterFixture even(dc);
+  even.filter.envelope = Flat(70);
+  even.filter.RunEnvelope();
+  EXPECT_NE(even.buf[999], 0);
+  // 10.01, 20.02, 30.03: lengths 100, 100, 100, 699 -> the last sample is left over.
+  FilterFixture odd(dc);
+  odd.filter.envelope = Flat(70, 10.01, 20.02, 30.03);
+  odd.filter.RunEnvelope();
+  EXPECT_NE(odd.buf[998], 0);
+  EXPECT_EQ(odd.buf[999], 0);
+}
+
+TEST(Filters, OutputLevelSetsThePeak) {
+  for (int32_t level : {100, 50, 1}) {
+    FilterFixture f(TwoTones(5000, 200, 900));
+    f.filter.envelope = Flat(60);
+    f.filter.outputLevel = level;
+    f.filter.RunEnvelope();
+    int64_t peak = 0;
+    for (int32_t v : f.buf)
+      peak = std::max<int64_t>(peak, std::llabs(v));
+    EXPECT_NEAR(static_cast<double>(peak), 2147483647.0 * level / 100, 1.0) << level;
+  }
+  // Level 0 silences; a silent input stays silent.
+  FilterFixture zero(TwoTones(500, 200, 900));
+  zero.filter.outputLevel = 0;
+  zero.filter.envelope = Flat(60);
+  zero.filter.RunEnvelope();
+  for (int32_t v : zero.buf)
+    ASSERT_EQ(v, 0);
+  FilterFixture silent(std::vector<int32_t>(500, 0));
+  silent.filter.envelope = Flat(60);
+  silent.filter.RunEnvelope();
+  for (int32_t v : silent.buf)
+    ASSERT_EQ(v, 0);
+}
+
+TEST(Filters, ModulatedIndexFollowsTheControl) {
+  struct Case {
+    int32_t control, lfo, index;
+  };
+  const Case cases[] = {
+      {0, 0, 51},         {0, 1, 51},
+      {kFull, 0, 99},     // 1073741823 / 21913098 + 51 = 100, capped
+      {kMin, 0, 2},       // -49 + 51
+      {21474800, 1, 99},  // a full LFO (one hundredth) spans the same range
+      {-21474800, 1, 2},  {kFull, 1, 99},
+      {kMin, 1, 0},  // a loud signal on the LFO scale stays on the table
+      {438261960, 0, 61},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ModulatedCutoffIndex(c.control, c.lfo), c.index) << c.control << " " << c.lfo;
+  }
+}
+
+TEST(Filters, ModulatedRunUsesTheIndexForCutoffAndResonance) {
+  const std::vector<int32_t> input = TwoTones(4000, 300, 2000);
+  FilterFixture mod(input);
+  const std::vector<int32_t> control(4000, 0);  // index 51 throughout
+  mod.filter.RunModulated(control.data());
+  FilterFixture env(input);
+  env.filter.envelope = Flat(51.5);
+  env.filter.resonance = 51;
+  env.filter.RunEnvelope();
+  // Same recursion; the two rescalings may round differently by one.
+  for (int i = 0; i < 4000; ++i)
+    ASSERT_NEAR(mod.buf[i], env.buf[i], 1) << i;
+
+  // Silence stays silence: no rescale of a zero peak.
+  FilterFixture silent(std::vector<int32_t>(300, 0));
+  const std::vector<int32_t> loud(300, kFull);
+  silent.filter.RunModulated(loud.data());
+  for (int32_t v : silent.buf)
+    ASSERT_EQ(v, 0);
+}
+
+TEST(Filters, HighPass) {
+  EXPECT_NEAR(HighPassCoefficient(0), 0.003918, 5e-7);
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(0), 0.25 * 6.28318 * 110 / 44100);
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(20), 6.28318 * 110 / 44100);
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(100), 256 * 6.28318 * 110 / 44100);
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(25), std::sqrt(2.0) * 6.28318 * 110 / 44100);
+
+  // A constant input: first output 0, then it settles toward 0.
+  std::vector<int32_t> dc(20000, 1000000000);
+  ApplyHighPass(dc.data(), 20000, 0);
+  EXPECT_EQ(dc[0], 0);
+  EXPECT_LT(std::abs(dc[19999]), 1000);
+
+  // prevIn starts at buf[0] itself, not its half, and 2 x diff wraps in 32 bits:
+  // x = 1073741823, diff = x + 2147483647 wraps to -1073741826, 2 x diff wraps to 2147483644.
+  std::vector<int32_t> wrap = {-kFull, kFull};
+  ApplyHighPass(wrap.data(), 2, 20);
+  const double K = HighPassCoefficient(20);
+  EXPECT_EQ(wrap[1], static_cast<int32_t>(2147483644.0 / (K + 2)));
+}
+
+}  // namespace
+}  // namespace plim

@@ -1,0 +1,208 @@
+#include "engine/output_stages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/envelope_math.h"
+
+namespace plim {
+namespace {
+
+constexpr int32_t kMin = -2147483647 - 1;
+constexpr int32_t kFull = 2147483647;
+
+using Stage = void (*)(int32_t*, int32_t);
+
+struct StageCase {
+  const char* name;
+  Stage stage;
+  std::vector<int32_t> in;
+  std::vector<int32_t> expected;
+};
+
+TEST(Options, ListedMappings) {
+  const StageCase cases[] = {
+      {"Turn",
+       OptionTurn,
+       {1, kFull, 0, -1, kMin, 5},
+       {2147483646, 0, kMin, -2147483647, 0, 2147483642}},
+      {"SineFM", OptionSineFm, {0}, {0}},
+      {"SawFM",
+       OptionSawFm,
+       {0, -kFull, kFull, -1073741825, -1073741826},
+       {-1073741823, 1073741826, 1073741823, kMin, kFull}},  // -1073741826 wraps to the top
+      {"xZ-1", OptionTimesZ1, {kFull, kFull, kFull, -kFull}, {0, kFull, kFull, -kFull}},
+      {"+Z-2", OptionPlusZ2, {10, 20, 31, 41, -7}, {5, 10, 15 + 5, 20 + 10, -3 + 15}},
+      {"Change", OptionChange, {1, 2, 3, 4, 5}, {1, 1, 3, 3, 5}},
+      {"Smooth", OptionSmooth, {800, 800, 800, 800, 800}, {0, 25, 43, 58, 68}},
+      {"1bit", OptionOneBit, {0, -1, 1, kMin, kFull}, {kFull, 0, kFull, 0, kFull}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> buf = c.in;
+    c.stage(buf.data(), static_cast<int32_t>(buf.size()));
+    EXPECT_EQ(buf, c.expected);
+  }
+}
+
+TEST(Options, MinusZ8SubtractsTheInputEightSamplesBack) {
+  std::vector<int32_t> buf(30, 0);
+  buf[0] = 1000;
+  buf[3] = -600;
+  buf[20] = kFull;
+  buf[28] = kMin;
+  OptionMinusZ8(buf.data(), 30);
+  std::vector<int32_t> expected(30, 0);
+  expected[0] = 500;
+  expected[3] = -300;
+  expected[8] = -500;
+  expected[11] = 300;
+  expected[20] = 1073741823;
+  expected[28] = -1073741824 - 1073741823;  // x/2 - x[i-8]/2 at the extremes still fits
+  EXPECT_EQ(buf, expected);
+}
+
+TEST(Options, SineFmFollowsItsFormula) {
+  std::vector<int32_t> buf = {kFull / 4, -kFull / 8, 123456789};
+  const std::vector<int32_t> in = buf;
+  OptionSineFm(buf.data(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(buf[i],
+              static_cast<int32_t>(std::sin(in[i] / 2147483647.0 * 6.28318) * 2147483647.0));
+  }
+}
+
+TEST(Options, ChainOrder) {
+  // "Turn" runs before "1bit": 5 turns into 2147483642 and becomes full scale; -5 turns into
+  // -2147483643 and becomes 0.
+  PatchParams p;
+  p.optTurn = 1;
+  p.optOneBit = 1;
+  std::vector<int32_t> buf = {5, -5, 0};
+  ApplyOptionChain(buf.data(), 3, p);
+  EXPECT_EQ(buf, (std::vector<int32_t>{kFull, 0, 0}));
+  // "Change" before "Smooth".
+  PatchParams q;
+  q.optChange = 1;
+  q.optSmooth = 1;
+  std::vector<int32_t> b2 = {800, 0, 800, 0};
+  ApplyOptionChain(b2.data(), 4, q);
+  EXPECT_EQ(b2, (std::vector<int32_t>{0, 25, 43, 58}));
+}
+
+Envelope Points(std::initializer_list<std::pair<double, double>> xy) {
+  Envelope e;
+  int i = 0;
+  for (auto [x, y] : xy)
+    e.points[i++] = {x, y};
+  return e;
+}
+
+TEST(AmpEnvelope, SegmentsAndLevels) {
+  const int32_t n = 1000;
+  const int32_t v = 1000003;
+  // x = 0, 25, 50, 75, 100: 250 samples per segment; levels 0, 100, 0, 100, 0.
+  std::vector<int32_t> buf(n, v);
+  ApplyAmpEnvelope(buf.data(), n, Points({{0, 0}, {25, 100}, {50, 0}, {75, 100}, {100, 0}}));
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(buf[250], v);  // first sample of a segment: exactly its start level
+  EXPECT_EQ(buf[500], 0);
+  EXPECT_EQ(buf[750], v);
+  EXPECT_EQ(buf[125], v / 2);  // (125 * 0 / 250 + 125 * 100 / 250) / 100 = 0.5
+  EXPECT_EQ(buf[999], static_cast<int32_t>(((1.0 * 100 / 250 + 249 * 0.0 / 250) / 100) * v));
+
+  // All levels 100: unchanged up to truncation toward zero.
+  std::vector<int32_t> full(n);
+  for (int i = 0; i < n; ++i)
+    full[i] = (i - 500) * 4000037;
+  const std::vector<int32_t> in = full;
+  ApplyAmpEnvelope(full.data(), n, Points({{0, 100}, {25, 100}, {50, 100}, {75, 100}, {100, 100}}));
+  for (int i = 0; i < n; ++i) {
+    ASSERT_LE(std::abs(full[i] - in[i]), 1) << i;
+    ASSERT_LE(std::abs(full[i]), std::abs(in[i])) << i;
+  }
+}
+
+TEST(AmpEnvelope, SamplesAfterTheLastSegmentKeepTheLastLevel) {
+  // 10.01, 20.02, 30.03 on 1000 samples: segments of 100, 100, 100, 699: one sample left over.
+  for (double last : {50.0, 0.0, 100.0}) {
+    std::vector<int32_t> buf(1000, -2000000);
+    ApplyAmpEnvelope(buf.data(), 1000,
+                     Points({{0, 100}, {10.01, 100}, {20.02, 100}, {30.03, 100}, {100, last}}));
+    EXPECT_EQ(buf[999], static_cast<int32_t>(last / 100 * -2000000)) << last;
+  }
+  // An envelope that ends early (x[4] < 100, possible from a file) holds its last level too.
+  std::vector<int32_t> early(100, 3000);
+  ApplyAmpEnvelope(early.data(), 100,
+                   Points({{0, 100}, {10, 100}, {20, 100}, {30, 100}, {40, 20}}));
+  EXPECT_EQ(early[99], 600);
+  EXPECT_EQ(early[40], 600);
+}
+
+TEST(AmpEnvelope, FromTheEditorsPixels) {
+  const PixelRect inner{6, 6, 201, 104};
+  std::vector<int32_t> a(2000, 77777777), b(2000, 77777777);
+  const Envelope used = ApplyAmpEnvelope(a.data(), 2000, inner, ResetShapePoints(inner));
+  const Envelope reset = ResetEnvelope();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(used.points[i].x, reset.points[i].x);
+    EXPECT_EQ(used.points[i].y, reset.points[i].y);
+  }
+  ApplyAmpEnvelope(b.data(), 2000, reset);
+  EXPECT_EQ(a, b);
+}
+
+TEST(Distortion, GainClipAndBlend) {
+  struct Case {
+    int32_t amount, hardness, in, expected;
+  };
+  const Case cases[] = {
+      {1, 0, 1000000000, kFull},  // gain 11/3 into the clip
+      {1, 0, -1000000000, -kFull},
+      {1, 0, kMin, -kFull},
+      {1, 0, 3, 11},         // 3 * 11 / 3
+      {100, 0, 300, 11000},  // gain 110 / 3
+      {1, 100, 1000, 1242},  // (1000 * 11/3 + 10 * 1000) / 11
+      {1, 100, 1000000000, static_cast<int32_t>((2147483647.0 + 1e10) / 11)},
+      {50, 20, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> buf = {c.in};
+    ApplyDistortion(buf.data(), 1, c.amount, c.hardness);
+    EXPECT_EQ(buf[0], c.expected) << c.amount << " " << c.hardness << " " << c.in;
+  }
+}
+
+TEST(Normalization, ScalesToFullScaleUnlessAlreadyThereOrSilent) {
+  struct Case {
+    std::vector<int32_t> in, expected;
+  };
+  const Case cases[] = {
+      {{1000, -500, 0}, {kFull, -1073741823, 0}},
+      {{kFull, 5, -7}, {kFull, 5, -7}},  // already full scale
+      {{3, kMin, 9}, {3, kMin, 9}},      // contains -2147483648: not rescaled
+      {{0, 0, 0}, {0, 0, 0}},            // silent stays silent
+      {{-2, 1}, {-kFull, 1073741823}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> buf = c.in;
+    NormalizeToFullScale(buf.data(), static_cast<int32_t>(buf.size()));
+    EXPECT_EQ(buf, c.expected);
+  }
+}
+
+TEST(MasterVolume, IntegerDivisionFirst) {
+  std::vector<int32_t> buf = {123456789, -199, 99, kFull, kMin};
+  ApplyMasterVolume(buf.data(), 5, 100);
+  EXPECT_EQ(buf, (std::vector<int32_t>{123456700, -100, 0, 2147483600, -2147483600}));
+  std::vector<int32_t> half = {199, -2147483647, 0};
+  ApplyMasterVolume(half.data(), 3, 50);
+  EXPECT_EQ(half, (std::vector<int32_t>{50, -1073741800, 0}));
+  std::vector<int32_t> mute = {199, -2147483647};
+  ApplyMasterVolume(mute.data(), 2, 0);
+  EXPECT_EQ(mute, (std::vector<int32_t>{0, 0}));
+}
+
+}  // namespace
+}  // namespace plim

@@ -1,0 +1,380 @@
+#include "engine/render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "engine/envelope_math.h"
+#include "engine/oscillators.h"
+#include "engine/output_stages.h"
+
+namespace plim {
+namespace {
+
+constexpr int32_t kFull = 2147483647;
+
+struct RecordingProgress : ProgressSink {
+  std::vector<int> positions;
+  void SetProgress(int position) override { positions.push_back(position); }
+};
+
+// The patch after File New, with the editors' reset shapes.
+RenderInput ResetInput() {
+  RenderInput in;
+  in.patch.filter[0].envelope = ResetEnvelope();
+  in.patch.filter[1].envelope = ResetEnvelope();
+  in.ampInnerRect = kEditorInnerRect;
+  in.ampPoints = ResetShapePoints(kEditorInnerRect);
+  return in;
+}
+
+// Amp points at the top line: gain 100 % everywhere.
+std::array<PixelPoint, 5> FlatTopPoints() {
+  return {PixelPoint{6, 6}, PixelPoint{55, 6}, PixelPoint{104, 6}, PixelPoint{152, 6},
+          PixelPoint{201, 6}};
+}
+
+uint32_t FixedClock() {
+  return 424242u;
+}
+
+struct RenderFixture {
+  explicit RenderFixture(int32_t capacity = 441000) : renderer(capacity) {
+    state.clockSeconds = FixedClock;
+    state.random.Seed(7);
+  }
+  int32_t Render(const RenderInput& in, int32_t maxSize = 441000, int32_t generalPitch = 3,
+                 SampleSourceSeam* sources = nullptr) {
+    progress.positions.clear();
+    return renderer.Render(in, RenderSettings{maxSize, generalPitch}, state, progress, sources);
+  }
+  std::vector<int32_t> Main() const {
+    return std::vector<int32_t>(renderer.mainBuffer(),
+                                renderer.mainBuffer() + renderer.sampleCount());
+  }
+  Renderer renderer;
+  RunState state;
+  RecordingProgress progress;
+};
+
+const std::vector<int> kProgress = {20, 40, 50, 60, 65, 70, 75, 80, 90};
+
+TEST(Render, ResetPatchReportsProgressAndLength) {
+  RenderFixture f;
+  EXPECT_EQ(f.Render(ResetInput()), 33075);
+  EXPECT_EQ(f.renderer.sampleCount(), 33075);
+  EXPECT_EQ(f.progress.positions, kProgress);
+  // The amp envelope copy is the reset shape in percent.
+  const Envelope reset = ResetEnvelope();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(f.renderer.ampEnvelopeCopy().points[i].x, reset.points[i].x);
+    EXPECT_EQ(f.renderer.ampEnvelopeCopy().points[i].y, reset.points[i].y);
+  }
+  // Normalised: the loudest sample reaches full scale, then master volume 100 clears the last
+  // two decimal digits.
+  int64_t peak = 0;
+  for (int32_t v : f.Main()) {
+    peak = std::max<int64_t>(peak, std::llabs(v));
+    ASSERT_EQ(v % 100, 0);
+  }
+  EXPECT_EQ(peak, 2147483600);
+
+  // Same positions whichever optional stage runs.
+  RenderInput all = ResetInput();
+  all.patch.optInsertEdit = 1;
+  all.patch.distOn = 1;
+  all.patch.highPassOn = 1;
+  all.patch.filter[0].lowPassOn = 1;
+  f.Render(all);
+  EXPECT_EQ(f.progress.positions, kProgress);
+}
+
+TEST(Render, SampleCountFollowsMaxSizeAndLength) {
+  struct Case {
+    int32_t capacity, maxSize, length, expected;
+  };
+  const Case cases[] = {
+      {441000, 441000, 75, 33075},
+      {441000, 441000, 1000, 441000},
+      {441000, 441000, 1, 441},
+      {999, 999, 1, 0},            // below 1000 samples and 1 permille: no samples at all
+      {1000, 441000, 1000, 1000},  // the setting grew past the buffers: cut to them
+      {441000, 1000, 500, 500},    // the setting shrank: its own length
+      {2000, 0, 1000, 2000},       // an invalid setting falls back to 441000, then the cut
+      {441000, -5, 75, 33075},
+      {441000, 3000000, 75, 33075},
+      {1000, 1000, 0, 1},  // a length outside 1..1000 is used at the slider's limit
+      {1000, 1000, 5000, 1000},
+      {1000, 1000, -2147483647 - 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.capacity << " " << c.maxSize << " " << c.length);
+    RenderFixture f(c.capacity);
+    RenderInput in = ResetInput();
+    in.patch.lengthPermille = c.length;
+    EXPECT_EQ(f.Render(in, c.maxSize), c.expected);
+    EXPECT_EQ(f.progress.positions, kProgress);
+  }
+}
+
+// The amp envelope from its formula: gain ((len - k) * y0 / len + k * y1 / len) / 100.
+std::vector<int32_t> ApplyAmpByHand(std::vector<int32_t> v, const Envelope& e) {
+  const int32_t n = static_cast<int32_t>(v.size());
+  int32_t t = 0;
+  for (int s = 0; s < 4; ++s) {
+    const auto& a = e.points[s];
+    const auto& b = e.points[s + 1];
+    const int32_t len = static_cast<int32_t>((b.x - a.x) * n / 100);
+    for (int32_t k = 0; k < len && t < n; ++k, ++t) {
+      v[t] = static_cast<int32_t>(((len - k) * a.y / len + k * b.y / len) / 100 * v[t]);
+    }
+  }
+  for (; t < n; ++t)
+    v[t] = static_cast<int32_t>(e.points[4].y / 100 * v[t]);
+  return v;
+}
+
+TEST(Render, SineEndToEndMatchesTheFormulas) {
+  RenderFixture f;
+  RenderInput in = ResetInput();
+  in.patch.mixMode = kMixG1;
+  in.patch.gen1Pitch = 5;
+  in.patch.gen1Fine = -30;
+  in.patch.lengthPermille = 10;  // 4410 samples
+  in.patch.masterVolume = 70;
+  in.ampPoints = FlatTopPoints();
+  ASSERT_EQ(f.Render(in), 4410);
+
+  const double period = 44100 / (440 * std::pow(2.0, (5 + 3 + -30 / 100.0) / 12));
+  std::vector<int32_t> expected(4410);
+  for (int i = 0; i < 4410; ++i) {
+    expected[i] = static_cast<int32_t>(std::sin(i / period * 6.28318) * 2147483647.0);
+  }
+  Envelope amp;
+  const double xs[5] = {0, 49 * 100.0 / 195, 98 * 100.0 / 195, 146 * 100.0 / 195, 100};
+  for (int j = 0; j < 5; ++j)
+    amp.points[j] = {xs[j], 100.0};
+  expected = ApplyAmpByHand(expected, amp);
+  int64_t peak = 0;
+  for (int32_t v : expected)
+    peak = std::max<int64_t>(peak, std::llabs(v));
+  ASSERT_LT(peak, kFull);
+  for (int32_t& v : expected)
+    v = static_cast<int32_t>(v * (2147483647.0 / peak)) / 100 * 70;
+  EXPECT_EQ(f.Main(), expected);
+}
+
+TEST(Render, TwoEqualGeneratorsAverageToTheSameWave) {
+  // Both generators on the same settings (generated once, copied): "+" halves each.
+  RenderFixture f(44100);
+  RenderInput in = ResetInput();
+  in.patch.gen1Waveform = in.patch.gen2Waveform = 1;  // Saw
+  in.patch.gen1Volume = in.patch.gen2Volume = 77;
+  in.patch.lengthPermille = 1000;
+  in.ampPoints = FlatTopPoints();
+  ASSERT_EQ(f.Render(in, 44100), 44100);
+
+  Generator g;
+  std::vector<int32_t> raw(44100);
+  g.samples = raw.data();
+  g.capacity = 44100;
+  g.period = GeneratorPeriod(0, 0, 3);
+  RunState unused;
+  Generate(g, 1, 44100, 77, unused, nullptr);
+  std::vector<int32_t> expected(44100);
+  for (int i = 0; i < 44100; ++i)
+    expected[i] = raw[i] / 2 + raw[i] / 2;
+  ApplyAmpEnvelope(expected.data(), 44100, kEditorInnerRect, FlatTopPoints());
+  NormalizeToFullScale(expected.data(), 44100);
+  ApplyMasterVolume(expected.data(), 44100, 100);
+  EXPECT_EQ(f.Main(), expected);
+
+  // Different volumes: generated separately.
+  in.patch.gen2Volume = 76;
+  f.Render(in, 44100);
+  Generate(g, 1, 44100, 76, unused, nullptr);
+  std::vector<int32_t> other(44100);
+  for (int i = 0; i < 44100; ++i)
+    other[i] = expected[i];  // keep size
+  std::vector<int32_t> raw1(44100);
+  Generator g1 = g;
+  g1.samples = raw1.data();
+  Generate(g1, 1, 44100, 77, unused, nullptr);
+  for (int i = 0; i < 44100; ++i)
+    other[i] = raw1[i] / 2 + raw[i] / 2;
+  ApplyAmpEnvelope(other.data(), 44100, kEditorInnerRect, FlatTopPoints());
+  NormalizeToFullScale(other.data(), 44100);
+  ApplyMasterVolume(other.data(), 44100, 100);
+  EXPECT_EQ(f.Main(), other);
+}
+
+TEST(Render, SilentGeneratorsGiveSilence) {
+  RenderFixture f;
+  RenderInput in = ResetInput();
+  in.patch.gen1Volume = in.patch.gen2Volume = 0;
+  in.patch.filter[0].lowPassOn = in.patch.filter[1].lowPassOn = 1;
+  in.patch.highPassOn = 1;
+  in.patch.distOn = 1;
+  f.Render(in);
+  for (int32_t v : f.Main())
+    ASSERT_EQ(v, 0);
+
+  // "Lpf" with a silent generator 1 stays silent too.
+  in.patch.mixMode = kMixLpf;
+  in.patch.gen2Volume = 100;
+  f.Render(in);
+  for (int32_t v : f.Main())
+    ASSERT_EQ(v, 0);
+}
+
+TEST(Render, SingleGeneratorModesSkipTheOtherGenerator) {
+  // The skipped generator would draw from the random generator if it ran.
+  for (int32_t mode : {kMixG1, kMixG2}) {
+    RenderFixture f(44100);
+    RenderInput in = ResetInput();
+    in.patch.mixMode = mode;
+    (mode == kMixG1 ? in.patch.gen2Waveform : in.patch.gen1Waveform) = 5;  // Noise
+    f.state.random.Seed(99);
+    f.Render(in, 44100);
+    RandomGenerator untouched;
+    untouched.Seed(99);
+    EXPECT_EQ(f.state.random.Next(), untouched.Next()) << mode;
+  }
+}
+
+TEST(Render, SyncInG2ModeStillUsesGenerator1Period) {
+  RenderFixture f(44100);
+  RenderInput in = ResetInput();
+  in.patch.mixMode = kMixG2;
+  in.patch.gen2Waveform = 1;
+  in.patch.gen2Pitch = -7;
+  in.patch.gen2Sync = 1;
+  in.ampPoints = FlatTopPoints();
+  const int32_t n = f.Render(in, 44100);
+  const std::vector<int32_t> out = f.Main();
+  // Generator 1's period is 84.28 samples: generator 2 restarts every 84 samples.
+  for (int k = 0; k + 84 < n; ++k)
+    ASSERT_NEAR(out[k + 84], out[k], 300) << k;
+  in.patch.gen2Sync = 0;
+  f.Render(in, 44100);
+  EXPECT_GT(std::abs(static_cast<double>(f.Main()[84]) - f.Main()[0]), 1e6);
+}
+
+TEST(Render, PhaseReseedsFromTheClock) {
+  RenderFixture f(44100);
+  RenderInput in = ResetInput();
+  in.patch.editPhaseOn = 1;
+  f.Render(in, 44100);
+  RandomGenerator expected;
+  expected.Seed(FixedClock());
+  EXPECT_EQ(f.state.random.Next(), expected.Next());
+}
+
+struct FillEverythingSource : SampleSourceSeam {
+  void RenderSource(int, int, double, int32_t, int32_t* samples, int32_t capacity) override {
+    for (int32_t i = 0; i < capacity; ++i)
+      samples[i] = 1000000 + i;
+  }
+};
+
+TEST(Render, EachRenderStartsFromClearedBuffers) {
+  // "FM" reads generator 1 one sample past the sound, so leftovers of a longer earlier sound
+  // (or of a sample source that wrote the whole buffer) would show.
+  RenderInput fm = ResetInput();
+  fm.patch.mixMode = kMixFm;
+  fm.patch.gen1Waveform = 1;
+  fm.patch.gen2Volume = 3;
+  fm.patch.lengthPermille = 100;
+
+  RenderFixture fresh(20000);
+  fresh.Render(fm, 20000);
+  const std::vector<int32_t> expected = fresh.Main();
+
+  RenderFixture reused(20000);
+  RenderInput longer = ResetInput();
+  longer.patch.gen1Waveform = kWaveformRom;
+  longer.patch.lengthPermille = 1000;
+  FillEverythingSource source;
+  reused.Render(longer, 20000, 3, &source);
+  reused.Render(fm, 20000);
+  EXPECT_EQ(reused.Main(), expected);
+}
+
+TEST(Render, EveryStageIsRepeatable) {
+  RenderInput in = ResetInput();
+  PatchParams& p = in.patch;
+  p.filter[0].lowPassOn = 1;
+  p.filter[0].insert = 1;
+  p.filter[0].resonance = 60;
+  p.filter[1].lowPassOn = 1;
+  p.filter[1].resonance = 30;
+  p.mixMode = kMixLpf;
+  p.gen2Waveform = 1;
+  p.gen2Lfo = 1;
+  p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
+  p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
+  p.editShift = 10;
+  p.editTimes = 20;
+  p.editSqrtPulse = 30;
+  p.editMod = 40;
+  p.editIir = 150;
+  p.editNazo = 60;
+  p.editFirSweep = 70;
+  p.editPhase = 80;
+  p.optTurn = p.optInsertEdit = p.optSineFm = p.optSawFm = p.optPlusZ2 = 1;
+  p.optMinusZ8 = p.optChange = p.optTimesZ1 = p.optSmooth = p.optOneBit = 1;
+  p.highPassOn = 1;
+  p.highPass = 30;
+  p.distOn = 1;
+  p.distAmount = 50;
+  p.distHardness = 30;
+  RenderFixture a(44100), b(44100);
+  a.Render(in, 44100);
+  b.Render(in, 44100);
+  EXPECT_EQ(a.progress.positions, kProgress);
+  EXPECT_EQ(a.Main(), b.Main());
+}
+
+TEST(Render, AnyPatchValuesAreSafe) {
+  // Values straight from a damaged patch file: nothing may crash or read out of bounds.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int32_t extremes[] = {-2147483647 - 1, -1, 0, 2, 1000, 2147483647};
+  for (int32_t v : extremes) {
+    SCOPED_TRACE(v);
+    RenderInput in = ResetInput();
+    PatchParams& p = in.patch;
+    p.gen1Waveform = v;
+    p.gen2Waveform = v == 2 ? 7 : v;
+    p.gen1Pitch = p.gen2Pitch = p.gen1Fine = p.gen2Fine = v;
+    p.gen1Volume = p.gen2Volume = p.masterVolume = v;
+    p.gen1Reverse = p.gen2Sync = p.gen2Lfo = v;
+    p.mixMode = v == 2 ? kMixFm : v;
+    p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = v;
+    p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = v;
+    p.editShift = p.editTimes = p.editSqrtPulse = p.editMod = v;
+    p.editIir = p.editNazo = p.editFirSweep = p.editPhase = v;
+    for (auto& fp : p.filter) {
+      fp.lowPassOn = fp.insert = v;
+      fp.resonance = v;
+      for (auto& pt : fp.envelope.points)
+        pt = {v * 1e300, nan};
+    }
+    p.highPassOn = p.highPass = p.distOn = p.distAmount = p.distHardness = v;
+    p.optTurn = p.optInsertEdit = p.optSineFm = p.optSawFm = p.optPlusZ2 = v;
+    p.optMinusZ8 = p.optChange = p.optTimesZ1 = p.optSmooth = p.optOneBit = v;
+    p.lengthPermille = v;
+    for (auto& pt : in.ampPoints)
+      pt = {v, v / 3};
+    RenderFixture f(20000);
+    const int32_t n = f.Render(in, 20000, v);
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, 20000);
+    EXPECT_EQ(f.progress.positions, kProgress);
+  }
+}
+
+}  // namespace
+}  // namespace plim
