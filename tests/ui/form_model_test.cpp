@@ -1,0 +1,328 @@
+#include "ui/model/form_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/envelope_math.h"
+#include "fakes.h"
+
+namespace plim {
+namespace {
+
+using testing::FakeHost;
+
+class FormModelTest : public ::testing::Test {
+ protected:
+  FormModelTest() : form(host) {}
+  void SetUp() override {
+    form.onFocusRequest = [this](int32_t id) { focus.push_back(id); };
+    form.ResetForm();
+  }
+  FakeHost host;
+  FormModel form;
+  std::vector<int32_t> focus;
+};
+
+TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
+  struct SliderCase {
+    int32_t id, min, max, position;
+  };
+  const SliderCase sliders[] = {
+      {1022, 0, 192, 96},  {1024, 0, 200, 100}, {1026, 0, 100, 100}, {1027, 0, 192, 96},
+      {1029, 0, 200, 100}, {1031, 0, 100, 100}, {1037, 0, 100, 0},   {1040, 0, 100, 0},
+      {1043, 0, 100, 0},   {1045, 1, 100, 1},   {1051, 0, 200, 100}, {1056, 1, 100, 100},
+      {1058, 1, 100, 1},   {1060, 1, 100, 1},   {1048, 1, 100, 1},   {1061, 0, 100, 0},
+      {1032, 1, 1000, 75}, {1009, 0, 100, 0},   {1010, 1, 99, 1},    {1003, 0, 100, 100},
+  };
+  for (const SliderCase& s : sliders) {
+    EXPECT_EQ(form.slider(s.id).min, s.min) << s.id;
+    EXPECT_EQ(form.slider(s.id).max, s.max) << s.id;
+    EXPECT_EQ(form.slider(s.id).position, s.position) << s.id;
+  }
+  EXPECT_EQ(form.slider(1022).page, 12);
+  EXPECT_EQ(form.slider(1032).page, 4);
+  for (int32_t id : {1018, 1019}) {
+    ASSERT_EQ(form.combo(id).items.size(), 14u);
+    EXPECT_EQ(form.combo(id).items[0], "Sine");
+    EXPECT_EQ(form.combo(id).items[12], "ROM");
+    EXPECT_EQ(form.combo(id).items[13], "WaveIn");
+    EXPECT_EQ(form.combo(id).selection, 0);
+  }
+  for (int32_t id : FormModel::kCheckIds)
+    EXPECT_FALSE(form.check(id).checked) << id;
+  EXPECT_FALSE(form.button(1052).enabled);
+  EXPECT_FALSE(form.button(1053).enabled);
+  EXPECT_EQ(form.mixSelection(), 0);
+  EXPECT_EQ(form.activeFilterTab(), 0);
+  EXPECT_EQ(form.filterTabs(), (std::vector<std::string>{"Filter 1", "Filter 2"}));
+  EXPECT_TRUE(form.check(1047).visible);
+  EXPECT_FALSE(form.check(1062).visible);
+  EXPECT_TRUE(form.slider(1009).enabled);
+  for (int32_t id : {1023, 1025, 1028, 1030})
+    EXPECT_EQ(form.editText(id), "0");
+  EXPECT_EQ(form.editText(1041), "0.75");
+  // The filter editor's reset reached filter 2 through "1 ⇒ 2".
+  const Envelope reset = ResetEnvelope();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(host.filters[1].envelope.points[i].x, reset.points[i].x);
+    EXPECT_EQ(host.filters[1].envelope.points[i].y, reset.points[i].y);
+  }
+}
+
+TEST_F(FormModelTest, LengthDisplayTruncatesToHundredthsOfASecond) {
+  struct Case {
+    int32_t maxSize, position;
+    const char* text;
+  };
+  const Case cases[] = {{441000, 75, "0.75"}, {441000, 1, "0.01"},   {441000, 1000, "10"},
+                        {220500, 75, "0.37"}, {441000, 333, "3.33"}, {100000, 1000, "2.26"}};
+  for (const Case& c : cases) {
+    host.maxSize = c.maxSize;
+    form.OnSliderScrolled(1032, c.position);
+    EXPECT_EQ(form.editText(1041), c.text) << c.maxSize << " " << c.position;
+  }
+}
+
+TEST_F(FormModelTest, TypedNumbersOutsideTheirRangeAreRefusedAndLeaveTheSliderAlone) {
+  struct Case {
+    int32_t edit;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1023, "97", "-96 から 96 までの整数を入力してください。"},
+      {1028, "-97", "-96 から 96 までの整数を入力してください。"},
+      {1025, "101", "-100 から 100 までの整数を入力してください。"},
+      {1030, "99999999999999999999", "-100 から 100 までの整数を入力してください。"},
+      {1023, "abc", "整数を入力してください。"},
+      {1023, "", "整数を入力してください。"},
+      {1025, "1.5", "整数を入力してください。"},
+      {1030, "- 3", "整数を入力してください。"},
+  };
+  for (const Case& c : cases) {
+    form.ResetForm();
+    host.messages.clear();
+    focus.clear();
+    form.SetEditText(c.edit, c.text);
+    form.CommitTypedNumber(c.edit);
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.text;
+    EXPECT_EQ(focus, std::vector<int32_t>{c.edit}) << c.text;
+    for (int32_t slider : {1022, 1027})
+      EXPECT_EQ(form.slider(slider).position, 96) << c.text;
+    for (int32_t slider : {1024, 1029})
+      EXPECT_EQ(form.slider(slider).position, 100) << c.text;
+  }
+}
+
+TEST_F(FormModelTest, TypedNumbersMoveTheirSliderAndSlidersRewriteTheEdits) {
+  form.SetEditText(1023, "-12");
+  form.CommitTypedNumber(1023);
+  EXPECT_EQ(form.slider(1022).position, 84);
+  form.SetEditText(1030, " +55 ");
+  form.CommitTypedNumber(1030);
+  EXPECT_EQ(form.slider(1029).position, 155);
+  EXPECT_TRUE(host.messages.empty());
+
+  form.OnSliderScrolled(1022, 108);
+  EXPECT_EQ(form.editText(1023), "12");
+  EXPECT_EQ(form.editText(1030), "55");
+  form.OnSliderScrolled(1024, 0);
+  EXPECT_EQ(form.editText(1025), "-100");
+}
+
+TEST_F(FormModelTest, ReadingStopsAtTheFirstRefusedEdit) {
+  // Fine 1 comes before pitch 1 in the transfer order.
+  form.SetEditText(1025, "x");
+  form.SetEditText(1023, "5");
+  form.SetCheckControl(1046, true);  // "Dist :", late in the order
+  form.CommitTypedNumber(1023);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"整数を入力してください。"});
+  EXPECT_EQ(focus, std::vector<int32_t>{1025});
+  EXPECT_EQ(form.slider(1022).position, 96);  // pitch 1 was never read
+  EXPECT_EQ(form.values().checks.at(1046), 0);
+  // The mix mode comes first and is read even so.
+  form.SetMixControl(3);
+  EXPECT_FALSE(form.ReadForm());
+  EXPECT_EQ(form.values().mixMode, 3);
+  // A scroll still rewrites every edit from its slider.
+  host.messages.clear();
+  form.OnSliderScrolled(1026, 50);
+  EXPECT_EQ(form.editText(1025), "0");
+  EXPECT_EQ(host.messages.size(), 1u);
+}
+
+TEST_F(FormModelTest, ValuesFromOutsideShowAtTheNearestLimitOrWithoutSelection) {
+  form.SetSliderPosition(1032, 5000);
+  EXPECT_EQ(form.slider(1032).position, 1000);
+  form.SetSliderPosition(1010, -7);
+  EXPECT_EQ(form.slider(1010).position, 1);
+  form.SelectComboItem(1018, 20);
+  EXPECT_EQ(form.combo(1018).selection, -1);
+  form.SelectComboItem(1019, 14);
+  EXPECT_EQ(form.combo(1019).selection, -1);
+  form.values().mixMode = 8;
+  form.values().checks[1074] = 7;
+  form.WriteForm();
+  EXPECT_EQ(form.mixSelection(), -1);
+  EXPECT_TRUE(form.check(1074).checked);
+  ASSERT_TRUE(form.ReadForm());
+  EXPECT_EQ(form.values().mixMode, -1);
+  EXPECT_EQ(form.values().checks.at(1074), 1);
+}
+
+TEST_F(FormModelTest, FilterTabSwitchSwapsTheSharedControlsAndComesBack) {
+  form.OnSliderScrolled(1010, 40);
+  form.OnCheckClicked(1008, true);
+  EXPECT_EQ(host.filters[0].lowPassOn, 1);
+  EXPECT_EQ(host.filters[0].resonance, 40);
+  host.filters[1].resonance = 77;
+  host.filters[1].lowPassOn = 0;
+  form.filterEditor.points[2] = {57, 45};
+  const auto shown = form.filterEditor.points;
+
+  form.OnFilterTabSelected(1);
+  EXPECT_EQ(form.activeFilterTab(), 1);
+  EXPECT_FALSE(form.slider(1009).enabled);
+  EXPECT_FALSE(form.check(1033).enabled);
+  EXPECT_FALSE(form.check(1047).visible);
+  EXPECT_TRUE(form.check(1062).visible);
+  EXPECT_EQ(form.slider(1010).position, 77);
+  EXPECT_FALSE(form.check(1008).checked);
+  // Filter 2 shows its reset envelope, from "1 ⇒ 2" at reset.
+  const auto defaults = ResetShapePoints(kEditorInnerRect);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LE(std::abs(form.filterEditor.points[i].x - defaults[i].x), 1) << i;
+    EXPECT_LE(std::abs(form.filterEditor.points[i].y - defaults[i].y), 1) << i;
+  }
+
+  form.OnFilterTabSelected(0);
+  EXPECT_TRUE(form.slider(1009).enabled);
+  EXPECT_TRUE(form.check(1033).enabled);
+  EXPECT_EQ(form.slider(1010).position, 40);
+  EXPECT_TRUE(form.check(1008).checked);
+  EXPECT_EQ(host.filters[1].resonance, 77);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LE(std::abs(form.filterEditor.points[i].x - shown[i].x), 1) << i;
+    EXPECT_LE(std::abs(form.filterEditor.points[i].y - shown[i].y), 1) << i;
+  }
+}
+
+TEST_F(FormModelTest, CopyOneToTwoOnEitherTab) {
+  form.filterEditor.points[1] = {30, 20};
+  const auto filter1Points = form.filterEditor.points;
+  form.OnCopyFilter1To2();
+  EXPECT_EQ(form.filterEditor.points[1].x, 30);  // nothing visible changes
+  EXPECT_EQ(host.filters[1].envelope.points[1].x, form.filterEditor.PercentOf(1).x);
+
+  form.OnFilterTabSelected(1);
+  form.filterEditor.points[2] = {90, 90};  // filter 2 edited
+  form.OnCopyFilter1To2();
+  // The editor jumps to filter 1's stored envelope, and filter 2 holds it.
+  EXPECT_LE(std::abs(form.filterEditor.points[1].x - filter1Points[1].x), 1);
+  EXPECT_LE(std::abs(form.filterEditor.points[2].x - filter1Points[2].x), 1);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(host.filters[1].envelope.points[i].x, form.filterEditor.PercentOf(i).x) << i;
+    EXPECT_EQ(host.filters[1].envelope.points[i].y, form.filterEditor.PercentOf(i).y) << i;
+  }
+}
+
+TEST_F(FormModelTest, ResetOnTheSecondTabLeavesBothFiltersWithFilterOnesEnvelope) {
+  form.filterEditor.points[1] = {33, 22};
+  form.OnFilterTabSelected(1);  // filter 1 stored with point 1 at (33, 22)
+  form.filterEditor.points[3] = {150, 90};
+  form.OnResetFilter();
+  EXPECT_EQ(form.filterEditor.points[1].x, 33);
+  EXPECT_EQ(form.filterEditor.points[1].y, 22);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(host.filters[1].envelope.points[i].x, host.filters[0].envelope.points[i].x);
+    EXPECT_EQ(host.filters[1].envelope.points[i].y, host.filters[0].envelope.points[i].y);
+  }
+}
+
+TEST_F(FormModelTest, RevMirrorsInTimeAndTwiceComesBackWithinTwoPixels) {
+  form.filterEditor.points = {PixelPoint{6, 30}, {25, 12}, {70, 90}, {133, 51}, {201, 77}};
+  const auto before = form.filterEditor.points;
+  form.OnReverseFilter();
+  // Mirrored: point i takes point 4 - i's height at L + R - x (give or take a pixel).
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LE(std::abs(form.filterEditor.points[i].x - (6 + 201 - before[4 - i].x)), 1) << i;
+    EXPECT_LE(std::abs(form.filterEditor.points[i].y - before[4 - i].y), 1) << i;
+  }
+  // The document keeps the unmirrored percentages.
+  EXPECT_EQ(host.filters[0].envelope.points[1].x, PointToPercent(kEditorInnerRect, before[1]).x);
+  form.OnReverseFilter();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LE(std::abs(form.filterEditor.points[i].x - before[i].x), 2) << i;
+    EXPECT_LE(std::abs(form.filterEditor.points[i].y - before[i].y), 2) << i;
+  }
+}
+
+TEST_F(FormModelTest, SourceButtonsFollowTheWaveformSelection) {
+  form.OnWaveformSelected(0, 12);
+  EXPECT_EQ(form.button(1052).caption, "ROM");
+  EXPECT_TRUE(form.button(1052).enabled);
+  form.OnWaveformSelected(0, 3);
+  EXPECT_EQ(form.button(1052).caption, "ROM");  // keeps its caption
+  EXPECT_FALSE(form.button(1052).enabled);
+  form.OnWaveformSelected(1, 13);
+  EXPECT_EQ(form.button(1053).caption, "WaveIn");
+  EXPECT_TRUE(form.button(1053).enabled);
+
+  host.romNames = {"bell.rom", "gong.rom"};
+  form.SelectComboItem(1018, 12);
+  form.UpdateSourceButtons();
+  EXPECT_EQ(form.combo(1018).items[12], "bell.rom");
+  EXPECT_EQ(form.combo(1018).items.size(), 14u);
+  EXPECT_EQ(form.combo(1018).items[13], "WaveIn");
+  EXPECT_EQ(form.combo(1018).selection, 12);
+  EXPECT_EQ(form.combo(1019).items[12], "ROM");  // generator 2 is on WaveIn
+}
+
+TEST_F(FormModelTest, ImportingAWaveSizesTheSoundAndSelectsTheGeneratorAlone) {
+  struct Case {
+    uint32_t samples;
+    int32_t position;
+    const char* seconds;
+  };
+  const Case cases[] = {
+      {44100, 100, "1"}, {441000 * 3u, 1000, "10"}, {100, 1, "0.01"}, {4000000000u, 1000, "10"}};
+  for (const Case& c : cases) {
+    form.ResetForm();
+    host.importAnswer = c.samples;
+    form.OnSourceCommand(32782);  // WaveIn G2
+    EXPECT_EQ(form.combo(1019).selection, 13);
+    EXPECT_TRUE(form.button(1053).enabled);
+    EXPECT_EQ(host.importCalls.back(), 1);
+    EXPECT_EQ(form.slider(1032).position, c.position) << c.samples;
+    EXPECT_EQ(form.editText(1041), c.seconds) << c.samples;
+    EXPECT_EQ(form.mixSelection(), 5);
+    EXPECT_EQ(form.ampEditor.points[3].x, 201);
+    EXPECT_EQ(form.ampEditor.points[3].y, 6);
+    EXPECT_EQ(form.ampEditor.points[4].y, 104);
+    EXPECT_TRUE(form.IsSourceCommandChecked(32782));
+  }
+  // Cancelled or refused: nothing changes.
+  form.ResetForm();
+  host.importAnswer = 0;
+  form.OnSourceCommand(32781);
+  EXPECT_EQ(form.slider(1032).position, 75);
+  EXPECT_EQ(form.mixSelection(), 0);
+  EXPECT_EQ(form.ampEditor.points[1].y, 7);
+}
+
+TEST_F(FormModelTest, ChoosingARomShowsItsNameAtEntryTwelve) {
+  host.romChoice.reset();
+  form.OnSourceCommand(32783);
+  EXPECT_EQ(form.combo(1018).items[12], "ROM");
+  host.romChoice = "organ.rom";
+  form.OnSourceButton(0);
+  EXPECT_EQ(form.combo(1018).items[12], "organ.rom");
+  EXPECT_EQ(form.combo(1018).selection, 12);
+  EXPECT_EQ(host.romPaths[0], "/rom/organ.rom");
+  EXPECT_TRUE(form.IsSourceCommandChecked(32783));
+  EXPECT_FALSE(form.IsSourceCommandChecked(32784));
+}
+
+}  // namespace
+}  // namespace plim

@@ -1,0 +1,298 @@
+#include "ui/model/randomizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/envelope_math.h"
+#include "fakes.h"
+
+namespace plim {
+namespace {
+
+using testing::FakeHost;
+
+// Every value the randomizer may touch, by a short name.
+std::map<std::string, double> Snapshot(const FormModel& form, const FakeHost& host) {
+  std::map<std::string, double> s;
+  for (int32_t id : FormModel::kSliderIds)
+    s["s" + std::to_string(id)] = form.slider(id).position;
+  for (int32_t id : FormModel::kCheckIds)
+    s["c" + std::to_string(id)] = form.values().checks.at(id);
+  s["w1018"] = form.combo(1018).selection;
+  s["w1019"] = form.combo(1019).selection;
+  s["mix"] = form.values().mixMode;
+  s["tab"] = form.activeFilterTab();
+  for (int f = 0; f < 2; ++f) {
+    const std::string k = "f" + std::to_string(f);
+    s[k + "lp"] = host.filters[f].lowPassOn;
+    s[k + "res"] = host.filters[f].resonance;
+    for (int i = 0; i < 5; ++i) {
+      s[k + "x" + std::to_string(i)] = host.filters[f].envelope.points[i].x;
+      s[k + "y" + std::to_string(i)] = host.filters[f].envelope.points[i].y;
+    }
+  }
+  for (int i = 0; i < 5; ++i) {
+    s["ampx" + std::to_string(i)] = form.ampEditor.points[i].x;
+    s["ampy" + std::to_string(i)] = form.ampEditor.points[i].y;
+    s["fedx" + std::to_string(i)] = form.filterEditor.points[i].x;
+    s["fedy" + std::to_string(i)] = form.filterEditor.points[i].y;
+  }
+  s["rom0"] = host.romNames[0].size();
+  s["rom1"] = host.romNames[1].size();
+  return s;
+}
+
+bool Allowed(RandomizeGroup group, const std::string& key) {
+  auto in = [&key](std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+      if (key == k)
+        return true;
+    return false;
+  };
+  const bool generator = in({"s1024", "s1029", "s1022", "s1027", "c1064", "c1020", "s1026", "s1031",
+                             "w1018", "w1019", "c1063", "rom0", "rom1"});
+  const bool mix = key == "mix";
+  const bool option = in(
+      {"c1074", "c1065", "c1071", "c1067", "c1066", "c1073", "c1049", "c1072", "c1069", "c1070"});
+  const bool edit = in({"c1057", "s1058", "c1050", "s1051", "c1044", "s1045", "c1055", "s1056",
+                        "c1039", "s1040", "c1059", "s1060", "c1038", "s1037", "c1042", "s1043"});
+  const bool filter = in({"c1033", "s1009", "c1047", "c1062", "tab", "c1008", "s1010"}) ||
+                      key.compare(0, 2, "f0") == 0 || key.compare(0, 2, "f1") == 0 ||
+                      key.compare(0, 3, "fed") == 0;
+  const bool amp = key.compare(0, 3, "amp") == 0;
+  const bool dist = in({"s1048", "s1061", "c1046"});
+  switch (group) {
+    case RandomizeGroup::All:
+      return key == "s1032" || generator || mix || option || edit || filter || amp || dist;
+    case RandomizeGroup::AllButLength:
+      return generator || mix || option || edit || filter || amp || dist;
+    case RandomizeGroup::Generator:
+      return generator;
+    case RandomizeGroup::Mix:
+      return mix;
+    case RandomizeGroup::Option:
+      return option;
+    case RandomizeGroup::Edit:
+      return edit;
+    case RandomizeGroup::Filter:
+      return filter;
+    case RandomizeGroup::Amp:
+      return amp;
+    case RandomizeGroup::Dist:
+      return dist;
+  }
+  return false;
+}
+
+class RandomizerTest : public ::testing::TestWithParam<RandomizeGroup> {
+ protected:
+  RandomizerTest() : form(host) {}
+  void SetUp() override {
+    form.onFocusRequest = [this](int32_t id) { focus.push_back(id); };
+    form.ResetForm();
+    host.romList = {"a.rom", "b.rom", "c.rom"};
+  }
+  FakeHost host;
+  FormModel form;
+  std::vector<int32_t> focus;
+};
+
+TEST_P(RandomizerTest, EachGroupChangesOnlyItsOwnValuesAndPreviews) {
+  int changed = 0;
+  for (uint32_t seed : {1u, 77u, 123456u}) {
+    SetUp();
+    host.previews = 0;
+    focus.clear();
+    host.random.Seed(seed);
+    const auto before = Snapshot(form, host);
+    Randomize(form, host, GetParam());
+    const auto after = Snapshot(form, host);
+    for (const auto& [key, value] : before) {
+      if (after.at(key) != value) {
+        ++changed;
+        EXPECT_TRUE(Allowed(GetParam(), key)) << key << " changed";
+      }
+    }
+    EXPECT_EQ(host.previews, 1);
+    EXPECT_EQ(focus.back(), 1003);
+    EXPECT_EQ(form.slider(1003).position, 100);  // the master volume is never drawn
+  }
+  EXPECT_GT(changed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, RandomizerTest,
+                         ::testing::Values(RandomizeGroup::All, RandomizeGroup::AllButLength,
+                                           RandomizeGroup::Generator, RandomizeGroup::Mix,
+                                           RandomizeGroup::Option, RandomizeGroup::Edit,
+                                           RandomizeGroup::Filter, RandomizeGroup::Amp,
+                                           RandomizeGroup::Dist));
+
+// An independent replay of the whole draw sequence of "全てのパラメータ".
+TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
+  for (uint32_t seed : {3u, 4242u, 99999u}) {
+    FakeHost host;
+    FormModel form(host);
+    form.ResetForm();
+    host.romList = {"a.rom", "b.rom", "c.rom", "d.rom", "e.rom"};
+    host.random.Seed(seed);
+    Randomize(form, host, RandomizeGroup::All);
+
+    RandomGenerator g;
+    g.Seed(seed);
+    auto r = [&g](int n) { return g.Next() % n; };
+    auto coin = [&g] { return g.Next() & 1; };
+    const auto& checks = form.values().checks;
+    auto pos = [&form](int32_t id) { return form.slider(id).position; };
+    EXPECT_EQ(pos(1032), r(1000) + 1);
+    EXPECT_EQ(pos(1024), r(201));
+    EXPECT_EQ(pos(1029), r(201));
+    EXPECT_EQ(pos(1022), r(193));
+    EXPECT_EQ(pos(1027), r(193));
+    EXPECT_EQ(checks.at(1064), coin());
+    EXPECT_EQ(checks.at(1020), coin());
+    EXPECT_EQ(pos(1026), r(100) + 1);
+    EXPECT_EQ(pos(1031), r(100) + 1);
+    EXPECT_EQ(form.combo(1018).selection, r(13));
+    EXPECT_EQ(form.combo(1019).selection, r(13));
+    EXPECT_EQ(checks.at(1063), coin());
+    const int rom1 = r(5);
+    const int rom2 = r(5);
+    EXPECT_EQ(host.selectedIndexes, (std::vector<int32_t>{rom1, rom2}));
+    EXPECT_EQ(host.romNames[0], host.romList[rom1]);
+    EXPECT_EQ(host.romNames[1], host.romList[rom2]);
+    EXPECT_EQ(form.values().mixMode, r(8));
+    EXPECT_EQ(form.mixSelection(), form.values().mixMode);
+    for (int32_t id : {1074, 1065, 1071, 1067, 1066, 1073, 1049, 1072, 1069, 1070})
+      EXPECT_EQ(checks.at(id), coin()) << id;
+    const int32_t edits[8][4] = {{1057, 1058, 100, 1}, {1050, 1051, 201, 0}, {1044, 1045, 100, 1},
+                                 {1055, 1056, 100, 1}, {1039, 1040, 101, 0}, {1059, 1060, 100, 1},
+                                 {1038, 1037, 101, 0}, {1042, 1043, 101, 0}};
+    for (const auto& e : edits) {
+      EXPECT_EQ(checks.at(e[0]), coin()) << e[0];
+      EXPECT_EQ(pos(e[1]), r(e[2]) + e[3]) << e[1];
+    }
+    // Filter.
+    EXPECT_EQ(checks.at(1033), coin());
+    EXPECT_EQ(pos(1009), r(101));
+    EXPECT_EQ(checks.at(1047), coin());
+    EXPECT_EQ(checks.at(1062), coin());
+    EXPECT_EQ(host.filters[0].lowPassOn, coin());
+    EXPECT_EQ(host.filters[1].lowPassOn, coin());
+    EXPECT_EQ(host.filters[0].resonance, r(99) + 1);
+    EXPECT_EQ(host.filters[1].resonance, r(99) + 1);
+    EXPECT_EQ(pos(1010), host.filters[0].resonance);
+    EXPECT_EQ(checks.at(1008), host.filters[0].lowPassOn);
+    double x[2][5] = {}, y[2][5] = {};
+    y[0][0] = r(101);
+    y[1][0] = r(101);
+    for (int i = 1; i <= 3; ++i) {
+      for (int f = 0; f < 2; ++f) {
+        const int p = static_cast<int>(x[f][i - 1]);
+        x[f][i] = p + r(20 * (i + 1) - p + 1);
+      }
+      y[0][i] = r(101);
+      y[1][i] = r(101);
+    }
+    x[0][4] = x[1][4] = 100;
+    y[0][4] = r(101);
+    y[1][4] = r(101);
+    for (int f = 0; f < 2; ++f) {
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(host.filters[f].envelope.points[i].x, x[f][i]) << f << i;
+        EXPECT_EQ(host.filters[f].envelope.points[i].y, y[f][i]) << f << i;
+        EXPECT_GE(x[f][i], i == 0 ? 0 : x[f][i - 1]);
+        EXPECT_LE(x[f][i], 20 * (i + 1));
+      }
+    }
+    // Amp, on the pixels of the inner rectangle (6, 6, 201, 104).
+    const double L = 6, T = 6, R = 201, B = 104;
+    const auto& amp = form.ampEditor.points;
+    EXPECT_EQ(amp[0].x, 6);
+    EXPECT_EQ(amp[0].y, static_cast<int>(std::trunc(B - r(101) * (B - T) / 100)));
+    for (int i = 1; i <= 3; ++i) {
+      const int p = static_cast<int>(std::trunc(100 * (L - amp[i - 1].x) / (L - R)));
+      const double xp = p + r(20 * (i + 1) - p + 1);
+      const double v = r(101);
+      EXPECT_EQ(amp[i].x, static_cast<int>(std::trunc(L - (L - R) * xp / 100))) << i;
+      EXPECT_EQ(amp[i].y, static_cast<int>(std::trunc(B - v * (B - T) / 100))) << i;
+    }
+    EXPECT_EQ(amp[4].x, 201);
+    EXPECT_EQ(amp[4].y, 104);
+    // Dist.
+    EXPECT_EQ(pos(1048), r(100) + 1);
+    EXPECT_EQ(pos(1061), r(101));
+    EXPECT_EQ(checks.at(1046), coin());
+    // Nothing else was drawn.
+    RandomGenerator rest = g;
+    EXPECT_EQ(host.random.Next(), rest.Next());
+    // The finish: edits and the length display follow the sliders, ROM names show.
+    EXPECT_EQ(form.editText(1023), std::to_string(pos(1022) - 96));
+    EXPECT_EQ(form.editText(1030), std::to_string(pos(1029) - 100));
+    EXPECT_EQ(form.editText(1041), FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
+    if (form.combo(1018).selection == 12)
+      EXPECT_EQ(form.combo(1018).items[12], host.romNames[0]);
+  }
+}
+
+TEST(RandomizerDraws, FilterGroupShowsFilterOneAndFilterTwoKeepsItsNewValues) {
+  FakeHost host;
+  FormModel form(host);
+  form.ResetForm();
+  form.OnFilterTabSelected(1);
+  host.random.Seed(5);
+  Randomize(form, host, RandomizeGroup::Filter);
+  EXPECT_EQ(form.activeFilterTab(), 0);
+  EXPECT_TRUE(form.check(1047).visible);
+  EXPECT_FALSE(form.check(1062).visible);
+  EXPECT_TRUE(form.slider(1009).enabled);
+  const FilterValues second = host.filters[1];
+  form.OnFilterTabSelected(1);
+  EXPECT_EQ(form.slider(1010).position, second.resonance);
+  EXPECT_EQ(form.check(1008).checked, second.lowPassOn == 1);
+  for (int i = 0; i < 5; ++i) {
+    const PixelPoint expected = PercentToPoint(kEditorInnerRect, second.envelope.points[i]);
+    EXPECT_EQ(form.filterEditor.points[i].x, expected.x);
+    EXPECT_EQ(form.filterEditor.points[i].y, expected.y);
+  }
+}
+
+TEST(RandomizerDraws, EmptyRomListKeepsTheSampleRomsAndDrawsNothingForThem) {
+  FakeHost host;
+  FormModel form(host);
+  form.ResetForm();
+  host.romNames = {"keep1.rom", "keep2.rom"};
+  host.random.Seed(11);
+  Randomize(form, host, RandomizeGroup::Generator);
+  EXPECT_EQ(host.romNames[0], "keep1.rom");
+  EXPECT_EQ(host.romNames[1], "keep2.rom");
+  EXPECT_TRUE(host.selectedIndexes.empty());
+  // Eleven draws for the generator section: 4 sliders, 2 coins, 2 volumes, 2 lists, 1 coin.
+  RandomGenerator g;
+  g.Seed(11);
+  for (int i = 0; i < 11; ++i)
+    g.Next();
+  EXPECT_EQ(host.random.Next(), g.Next());
+}
+
+TEST(RandomizerCommands, EveryMenuCommandMapsToItsGroup) {
+  const std::pair<int32_t, RandomizeGroup> table[] = {
+      {32790, RandomizeGroup::All},       {32793, RandomizeGroup::AllButLength},
+      {32795, RandomizeGroup::Generator}, {32796, RandomizeGroup::Mix},
+      {32797, RandomizeGroup::Option},    {32798, RandomizeGroup::Edit},
+      {32799, RandomizeGroup::Filter},    {32800, RandomizeGroup::Amp},
+      {32801, RandomizeGroup::Dist}};
+  for (const auto& [command, group] : table) {
+    RandomizeGroup found{};
+    ASSERT_TRUE(RandomizeGroupForCommand(command, found));
+    EXPECT_EQ(found, group);
+    EXPECT_EQ(RandomizeCommand(group), command);
+  }
+  RandomizeGroup unused{};
+  EXPECT_FALSE(RandomizeGroupForCommand(32794, unused));
+}
+
+}  // namespace
+}  // namespace plim

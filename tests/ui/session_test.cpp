@@ -1,0 +1,358 @@
+#include "ui/model/session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "document/patch_file.h"
+#include "engine/envelope_math.h"
+#include "fakes.h"
+#include "samples/rom_folder.h"
+#include "ui/model/patch_io.h"
+
+namespace plim {
+namespace {
+
+using namespace plim::testing;
+
+uint32_t FixedClock() {
+  return 1234567;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | b.at(offset + i);
+  return static_cast<int32_t>(v);
+}
+
+// One run of the program with recording fakes, in a fresh temporary folder.
+class SessionFixture : public ::testing::Test {
+ protected:
+  SessionFixture() {
+    std::filesystem::create_directories(temp.path() / "tmp");
+    std::filesystem::create_directories(temp.path() / "rom");
+  }
+  std::unique_ptr<PlimtoneSession> NewSession() {
+    SessionServices services{settings,          messages, sound,         saveDialog,
+                             fileOps,           progress, temp / "tmp/", temp / "rom",
+                             temp / "plimtone", {},       &FixedClock};
+    auto session = std::make_unique<PlimtoneSession>(std::move(services));
+    session->Start();
+    return session;
+  }
+  std::vector<uint8_t> SaveBytes(PlimtoneSession& session, const std::string& name) {
+    const std::string path = temp / name;
+    EXPECT_TRUE(session.SavePatch(path));
+    return ReadAll(path);
+  }
+  std::string WritePatch(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = temp / name;
+    WriteAll(path, bytes);
+    return path;
+  }
+
+  TempFolder temp;
+  MapSettings settings;
+  RecordingMessages messages;
+  FakeSound sound;
+  FakeSaveDialog saveDialog;
+  StdFileOps fileOps;
+  NullProgress progress;
+};
+
+TEST_F(SessionFixture, TheResetPatchSavesAs455Bytes) {
+  auto session = NewSession();
+  const auto bytes = SaveBytes(*session, "reset.pl2");
+  ASSERT_EQ(bytes.size(), 455u);
+  EXPECT_EQ(bytes[0], 8);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 9), "Plimtone");
+  EXPECT_EQ(IntAt(bytes, 105), 96);   // gen1 pitch position
+  EXPECT_EQ(IntAt(bytes, 29), 100);   // gen1 fine position
+  EXPECT_EQ(IntAt(bytes, 177), 75);   // length
+  EXPECT_EQ(IntAt(bytes, 93), 100);   // Nazo
+  EXPECT_EQ(IntAt(bytes, 161), 100);  // gen1 volume
+  EXPECT_EQ(IntAt(bytes, 281), 1);    // resonances
+  EXPECT_EQ(IntAt(bytes, 285), 1);
+  EXPECT_EQ(bytes[449], 0);
+  EXPECT_EQ(bytes[450], 0);
+  EXPECT_EQ(IntAt(bytes, 451), 100);
+  // Amp point 0 is on the left edge: (6 - 6) * 100 / (6 - 201) is -0.0.
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i)
+    bits = (bits << 8) | bytes[193 + i];
+  EXPECT_EQ(bits, 0x8000000000000000ull);
+  // Both filter envelopes and the amp envelope hold the editor's reset shape.
+  const auto decoded = DecodePatch(bytes);
+  ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+  const Envelope reset = ResetEnvelope();
+  for (int i = 0; i < 5; ++i) {
+    for (const Envelope* env : {&decoded.patch.filterEnvelope[0], &decoded.patch.filterEnvelope[1],
+                                &decoded.patch.ampEnvelope}) {
+      EXPECT_EQ(env->points[i].x, reset.points[i].x) << i;
+      EXPECT_EQ(env->points[i].y, reset.points[i].y) << i;
+    }
+  }
+  EXPECT_EQ(session->document().title(), "reset.pl2");
+}
+
+// Moves each point to a pixel that survives PointToPercent followed by PercentToPoint.
+void SnapToStablePixels(EnvelopeEditorModel& editor) {
+  for (PixelPoint& p : editor.points) {
+    for (int pass = 0; pass < 8; ++pass) {
+      const PixelPoint back = PercentToPoint(editor.innerRect, PointToPercent(editor.innerRect, p));
+      if (back.x == p.x && back.y == p.y)
+        break;
+      p = back;
+    }
+  }
+}
+
+TEST_F(SessionFixture, LoadingThenSavingGivesTheSameBytes) {
+  for (uint32_t seed : {1u, 2u, 3u, 500u}) {
+    auto first = NewSession();
+    first->runState().random.Seed(seed);
+    first->Randomize(RandomizeGroup::All);
+    SnapToStablePixels(first->form().ampEditor);
+    SnapToStablePixels(first->form().filterEditor);
+    first->document().sources()[0].romName = "bell.rom";
+    first->document().sources()[1].romName = "長い名前.rom";
+    first->form().OnFilterTabSelected(1);
+    first->form().OnSliderScrolled(1010, 55);
+    first->form().OnSliderScrolled(1003, 37);
+    const auto saved = SaveBytes(*first, "a.pl2");
+
+    auto second = NewSession();
+    ASSERT_TRUE(second->OpenPatch(temp / "a.pl2"));
+    EXPECT_EQ(SaveBytes(*second, "b.pl2"), saved) << seed;
+    EXPECT_TRUE(messages.texts.empty());
+  }
+}
+
+TEST_F(SessionFixture, EditorPointsCarryThePixelTruncationThroughAFile) {
+  auto session = NewSession();
+  session->form().ampEditor.points[1] = {15, 32};
+  session->form().filterEditor.points[1] = {20, 34};
+  ASSERT_TRUE(session->SavePatch(temp / "px.pl2"));
+  auto second = NewSession();
+  ASSERT_TRUE(second->OpenPatch(temp / "px.pl2"));
+  EXPECT_EQ(second->form().ampEditor.points[1].x, 14);
+  EXPECT_EQ(second->form().ampEditor.points[1].y, 31);
+  EXPECT_EQ(second->form().filterEditor.points[1].x, 20);
+  EXPECT_EQ(second->form().filterEditor.points[1].y, 34);
+}
+
+TEST_F(SessionFixture, OutOfRangeValuesShowAsTheControlsCanShowThem) {
+  auto session = NewSession();
+  auto decoded = DecodePatch(SaveBytes(*session, "reset.pl2"));
+  ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+  StoredPatch p = decoded.patch;
+  p.gen1Waveform = 20;
+  p.gen2Waveform = 12;
+  p.mixMode = 9;
+  p.lengthPermille = 5000;
+  p.gen1PitchPosition = -3;
+  p.resonance = {0, 150};
+  p.optOneBit = 3;
+  p.romName = {"D:\\old\\bell.rom", "sub/dir/gong.rom"};
+  const std::string path = WritePatch("odd.pl2", EncodePatch(p));
+  ASSERT_TRUE(session->OpenPatch(path));
+  FormModel& form = session->form();
+  EXPECT_EQ(form.combo(1018).selection, -1);
+  EXPECT_EQ(form.combo(1019).items[12], "gong.rom");
+  EXPECT_EQ(form.mixSelection(), -1);
+  EXPECT_EQ(form.slider(1032).position, 1000);
+  EXPECT_EQ(form.editText(1041), "10");
+  EXPECT_EQ(form.slider(1022).position, 0);
+  EXPECT_EQ(form.editText(1023), "-96");
+  EXPECT_EQ(form.slider(1010).position, 1);
+  EXPECT_EQ(session->document().filters()[0].resonance, 1);    // synced from the slider
+  EXPECT_EQ(session->document().filters()[1].resonance, 150);  // as stored until shown
+  EXPECT_TRUE(form.check(1074).checked);
+  EXPECT_EQ(session->document().sources()[0].romName, "bell.rom");
+  EXPECT_EQ(session->document().sources()[0].romPath, JoinRomPath(temp / "rom", "bell.rom"));
+  EXPECT_EQ(session->document().sources()[1].romPath, JoinRomPath(temp / "rom", "gong.rom"));
+  EXPECT_EQ(form.lastFocusRequest(), 1003);
+  EXPECT_TRUE(form.button(1053).enabled);
+  EXPECT_EQ(form.button(1053).caption, "ROM");
+  // The render reads what the controls show.
+  RenderInput input;
+  session->ReadForRender(input);
+  EXPECT_EQ(input.patch.gen1Waveform, -1);
+  EXPECT_EQ(input.patch.mixMode, -1);
+  EXPECT_EQ(input.patch.gen1Pitch, -96);
+  EXPECT_EQ(input.patch.lengthPermille, 1000);
+  EXPECT_EQ(input.patch.optOneBit, 1);
+}
+
+TEST_F(SessionFixture, LoadingOnTheSecondTabShowsFilterOneAndKeepsFilterTwoAsStored) {
+  auto session = NewSession();
+  auto decoded = DecodePatch(SaveBytes(*session, "reset.pl2"));
+  StoredPatch p = decoded.patch;
+  p.lowPassOn = {1, 0};
+  p.resonance = {33, 66};
+  p.filterEnvelope[1].points[2] = {41.123456789, 12.5};
+  p.filterEnvelope[0].points[1] = {15.0, 50.0};
+  const std::string path = WritePatch("tabs.pl2", EncodePatch(p));
+  session->form().OnFilterTabSelected(1);
+  ASSERT_TRUE(session->OpenPatch(path));
+  FormModel& form = session->form();
+  EXPECT_EQ(form.activeFilterTab(), 0);
+  EXPECT_TRUE(form.check(1047).visible);
+  EXPECT_FALSE(form.check(1062).visible);
+  EXPECT_TRUE(form.slider(1009).enabled);
+  EXPECT_EQ(form.slider(1010).position, 33);
+  EXPECT_TRUE(form.check(1008).checked);
+  const auto& doc = session->document().filters();
+  EXPECT_EQ(doc[1].envelope.points[2].x, 41.123456789);
+  EXPECT_EQ(doc[1].envelope.points[2].y, 12.5);
+  EXPECT_EQ(doc[1].resonance, 66);
+  EXPECT_EQ(form.filterEditor.points[1].x,
+            PercentToPoint(kEditorInnerRect, p.filterEnvelope[0].points[1]).x);
+}
+
+TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould) {
+  auto session = NewSession();
+  const auto good = SaveBytes(*session, "good.pl2");
+  ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));
+
+  std::vector<uint8_t> wrongSignature = good;
+  wrongSignature[8] = 'E';  // "PlimtonE"
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + 300);
+  std::vector<uint8_t> insideVolume(good.begin(), good.end() - 2);
+  std::vector<uint8_t> hugeName = good;
+  hugeName[449] = 0xFF;  // a 16-bit length follows
+  hugeName.insert(hugeName.begin() + 450, {0x00, 0xF0});
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool opened;
+    const char* message;  // nullptr: none
+    bool resets;          // the patch starts over as File New
+    const char* title;    // nullptr: unchanged
+  };
+  const Case cases[] = {
+      {"sig.pl2", wrongSignature, false, kMsgNotPatchFile, false, nullptr},
+      {"trunc.pl2", truncated, false, kMsgUnexpectedFormat, true, "無題"},
+      {"vol.pl2", insideVolume, false, kMsgUnexpectedFormat, true, "無題"},
+      {"name.pl2", hugeName, false, kMsgUnexpectedFormat, true, "無題"},
+      {"empty.pl2", {}, true, nullptr, false, "empty.pl2"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));
+    session->form().OnSliderScrolled(1026, 42);  // an edit the failure may discard
+    messages.texts.clear();
+    const std::string path = WritePatch(c.name, c.bytes);
+    EXPECT_EQ(session->OpenPatch(path), c.opened) << c.name;
+    if (c.message)
+      EXPECT_EQ(messages.texts, std::vector<std::string>{c.message}) << c.name;
+    else
+      EXPECT_TRUE(messages.texts.empty()) << c.name;
+    EXPECT_EQ(session->form().slider(1026).position, c.resets ? 100 : 42) << c.name;
+    EXPECT_EQ(session->document().title(), c.title ? c.title : "good.pl2") << c.name;
+  }
+
+  // A file that cannot be read: the file error's message, nothing changes.
+  ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));
+  session->form().OnSliderScrolled(1026, 42);
+  messages.texts.clear();
+  const std::string missing = temp / "missing.pl2";
+  EXPECT_FALSE(session->OpenPatch(missing));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_NE(messages.texts[0].find(missing), std::string::npos);
+  EXPECT_EQ(session->form().slider(1026).position, 42);
+  EXPECT_EQ(session->document().title(), "good.pl2");
+}
+
+TEST_F(SessionFixture, AFileWithoutMasterVolumeLoadsWithVolume100) {
+  auto session = NewSession();
+  session->form().OnSliderScrolled(1003, 20);
+  auto bytes = SaveBytes(*session, "v.pl2");
+  ASSERT_EQ(IntAt(bytes, 451), 20);
+  bytes.resize(451);
+  ASSERT_TRUE(session->OpenPatch(WritePatch("short.pl2", bytes)));
+  EXPECT_EQ(session->form().slider(1003).position, 100);
+}
+
+TEST_F(SessionFixture, SavingToAnUnwritablePlaceReportsAndKeepsTheName) {
+  auto session = NewSession();
+  const std::string bad = temp / "no-such-folder/x.pl2";
+  EXPECT_FALSE(session->SavePatch(bad));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_NE(messages.texts[0].find(bad), std::string::npos);
+  EXPECT_EQ(session->document().title(), "無題");
+}
+
+TEST_F(SessionFixture, NonFiniteAndHugeValuesFromAFileStillRender) {
+  settings.ints["Wave/MaxSize"] = 4410;
+  auto session = NewSession();
+  auto decoded = DecodePatch(SaveBytes(*session, "reset.pl2"));
+  StoredPatch p = decoded.patch;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  p.ampEnvelope.points = {
+      EnvelopePoint{nan, inf}, {-inf, 1e300}, {1e308, -1e308}, {nan, nan}, {inf, -inf}};
+  p.filterEnvelope[0].points[2] = {nan, 1e200};
+  p.filterEnvelope[1].points[3] = {-1e300, inf};
+  p.lowPassOn = {1, 1};
+  p.resonance = {-50, 1000};
+  p.highPass = 1 << 30;
+  p.lengthPermille = -7;
+  p.gen1Waveform = -1;
+  p.gen2Waveform = 7;
+  p.masterVolume = 12345;
+  ASSERT_TRUE(session->OpenPatch(WritePatch("wild.pl2", EncodePatch(p))));
+  session->Preview();
+  ASSERT_EQ(sound.played.size(), 1u);
+  const auto wav = ReadAll(session->document().playWavPath());
+  EXPECT_EQ(wav.size(), 44u + 2u * 4u);  // length clamps to 1 per mille of 4410
+  // Showing filter 2 puts its wild envelope through the editor safely too.
+  session->form().OnFilterTabSelected(1);
+  session->Preview();
+  EXPECT_EQ(sound.played.size(), 2u);
+}
+
+TEST_F(SessionFixture, PreviewRendersThePatchAndPlaysIt) {
+  auto session = NewSession();
+  session->Preview();
+  ASSERT_EQ(sound.played.size(), 1u);
+  EXPECT_EQ(sound.played[0], session->document().playWavPath());
+  EXPECT_EQ(ReadAll(session->document().playWavPath()).size(), 44u + 2u * 33075u);
+  EXPECT_EQ(session->document().rendered(), 1);
+  // The randomizer posts its preview; the host runs it afterwards.
+  int posted = 0;
+  session->onPreviewPosted = [&posted] { ++posted; };
+  session->Randomize(RandomizeGroup::Mix);
+  EXPECT_EQ(posted, 1);
+  EXPECT_TRUE(session->previewPosted());
+  session->RunPostedPreview();
+  EXPECT_EQ(sound.played.size(), 2u);
+  EXPECT_FALSE(session->previewPosted());
+}
+
+TEST_F(SessionFixture, FileNewResetsTheFormAndBothFilters) {
+  auto session = NewSession();
+  session->Randomize(RandomizeGroup::All);
+  session->form().OnFilterTabSelected(1);
+  session->NewDocument();
+  const auto bytes = SaveBytes(*session, "new.pl2");
+  auto fresh = NewSession();
+  EXPECT_EQ(SaveBytes(*fresh, "fresh.pl2"), bytes);
+}
+
+}  // namespace
+}  // namespace plim
