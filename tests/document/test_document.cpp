@@ -2,6 +2,7 @@
 // rule, progress and the failure of a render that cannot write its file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
