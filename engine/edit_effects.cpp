@@ -16,10 +16,12 @@ void EditShift(int32_t* buf, int32_t n, int32_t a) {
   if (n <= 0)
     return;
   const double offset = a * 21474836.47;
-  buf[0] = TruncWrap(buf[0] + offset);
+  int32_t previous = TruncWrap(buf[0] + offset);  // buf[i - 1], already processed
+  buf[0] = previous;
   for (int32_t i = 1; i < n; ++i) {
     const int32_t shifted = TruncWrap(buf[i] + offset);
-    buf[i] = buf[i - 1] / 2 + shifted / 2;
+    previous = previous / 2 + shifted / 2;
+    buf[i] = previous;
   }
 }
 
@@ -64,8 +66,11 @@ void EditMod(int32_t* buf, int32_t n, int32_t a) {
 
 void EditIir(int32_t* buf, int32_t n, int32_t a) {
   const double c = (a - 100) / 102.0;
-  for (int32_t i = 1; i < n; ++i)
-    buf[i] = WrapAdd(TruncWrap(buf[i - 1] * c), buf[i] / 32);
+  int32_t previous = n > 0 ? buf[0] : 0;  // buf[i - 1], already processed
+  for (int32_t i = 1; i < n; ++i) {
+    previous = WrapAdd(TruncWrap(previous * c), buf[i] / 32);
+    buf[i] = previous;
+  }
 }
 
 void EditNazo(int32_t* buf, int32_t n, int32_t a) {

@@ -56,18 +56,22 @@ void Rescale(int32_t* samples, int32_t n, double factor) {
     samples[i] = TruncOrMin(samples[i] * factor);
 }
 
-// The shared recursion's state: the last two outputs live in the buffer, the input enters
-// one sample late at 1/256 of its level.
+// The shared recursion: the input enters one sample late at 1/256 of its level. The last two
+// outputs are kept in registers as well as written back. They start at 0 and the first two
+// inputs are zeroed before the run, so acc is exactly 0 for t = 0 and t = 1 without a test.
 struct Recursion {
   int32_t* samples;
+  int32_t y1 = 0;  // samples[t - 1], already filtered
+  int32_t y2 = 0;  // samples[t - 2]
   int32_t prevIn = 0;
 
   inline void Step(int32_t t, double a1, double a2, double a0) {
-    double acc = 0.0;
-    if (t > 1)
-      acc = samples[t - 1] * a1 + samples[t - 2] * a2 + a0 * prevIn;
+    const double acc = y1 * a1 + y2 * a2 + a0 * prevIn;
     prevIn = samples[t] / 256;
-    samples[t] = TruncOrMin(acc);
+    const int32_t out = TruncOrMin(acc);
+    samples[t] = out;
+    y2 = y1;
+    y1 = out;
   }
 };
 
@@ -148,11 +152,13 @@ void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
   const double K = HighPassCoefficient(highPass);
   int32_t prevIn = buf[0];
   buf[0] = 0;
+  int32_t previous = 0;  // buf[i - 1], already filtered
   for (int32_t i = 1; i < n; ++i) {
     const int32_t x = buf[i] / 2;
     const int32_t diff = WrapSub(x, prevIn);
     prevIn = x;
-    buf[i] = TruncWrap((WrapMul(2, diff) - (K - 2) * buf[i - 1]) / (K + 2));
+    previous = TruncWrap((WrapMul(2, diff) - (K - 2) * previous) / (K + 2));
+    buf[i] = previous;
   }
 }
 
