@@ -1,13 +1,16 @@
 #include "ui/desktop/platform_qt.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QUrl>
 
 namespace plim {
@@ -89,6 +92,21 @@ ProcessRunner DefaultProcessRunner() {
     if (process.waitForStarted(5000))
       process.waitForFinished(20000);
   };
+}
+
+void ApplyDesktopLook(QApplication& app) {
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    app.setStyle(fusion);
+  QFont font = app.font();
+  const QStringList families = QFontDatabase::families();
+  for (const char* family : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
+    if (families.contains(QString::fromLatin1(family))) {
+      font.setFamily(QString::fromLatin1(family));
+      break;
+    }
+  }
+  font.setPixelSize(11);
+  app.setFont(font);
 }
 
 QString UserDataHome() {

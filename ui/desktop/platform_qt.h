@@ -10,6 +10,7 @@
 
 #include "engine/services.h"
 
+class QApplication;
 class QWidget;
 
 namespace plim {
@@ -95,5 +96,9 @@ class FileAssociation {
 
 // The user's data folder as the freedesktop rules define it.
 QString UserDataHome();
+
+// One look on every desktop: the Fusion style and a Japanese-capable Gothic font of the
+// form's size, so that the captions fit their dialog-unit boxes.
+void ApplyDesktopLook(QApplication& app);
 
 }  // namespace plim

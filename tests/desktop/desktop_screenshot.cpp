@@ -1,0 +1,54 @@
+// Saves a picture of the main window (for the README): desktop_screenshot OUT.png [PATCH.pl2]
+// Run it under Xvfb (xvfb-run) or the offscreen platform.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+#include "ui/desktop/dialogs.h"
+#include "ui/desktop/main_frame.h"
+#include "ui/desktop/platform_qt.h"
+
+namespace {
+struct SilentSound : plim::SoundOutput {
+  void Play(const std::string&) override {}
+  void Stop() override {}
+};
+struct StderrMessages : plim::MessageSink {
+  void ShowMessage(const std::string& text, plim::MessageIcon) override {
+    fprintf(stderr, "%s\n", text.c_str());
+  }
+};
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  plim::ApplyDesktopLook(app);
+  if (argc < 2) {
+    fprintf(stderr, "usage: desktop_screenshot OUT.png [PATCH.pl2]\n");
+    return 2;
+  }
+  plim::QtSettingsSource settings;
+  StderrMessages messages;
+  SilentSound sound;
+  plim::QtDialogs dialogs;
+  plim::DesktopServices services;
+  services.settings = &settings;
+  services.messages = &messages;
+  services.sound = &sound;
+  services.dialogs = &dialogs;
+  services.programPath = QCoreApplication::applicationFilePath();
+  services.tempFolder = QDir::tempPath();
+  plim::CMainFrame frame(services);
+  if (argc > 2)
+    frame.OpenDocumentFile(QString::fromLocal8Bit(argv[2]));
+  frame.show();
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  int result = 1;
+  QTimer::singleShot(500, [&] {
+    result = frame.grab().save(out) ? 0 : 1;
+    app.quit();
+  });
+  app.exec();
+  return result;
+}

@@ -1,0 +1,75 @@
+// The texts that belong to each command number: menu item, status-bar prompt and tool tip.
+// Menus, toolbar buttons, form buttons and accelerators all issue these same numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/model/control_ids.h"
+
+namespace plim {
+
+struct CommandText {
+  int32_t id;
+  const char* status;   // shown in the status bar while the item is highlighted ("" none)
+  const char* toolTip;  // "" none
+};
+
+inline constexpr CommandText kCommandTexts[] = {
+    {ids::kCmdPreview, "プレビューします", "Preview"},
+    {ids::kCmdWaveOut, "Waveファイル出力をします", "WaveOut"},
+    {ids::kCmdWaveInG1, "WaveIn Generator1", "WaveIn G1"},
+    {ids::kCmdWaveInG2, "WaveIn Generator2", "WaveIn G2"},
+    {ids::kCmdRomG1, "ROM Generator1", "ROM G1"},
+    {ids::kCmdRomG2, "ROM Generator2", "ROM G2"},
+    {ids::kCmdReplay, "再び再生します", "RePlay"},
+    {ids::kCmdAssociate, "pl2ファイルをダブルクリックで開けるようにします。",
+     "pl2ファイルの関連付け"},
+    {ids::kCmdRandomAll, "すべてのパラメタをランダマイズ", "All Parameter"},
+    {ids::kCmdRandomAllButLength, "Waveの長さ以外を変更", "Except WaveLong"},
+    {ids::kCmdFileNew, "新規にファイルを作成", "新規ファイル"},
+    {ids::kCmdFileOpen, "既存のファイルを開く", "開く"},
+    {ids::kCmdFileSave, "作業中のファイルを保存", "保存"},
+    {ids::kCmdFileSaveAs, "作業中のファイルに名前を付けて保存", "名前をつけて保存"},
+    {ids::kCmdAbout, "プログラムの情報、バージョンそして著作権を表示", "バージョン情報"},
+    {ids::kCmdAppExit, "アプリケーションを終了し、ファイルの保存を指示", "終了"},
+    {ids::kCmdHelpPage, "Plimtoneの開発情報ページを開きます。", ""},
+};
+
+inline constexpr const char* kRecentFileStatus = "指定のファイルを開く";
+inline constexpr const char* kIdleStatus = "レディ";
+inline constexpr const char* kWindowTitle = "Plimtone by Vantrel";
+inline constexpr const char* kPatchFilter = "Plimtone ﾌｧｲﾙ (*.pl2)";
+inline constexpr const char* kAllFilesFilter = "すべてのﾌｧｲﾙ (*.*)";
+inline constexpr const char* kPatchExtension = "pl2";
+inline constexpr const char* kWaveInFilter = "waveﾌｧｲﾙ 16bit mono (*.wav)";
+
+inline const CommandText* FindCommandText(int32_t id) {
+  for (const CommandText& t : kCommandTexts) {
+    if (t.id == id)
+      return &t;
+  }
+  return nullptr;
+}
+
+// The nine randomize items of the "ランダマイズ(&R)" menu with their single-key accelerators.
+struct RandomizeItem {
+  int32_t id;
+  const char* menuText;
+  const char* key;  // QKeySequence text
+};
+inline constexpr RandomizeItem kRandomizeItems[] = {
+    {ids::kCmdRandomAll, "全てのパラメータ(&A)", "Shift+A"},
+    {ids::kCmdRandomAllButLength, "Long以外のパラメータ(&L)", "L"},
+    {ids::kCmdRandomGenerator, "Generatorのみ(&G)", "G"},
+    {ids::kCmdRandomMix, "Mixのみ(&M)", "M"},
+    {ids::kCmdRandomOption, "Optionのみ(&O)", "O"},
+    {ids::kCmdRandomEdit, "Editのみ(&E", "E"},  // the item's text has no closing bracket
+    {ids::kCmdRandomFilter, "Filterのみ(&F)", "F"},
+    {ids::kCmdRandomAmp, "Ampのみ(&A)", "A"},
+    {ids::kCmdRandomDist, "Distのみ(&D)", "D"},
+};
+
+inline constexpr int kRecentFileCount = 9;
+inline constexpr int kRecentFileDisplayLength = 30;
+
+}  // namespace plim

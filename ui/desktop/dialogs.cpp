@@ -1,0 +1,189 @@
+#include "ui/desktop/dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "document/platform.h"
+#include "samples/rom_selector.h"
+#include "ui/desktop/commands.h"
+
+namespace plim {
+
+namespace {
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::AskOpenPatchPath(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QString::fromUtf8(kPatchFilter), QString::fromUtf8(kAllFilesFilter)});
+  dialog.setDefaultSuffix(QString::fromUtf8(kPatchExtension));
+  return RunFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::AskSavePatchPath(QWidget* parent, const QString& proposed) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({QString::fromUtf8(kPatchFilter), QString::fromUtf8(kAllFilesFilter)});
+  dialog.setDefaultSuffix(QString::fromUtf8(kPatchExtension));
+  dialog.selectFile(proposed);
+  return RunFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::AskWaveInPath(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QString::fromUtf8(kWaveInFilter));
+  dialog.setDefaultSuffix(QStringLiteral("wav"));
+  return RunFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::AskWaveOutPath(QWidget* parent, const QString& proposedName,
+                                                 const QString& initialFolder) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilter(QString::fromUtf8(kWaveOutFilterLabel));
+  dialog.setDefaultSuffix(QString::fromUtf8(kWaveOutExtension));
+  if (!initialFolder.isEmpty())
+    dialog.setDirectory(initialFolder);
+  dialog.selectFile(proposedName);
+  return RunFileDialog(dialog);
+}
+
+AssociationAnswer QtDialogs::AskAssociation(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle),
+                  QString::fromUtf8(kAssociationQuestion),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return AssociationAnswer::Yes;
+    case QMessageBox::No:
+      return AssociationAnswer::No;
+    default:
+      return AssociationAnswer::Cancel;
+  }
+}
+
+bool QtDialogs::ChooseRom(QWidget* parent, RomSelector& selector,
+                          const std::vector<std::string>& romList, const std::string& romFolder,
+                          MessageSink& messages) {
+  CRomSelectDlg dialog(selector, romList, romFolder, messages, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) {
+  CAboutDlg dialog(opener, messages, parent);
+  dialog.exec();
+}
+
+CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::string>& romList,
+                             std::string romFolder, MessageSink& messages, QWidget* parent)
+    : QDialog(parent), selector_(selector), romFolder_(std::move(romFolder)), messages_(messages) {
+  setWindowTitle(QStringLiteral("ROM"));
+  list_ = new QListWidget(this);
+  list_->setSortingEnabled(true);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  for (const std::string& name : romList)
+    list_->addItem(QString::fromStdString(name));
+  list_->sortItems();
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &CRomSelectDlg::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnOk(); });
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(list_);
+  layout->addLayout(buttons);
+}
+
+void CRomSelectDlg::OnOk() {
+  QListWidgetItem* item = list_->currentItem();
+  const bool highlighted = item != nullptr && item->isSelected();
+  const std::string name = highlighted ? item->text().toStdString() : std::string();
+  switch (selector_.ConfirmHighlighted(name, romFolder_, messages_)) {
+    case RomSelector::OkOutcome::Accept:
+      accept();
+      break;
+    case RomSelector::OkOutcome::RemoveEntry:
+      delete list_->takeItem(list_->row(item));
+      break;
+    case RomSelector::OkOutcome::StayOpen:
+      break;
+  }
+}
+
+CAboutDlg::CAboutDlg(UrlOpener opener, MessageSink& messages, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Plimtone のﾊﾞｰｼﾞｮﾝ情報"));
+  auto* icon = new QLabel(this);
+  icon->setPixmap(ProgramIconPixmap(32));
+  auto* text = new QLabel(QStringLiteral("Plimtone Version 1.0\n"
+                                         "Copyright (C) Vantrel\n\n"
+                                         "効果音を作って、プレビューして、WAVEで保存できます。\n"
+                                         "このソフトはフリーソフトです。"),
+                          this);
+  auto* home = new QPushButton(QStringLiteral("Vantrel ホームページ"), this);
+  home->setObjectName(QStringLiteral("button1031"));
+  connect(home, &QPushButton::clicked, this, [opener, &messages] {
+    OpenWebPage(QString::fromUtf8(kAboutHomePageUrl), opener, messages);
+  });
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addWidget(text, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(home);
+  buttons->addStretch();
+  top->addLayout(buttons);
+  setLayout(top);
+}
+
+QPixmap ProgramIconPixmap(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
+  p.setPen(QPen(QColor(40, 40, 120), 1.5));
+  p.setBrush(QColor(200, 200, 255));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 5, 5);
+  // A decaying wave: what the program makes.
+  QPainterPath wave;
+  wave.moveTo(4, 16);
+  for (int x = 0; x <= 24; ++x) {
+    const double decay = 1.0 - x / 26.0;
+    wave.lineTo(4 + x, 16 - 11 * decay * ((x % 4 < 2) ? 1 : -1) * ((x % 2) ? 1 : 0.4));
+  }
+  p.setPen(QPen(QColor(200, 30, 60), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  return pixmap;
+}
+
+}  // namespace plim

@@ -1,0 +1,85 @@
+// The program's modal dialogs behind one interface, so that tests replace them: file dialogs
+// for patches and WAV files, the association question, the ROM selector and the About box.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/services.h"
+#include "ui/desktop/platform_qt.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace plim {
+
+class RomSelector;
+
+enum class AssociationAnswer { Yes, No, Cancel };
+
+class DesktopDialogs {
+ public:
+  virtual ~DesktopDialogs() = default;
+  // "Plimtone ﾌｧｲﾙ (*.pl2)"; ".pl2" is appended to a name given without extension.
+  virtual std::optional<QString> AskOpenPatchPath(QWidget* parent) = 0;
+  virtual std::optional<QString> AskSavePatchPath(QWidget* parent, const QString& proposed) = 0;
+  // "waveﾌｧｲﾙ 16bit mono (*.wav)".
+  virtual std::optional<QString> AskWaveInPath(QWidget* parent) = 0;
+  // "Waveﾌｧｲﾙ (*.wav)", proposed name, initial folder (empty: the dialog's own), no overwrite
+  // question.
+  virtual std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
+                                                const QString& initialFolder) = 0;
+  virtual AssociationAnswer AskAssociation(QWidget* parent) = 0;
+  // The ROM selector over romList; true on OK (the selector holds the choice).
+  virtual bool ChooseRom(QWidget* parent, RomSelector& selector,
+                         const std::vector<std::string>& romList, const std::string& romFolder,
+                         MessageSink& messages) = 0;
+  virtual void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) = 0;
+};
+
+// The real dialogs.
+class QtDialogs : public DesktopDialogs {
+ public:
+  std::optional<QString> AskOpenPatchPath(QWidget* parent) override;
+  std::optional<QString> AskSavePatchPath(QWidget* parent, const QString& proposed) override;
+  std::optional<QString> AskWaveInPath(QWidget* parent) override;
+  std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
+                                        const QString& initialFolder) override;
+  AssociationAnswer AskAssociation(QWidget* parent) override;
+  bool ChooseRom(QWidget* parent, RomSelector& selector, const std::vector<std::string>& romList,
+                 const std::string& romFolder, MessageSink& messages) override;
+  void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) override;
+};
+
+// "ROM": the sample ROM files of the rom folder, sorted; OK or a double click takes the
+// highlighted one once its signature checks out, a broken file leaves the list for this
+// showing.
+class CRomSelectDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CRomSelectDlg(RomSelector& selector, const std::vector<std::string>& romList,
+                std::string romFolder, MessageSink& messages, QWidget* parent = nullptr);
+  QListWidget* list() const { return list_; }
+  void OnOk();
+
+ private:
+  RomSelector& selector_;
+  std::string romFolder_;
+  MessageSink& messages_;
+  QListWidget* list_;
+};
+
+// The About box: program name, version, copyright and the maker's home page button (1031).
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CAboutDlg(UrlOpener opener, MessageSink& messages, QWidget* parent = nullptr);
+};
+
+// The program's icon, drawn at the size asked for (window, About box, form).
+QPixmap ProgramIconPixmap(int size);
+
+}  // namespace plim

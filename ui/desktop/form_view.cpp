@@ -1,0 +1,447 @@
+#include "ui/desktop/form_view.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <cmath>
+
+#include "ui/desktop/dialogs.h"
+#include "ui/desktop/envelope_editor_widget.h"
+
+namespace plim {
+
+QRect DialogUnitsToPixels(int x, int y, int width, int height) {
+  // Edges are rounded separately so that neighbouring controls keep their spacing.
+  const int left = static_cast<int>(std::lround(x * 1.5));
+  const int top = static_cast<int>(std::lround(y * 1.625));
+  const int right = static_cast<int>(std::lround((x + width) * 1.5));
+  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
+  return QRect(left, top, right - left, bottom - top);
+}
+
+namespace {
+
+QString Q(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+CPlimtoneView::CPlimtoneView(FormModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setFixedSize(kWidth, kHeight);
+  Build();
+  InstallFilters();
+  model_.onChanged = [this] {
+    Refresh();
+    Q_EMIT modelChanged();
+  };
+  model_.onFocusRequest = [this](int32_t id) {
+    // Queued: a request made while the focus is on its way elsewhere must come last.
+    if (QWidget* w = control(id))
+      QMetaObject::invokeMethod(
+          w, [w] { w->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+  };
+  Refresh();
+}
+
+QWidget* CPlimtoneView::control(int32_t id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+QLabel* CPlimtoneView::AddLabel(const QString& text, int x, int y) {
+  auto* label = new QLabel(text, this);
+  const QRect r = DialogUnitsToPixels(x, y, 0, 0);
+  label->move(r.topLeft());
+  label->adjustSize();
+  return label;
+}
+
+void CPlimtoneView::AddGroup(const QString& title, int x, int y, int w, int h) {
+  auto* group = new QGroupBox(title, this);
+  group->setGeometry(DialogUnitsToPixels(x, y, w, h));
+}
+
+QSlider* CPlimtoneView::AddSlider(int32_t id, int x, int y, int w, int h) {
+  auto* slider = new QSlider(Qt::Horizontal, this);
+  slider->setGeometry(DialogUnitsToPixels(x, y, w, h));
+  slider->setTickPosition(QSlider::NoTicks);
+  slider->setSingleStep(1);
+  connect(slider, &QSlider::valueChanged, this,
+          [this, id](int value) { model_.OnSliderScrolled(id, value); });
+  sliders_[id] = slider;
+  controls_[id] = slider;
+  return slider;
+}
+
+QAbstractButton* CPlimtoneView::AddCheck(int32_t id, const QString& text, int x, int y, int w,
+                                         int h) {
+  QAbstractButton* box = nullptr;
+  if (id == ids::kOptInsertEdit) {
+    auto* push = new QPushButton(text, this);  // drawn as a push-like toggle
+    push->setCheckable(true);
+    box = push;
+  } else {
+    box = new QCheckBox(text, this);
+  }
+  QRect r = DialogUnitsToPixels(x, y, w, h);
+  // A caption a little wider than its box stays readable (the area beside it is empty).
+  if (!text.isEmpty() && id != ids::kOptInsertEdit)
+    r.setWidth(std::max(r.width(), box->sizeHint().width()));
+  box->setGeometry(r);
+  connect(box, &QAbstractButton::clicked, this,
+          [this, id](bool checked) { model_.OnCheckClicked(id, checked); });
+  checks_[id] = box;
+  controls_[id] = box;
+  return box;
+}
+
+QLineEdit* CPlimtoneView::AddEdit(int32_t id, int x, int y, int w, int h) {
+  auto* edit = new QLineEdit(this);
+  edit->setGeometry(DialogUnitsToPixels(x, y, w, h));
+  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit->setAcceptDrops(false);  // dropped files go to the main window
+  edit->setTextMargins(0, 0, 0, 0);
+  connect(edit, &QLineEdit::textEdited, this,
+          [this, id](const QString& text) { model_.SetEditText(id, text.toStdString()); });
+  edits_[id] = edit;
+  controls_[id] = edit;
+  return edit;
+}
+
+QComboBox* CPlimtoneView::AddCombo(int32_t id, int generator, int x, int y, int w) {
+  auto* combo = new QComboBox(this);
+  combo->setGeometry(DialogUnitsToPixels(x, y, w, 14));
+  combo->setMaxVisibleItems(14);
+  connect(combo, qOverload<int>(&QComboBox::activated), this,
+          [this, generator](int index) { model_.OnWaveformSelected(generator, index); });
+  combos_[id] = combo;
+  controls_[id] = combo;
+  return combo;
+}
+
+QPushButton* CPlimtoneView::AddButton(int32_t id, const QString& text, int x, int y, int w, int h) {
+  auto* button = new QPushButton(text, this);
+  button->setGeometry(DialogUnitsToPixels(x, y, w, h));
+  controls_[id] = button;
+  return button;
+}
+
+CEnvelopeEditor* CPlimtoneView::AddEditor(int32_t id, EnvelopeEditorModel& editor, int x, int y) {
+  // A thin border around a client area of exactly 207 x 110 pixels.
+  auto* frame = new QFrame(this);
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  frame->setLineWidth(1);
+  const QRect at = DialogUnitsToPixels(x, y, 0, 0);
+  frame->setGeometry(at.x(), at.y(), EnvelopeEditorModel::kClientWidth + 2,
+                     EnvelopeEditorModel::kClientHeight + 2);
+  auto* widget = new CEnvelopeEditor(editor, frame);
+  widget->move(1, 1);
+  controls_[id] = widget;
+  return widget;
+}
+
+void CPlimtoneView::Build() {
+  // Group boxes first: everything else is drawn over them.
+  AddGroup(Q("Generater1"), 7, 7, 106, 118);
+  AddGroup(Q("Generater2"), 141, 7, 106, 118);
+  AddGroup(Q("Edit"), 253, 7, 172, 117);
+  AddGroup(Q("Option"), 7, 129, 100, 83);
+  AddGroup(Q("Dist"), 115, 130, 150, 46);
+  AddGroup(Q("Amp"), 115, 179, 150, 106);
+
+  // Generator 1.
+  AddCombo(ids::kGen1Waveform, 0, 14, 23, 61);
+  sourceButtons_[ids::kGen1SourceButton] =
+      AddButton(ids::kGen1SourceButton, Q("WaveIn"), 81, 23, 25, 14);
+  AddLabel(Q("Pitch (-96 ～ 96)"), 26, 41);
+  AddSlider(ids::kGen1PitchSlider, 10, 50, 66, 15);
+  AddEdit(ids::kGen1PitchEdit, 80, 50, 24, 14);
+  AddLabel(Q("Fine (-100 ～ 100)"), 26, 69);
+  AddSlider(ids::kGen1FineSlider, 10, 76, 66, 15);
+  AddEdit(ids::kGen1FineEdit, 80, 78, 24, 14);
+  AddLabel(Q("Volume"), 26, 95);
+  AddSlider(ids::kGen1Volume, 10, 102, 69, 15);
+  AddCheck(ids::kGen1Reverse, Q("Rev"), 80, 105, 26, 10);
+
+  // Mix.
+  AddLabel(Q("→Mix←"), 115, 13);
+  mixGroup_ = new QButtonGroup(this);
+  mixGroup_->setExclusive(true);
+  const int mixY[8] = {23, 36, 49, 62, 75, 88, 101, 114};
+  const int mixW[8] = {19, 20, 19, 19, 24, 24, 20, 20};
+  for (int i = 0; i < 8; ++i) {
+    auto* radio = new QRadioButton(Q(ids::kMixCaptions[i]), this);
+    QRect r = DialogUnitsToPixels(117, mixY[i], mixW[i], 10);
+    r.setWidth(std::max(r.width(), radio->sizeHint().width()));
+    radio->setGeometry(r);
+    mixGroup_->addButton(radio, i);
+    controls_[ids::kMixButtons[i]] = radio;
+  }
+  connect(mixGroup_, &QButtonGroup::idClicked, this,
+          [this](int index) { model_.OnMixClicked(index); });
+
+  // Generator 2.
+  AddCombo(ids::kGen2Waveform, 1, 149, 24, 61);
+  sourceButtons_[ids::kGen2SourceButton] =
+      AddButton(ids::kGen2SourceButton, Q("WaveIn"), 216, 24, 25, 14);
+  AddLabel(Q("Pitch (-96 ～ 96)"), 164, 42);
+  AddSlider(ids::kGen2PitchSlider, 149, 51, 66, 15);
+  AddEdit(ids::kGen2PitchEdit, 219, 51, 24, 14);
+  AddLabel(Q("Fine (-100 ～ 100)"), 164, 69);
+  AddSlider(ids::kGen2FineSlider, 149, 77, 66, 15);
+  AddEdit(ids::kGen2FineEdit, 219, 79, 24, 14);
+  AddLabel(Q("Volume"), 164, 96);
+  AddSlider(ids::kGen2Volume, 149, 103, 66, 15);
+  AddCheck(ids::kGen2Sync, Q("Sync"), 218, 97, 26, 10);
+  AddCheck(ids::kGen2Lfo, Q("LFO"), 218, 111, 26, 10);
+  for (const auto& [id, button] : sourceButtons_) {
+    const int generator = id == ids::kGen1SourceButton ? 0 : 1;
+    connect(button, &QPushButton::clicked, this,
+            [this, generator] { model_.OnSourceButton(generator); });
+  }
+
+  // Edit effects: a caption-less switch, a slider and a label each.
+  struct EditRow {
+    const char* label;
+    int labelX, labelY;
+    int32_t check;
+    int checkX, checkY;
+    int32_t slider;
+    int sliderX, sliderY;
+  };
+  const EditRow rows[] = {
+      {"Shift", 287, 17, ids::kShiftOn, 259, 29, ids::kShiftSlider, 271, 25},
+      {"n Times", 287, 42, ids::kTimesOn, 259, 54, ids::kTimesSlider, 271, 50},
+      {"Sqrt - Pulse", 287, 67, ids::kSqrtPulseOn, 259, 79, ids::kSqrtPulseSlider, 271, 75},
+      {"Mod", 287, 92, ids::kModOn, 259, 104, ids::kModSlider, 271, 100},
+      {"1Step IIR", 369, 17, ids::kIirOn, 341, 29, ids::kIirSlider, 353, 25},
+      {"Nazo Filter", 369, 41, ids::kNazoOn, 341, 55, ids::kNazoSlider, 353, 50},
+      {"FIR Sweep", 370, 67, ids::kFirSweepOn, 342, 79, ids::kFirSweepSlider, 354, 75},
+      {"Phase", 369, 92, ids::kPhaseOn, 342, 103, ids::kPhaseSlider, 354, 100},
+  };
+  for (const EditRow& row : rows) {
+    AddLabel(Q(row.label), row.labelX, row.labelY);
+    AddCheck(row.check, QString(), row.checkX, row.checkY, 8, 8);
+    AddSlider(row.slider, row.sliderX, row.sliderY, 65, 15);
+  }
+
+  // Options.
+  AddCheck(ids::kOptTurn, Q("Turn"), 17, 141, 29, 10);
+  AddCheck(ids::kOptInsertEdit, Q("InsertEdit"), 62, 139, 39, 12);
+  AddCheck(ids::kOptSineFm, Q("SineFM"), 17, 156, 34, 10);
+  AddCheck(ids::kOptSawFm, Q("SawFM"), 62, 155, 37, 10);
+  AddCheck(ids::kOptPlusZ2, Q("+Z-2"), 17, 170, 34, 10);
+  AddCheck(ids::kOptMinusZ8, Q("-Z-8"), 62, 169, 30, 10);
+  AddCheck(ids::kOptChange, Q("Change"), 17, 184, 34, 10);
+  AddCheck(ids::kOptTimesZ1, Q("xZ-1"), 62, 183, 30, 10);
+  AddCheck(ids::kOptSmooth, Q("Smooth"), 17, 198, 34, 10);
+  AddCheck(ids::kOptOneBit, Q("1bit"), 62, 198, 27, 10);
+
+  // Distortion.
+  AddCheck(ids::kDistOn, Q("Dist :"), 125, 143, 27, 8);
+  AddSlider(ids::kDistAmount, 156, 138, 98, 15);
+  AddLabel(Q("Hard - Soft :"), 119, 161);
+  AddSlider(ids::kDistHardness, 156, 157, 98, 15);
+
+  // Amplitude.
+  AddLabel(Q("Long(sec) :"), 122, 194);
+  AddSlider(ids::kLengthSlider, 156, 190, 77, 15);
+  QLineEdit* length = AddEdit(ids::kLengthDisplay, 235, 191, 24, 14);
+  length->setReadOnly(true);
+  ampEditor_ = AddEditor(ids::kAmpEditor, model_.ampEditor, 122, 211);
+
+  // Filters: the tab control first, its controls in front of it.
+  tabs_ = new QTabWidget(this);
+  tabs_->setGeometry(DialogUnitsToPixels(272, 138, 153, 147));
+  controls_[ids::kFilterTab] = tabs_;
+  connect(tabs_, &QTabWidget::currentChanged, this,
+          [this](int tab) { model_.OnFilterTabSelected(tab); });
+  auto* copy = AddButton(ids::kCopyFilter1To2, Q("1 ⇒ 2"), 339, 131, 26, 14);
+  auto* reverse = AddButton(ids::kReverseFilter, Q("Rev"), 369, 131, 26, 14);
+  auto* reset = AddButton(ids::kResetFilter, Q("Reset"), 399, 131, 26, 14);
+  connect(copy, &QPushButton::clicked, this, [this] { model_.OnCopyFilter1To2(); });
+  connect(reverse, &QPushButton::clicked, this, [this] { model_.OnReverseFilter(); });
+  connect(reset, &QPushButton::clicked, this, [this] { model_.OnResetFilter(); });
+  AddCheck(ids::kLpFilter, Q("LpFilter"), 280, 157, 33, 10);
+  AddCheck(ids::kHpFilter, Q("HpFilter"), 333, 157, 34, 10);
+  AddCheck(ids::kInsertG1, Q("InsertG1"), 380, 157, 36, 10);
+  AddCheck(ids::kInsertG2, Q("InsertG2"), 380, 157, 36, 10);
+  for (const auto& [text, y, h] : {std::tuple{"HPF", 174, 9}, std::tuple{"Reso", 190, 8}}) {
+    auto* label = new QLabel(Q(text), this);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    QFont small = label->font();
+    small.setPixelSize(10);  // the sunken boxes are only 16 dialog units wide
+    label->setFont(small);
+    label->setGeometry(DialogUnitsToPixels(281, y, 16, h));
+  }
+  AddSlider(ids::kHpfSlider, 305, 170, 100, 15);
+  AddSlider(ids::kResoSlider, 305, 189, 100, 15);
+  filterEditor_ = AddEditor(ids::kFilterEditor, model_.filterEditor, 279, 211);
+
+  // Output.
+  AddLabel(Q("Volume"), 13, 215);
+  AddSlider(ids::kMasterVolume, 7, 226, 100, 18);
+  auto* preview = AddButton(ids::kCmdPreview, Q("&PreView"), 7, 251, 37, 14);
+  auto* waveOut = AddButton(ids::kCmdWaveOut, Q("&WaveOut"), 70, 252, 37, 14);
+  preview->setDefault(true);
+  connect(preview, &QPushButton::clicked, this, [this] { Q_EMIT commandIssued(ids::kCmdPreview); });
+  connect(waveOut, &QPushButton::clicked, this, [this] { Q_EMIT commandIssued(ids::kCmdWaveOut); });
+  auto* icon = new QLabel(this);
+  icon->setGeometry(DialogUnitsToPixels(48, 245, 20, 20));
+  icon->setPixmap(ProgramIconPixmap(qMin(icon->width(), icon->height())));
+  progress_ = new QProgressBar(this);
+  progress_->setGeometry(DialogUnitsToPixels(7, 270, 101, 14));
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+  controls_[ids::kProgressBar] = progress_;
+}
+
+void CPlimtoneView::InstallFilters() {
+  installEventFilter(this);
+  for (QWidget* w : findChildren<QWidget*>())
+    w->installEventFilter(this);
+}
+
+void CPlimtoneView::Refresh() {
+  for (const auto& [id, slider] : sliders_) {
+    const SliderState& s = model_.slider(id);
+    const QSignalBlocker block(slider);
+    slider->setRange(s.min, s.max);
+    slider->setPageStep(s.page);
+    slider->setValue(s.position);
+    slider->setEnabled(s.enabled);
+  }
+  for (const auto& [id, box] : checks_) {
+    const CheckState& c = model_.check(id);
+    const QSignalBlocker block(box);
+    box->setChecked(c.checked);
+    box->setEnabled(c.enabled);
+    box->setVisible(c.visible);
+  }
+  for (const auto& [id, combo] : combos_) {
+    const ComboState& c = model_.combo(id);
+    const QSignalBlocker block(combo);
+    if (comboItems_[id] != c.items) {
+      combo->clear();
+      for (const std::string& item : c.items)
+        combo->addItem(QString::fromStdString(item));
+      comboItems_[id] = c.items;
+    }
+    combo->setCurrentIndex(c.selection);
+  }
+  for (const auto& [id, button] : sourceButtons_) {
+    const ButtonState& b = model_.button(id);
+    button->setText(QString::fromStdString(b.caption));
+    button->setEnabled(b.enabled);
+  }
+  for (const auto& [id, edit] : edits_) {
+    const QString text = QString::fromStdString(model_.editText(id));
+    if (edit->text() != text) {
+      const QSignalBlocker block(edit);
+      edit->setText(text);
+    }
+  }
+  {
+    const int mix = model_.mixSelection();
+    const QSignalBlocker block(mixGroup_);
+    if (mix >= 0 && mix < 8) {
+      mixGroup_->button(mix)->setChecked(true);
+    } else {
+      // No button of the group selected: only possible with exclusiveness lifted.
+      mixGroup_->setExclusive(false);
+      for (QAbstractButton* b : mixGroup_->buttons())
+        b->setChecked(false);
+      mixGroup_->setExclusive(true);
+    }
+  }
+  {
+    const QSignalBlocker block(tabs_);
+    const auto& names = model_.filterTabs();
+    while (tabs_->count() > static_cast<int>(names.size()))
+      tabs_->removeTab(tabs_->count() - 1);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const QString name = QString::fromStdString(names[i]);
+      if (static_cast<int>(i) >= tabs_->count())
+        tabs_->addTab(new QWidget, name);
+      else
+        tabs_->setTabText(static_cast<int>(i), name);
+    }
+    if (model_.activeFilterTab() < tabs_->count())
+      tabs_->setCurrentIndex(model_.activeFilterTab());
+  }
+  ampEditor_->update();
+  filterEditor_->update();
+}
+
+void CPlimtoneView::OnEditFocusLost(int32_t id) {
+  if (committing_ || id == ids::kLengthDisplay)
+    return;
+  committing_ = true;
+  model_.CommitTypedNumber(id);
+  committing_ = false;
+}
+
+bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != window())
+    return false;  // e.g. the open list of a drop-down: a window of its own
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::RightButton)
+        return false;
+      Q_EMIT commandIssued(ids::kCmdPreview);
+      return true;  // the control never sees the click
+    }
+    case QEvent::MouseButtonRelease:
+      return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    case QEvent::ContextMenu:
+      return true;
+    case QEvent::KeyPress: {
+      // A key the focused control ignores travels on to its parents; act on it once only.
+      QWidget* focus = QApplication::focusWidget();
+      const bool focusOnForm = focus != nullptr && (focus == this || isAncestorOf(focus));
+      if (focusOnForm ? widget != focus : widget != this)
+        return false;
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        Q_EMIT commandIssued(ids::kCmdPreview);
+      else if (key->key() == Qt::Key_Shift)
+        Q_EMIT commandIssued(ids::kCmdReplay);
+      return false;  // the key is then handled as usual
+    }
+    case QEvent::FocusOut: {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      // Only a focus that moves on inside the window commits a typed number.
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+      for (const auto& [id, edit] : edits_) {
+        if (edit == watched)
+          OnEditFocusLost(id);
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace plim

@@ -1,0 +1,87 @@
+// CPlimtoneView: the form of every control of a patch, a thin view over FormModel. The model
+// holds every state; the widgets show it and hand user input to it. Enter previews, Shift
+// replays, and a right click anywhere on the form previews without reaching the control.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/model/form_model.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+
+namespace plim {
+
+class CEnvelopeEditor;
+
+// Dialog units of the form template to logical pixels: x * 1.5, y * 1.625.
+QRect DialogUnitsToPixels(int x, int y, int width, int height);
+
+class CPlimtoneView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 648;   // 432 dialog units
+  static constexpr int kHeight = 475;  // 292 dialog units
+
+  explicit CPlimtoneView(FormModel& model, QWidget* parent = nullptr);
+
+  // Shows the model's state in every widget (no notifications go back to the model).
+  void Refresh();
+
+  QProgressBar* progressBar() const { return progress_; }
+  // The widget of a control id of the form (sliders, check boxes, lists, edits, buttons, mix
+  // buttons, tabs 1012, editors 1001/1004, progress bar 1000, buttons 32771/32772).
+  QWidget* control(int32_t id) const;
+  CEnvelopeEditor* ampEditor() const { return ampEditor_; }
+  CEnvelopeEditor* filterEditor() const { return filterEditor_; }
+
+ Q_SIGNALS:
+  // A command for the main frame: Preview (button, Enter, right click), RePlay (Shift),
+  // WaveOut (button).
+  void commandIssued(int32_t command);
+  // The model changed (the frame follows with the toolbar's pressed buttons).
+  void modelChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  QLabel* AddLabel(const QString& text, int x, int y);
+  QSlider* AddSlider(int32_t id, int x, int y, int w, int h);
+  QAbstractButton* AddCheck(int32_t id, const QString& text, int x, int y, int w, int h);
+  QLineEdit* AddEdit(int32_t id, int x, int y, int w, int h);
+  QComboBox* AddCombo(int32_t id, int generator, int x, int y, int w);
+  QPushButton* AddButton(int32_t id, const QString& text, int x, int y, int w, int h);
+  void AddGroup(const QString& title, int x, int y, int w, int h);
+  CEnvelopeEditor* AddEditor(int32_t id, EnvelopeEditorModel& editor, int x, int y);
+  void InstallFilters();
+  void OnEditFocusLost(int32_t id);
+
+  FormModel& model_;
+  std::map<int32_t, QWidget*> controls_;
+  std::map<int32_t, QSlider*> sliders_;
+  std::map<int32_t, QAbstractButton*> checks_;
+  std::map<int32_t, QComboBox*> combos_;
+  std::map<int32_t, std::vector<std::string>> comboItems_;
+  std::map<int32_t, QLineEdit*> edits_;
+  std::map<int32_t, QPushButton*> sourceButtons_;
+  QButtonGroup* mixGroup_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  CEnvelopeEditor* ampEditor_ = nullptr;
+  CEnvelopeEditor* filterEditor_ = nullptr;
+  bool committing_ = false;
+};
+
+}  // namespace plim

@@ -1,0 +1,501 @@
+#include "ui/desktop/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "samples/rom_folder.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialogs.h"
+#include "ui/desktop/form_view.h"
+#include "ui/model/randomizer.h"
+#include "ui/model/session.h"
+
+namespace plim {
+
+namespace {
+
+QString Q(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+// The WaveOut save dialog of the document, shown through the program's dialogs.
+class DialogSaveFile : public SaveFileDialog {
+ public:
+  DialogSaveFile(DesktopDialogs* dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
+  std::optional<std::string> AskWaveOutPath(const std::string& proposedName,
+                                            const std::string& initialFolder) override {
+    if (dialogs_ == nullptr)
+      return std::nullopt;
+    const auto path = dialogs_->AskWaveOutPath(parent_, QString::fromStdString(proposedName),
+                                               QString::fromStdString(initialFolder));
+    if (!path)
+      return std::nullopt;
+    return path->toStdString();
+  }
+
+ private:
+  DesktopDialogs* dialogs_;
+  QWidget* parent_;
+};
+
+// Toolbar images, 16 x 15 pixels, drawn rather than shipped.
+QIcon ToolIcon(int32_t command) {
+  QPixmap pixmap(16, 15);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(Qt::black);
+  auto letters = [&p](const QString& text, const QColor& color) {
+    p.fillRect(QRect(0, 1, 16, 13), color);
+    p.drawRect(QRect(0, 1, 15, 12));
+    QFont font = p.font();
+    font.setPixelSize(9);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 1, 16, 13), Qt::AlignCenter, text);
+  };
+  switch (command) {
+    case ids::kCmdFileNew:
+      p.setBrush(Qt::white);
+      p.drawPolygon(
+          QPolygon({QPoint(3, 0), QPoint(9, 0), QPoint(12, 3), QPoint(12, 14), QPoint(3, 14)}));
+      p.drawLine(9, 0, 9, 3);
+      p.drawLine(9, 3, 12, 3);
+      break;
+    case ids::kCmdFileOpen:
+      p.setBrush(QColor(240, 200, 60));
+      p.drawPolygon(QPolygon({QPoint(0, 3), QPoint(5, 3), QPoint(6, 5), QPoint(14, 5),
+                              QPoint(14, 13), QPoint(0, 13)}));
+      break;
+    case ids::kCmdFileSave:
+      p.setBrush(QColor(60, 90, 200));
+      p.drawRect(QRect(1, 1, 13, 13));
+      p.fillRect(QRect(4, 2, 7, 5), Qt::white);
+      p.fillRect(QRect(5, 10, 5, 4), QColor(200, 200, 200));
+      break;
+    case ids::kCmdWaveInG1:
+      letters(QStringLiteral("W1"), QColor(255, 230, 200));
+      break;
+    case ids::kCmdRomG1:
+      letters(QStringLiteral("R1"), QColor(210, 240, 210));
+      break;
+    case ids::kCmdWaveInG2:
+      letters(QStringLiteral("W2"), QColor(255, 230, 200));
+      break;
+    case ids::kCmdRomG2:
+      letters(QStringLiteral("R2"), QColor(210, 240, 210));
+      break;
+    case ids::kCmdAbout:
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setBrush(QColor(255, 255, 200));
+      p.drawEllipse(QRect(1, 0, 13, 13));
+      letters(QString(), Qt::transparent);
+      p.drawText(QRect(1, 0, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+      break;
+    default:
+      break;
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+void ProgressBarSink::SetProgress(int position) {
+  if (bar_ == nullptr)
+    return;
+  bar_->setValue(position);
+  bar_->repaint();  // the render blocks the window: show the step now
+}
+
+CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
+    : QMainWindow(parent), services_(services), recentFiles_(*services.settings, kRecentFileCount) {
+  saveDialog_ = std::make_unique<DialogSaveFile>(services_.dialogs, this);
+
+  const QString programFolder = QFileInfo(services_.programPath).absolutePath();
+  std::vector<std::string> romList = ScanRomFolder(programFolder.toStdString());
+  QString temp = services_.tempFolder;
+  if (!temp.endsWith('/'))
+    temp += '/';
+  SessionServices sessionServices{*services_.settings,
+                                  *services_.messages,
+                                  *services_.sound,
+                                  *saveDialog_,
+                                  fileOps_,
+                                  progress_,
+                                  temp.toStdString(),
+                                  RomFolderPath(programFolder.toStdString()),
+                                  services_.programPath.toStdString(),
+                                  std::move(romList),
+                                  nullptr};
+  session_ = std::make_unique<PlimtoneSession>(std::move(sessionServices));
+  session_->askWaveInPath = [this](int) -> std::optional<std::string> {
+    const auto path = services_.dialogs->AskWaveInPath(this);
+    if (!path)
+      return std::nullopt;
+    return path->toStdString();
+  };
+  session_->chooseRom = [this](RomSelector& selector, const std::vector<std::string>& romList,
+                               const std::string& romFolder) {
+    return services_.dialogs->ChooseRom(this, selector, romList, romFolder, *services_.messages);
+  };
+  // A posted preview runs once the operation that posted it has returned.
+  session_->onPreviewPosted = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { session_->RunPostedPreview(); }, Qt::QueuedConnection);
+  };
+
+  view_ = new CPlimtoneView(session_->form(), this);
+  setCentralWidget(view_);
+  progress_.setBar(view_->progressBar());
+  connect(view_, &CPlimtoneView::commandIssued, this,
+          [this](int32_t command) { ExecuteCommand(command); });
+  connect(view_, &CPlimtoneView::modelChanged, this, &CMainFrame::UpdateCommandStates);
+
+  recentFiles_.Load();
+  CreateMenus();
+  CreateToolBar();
+  CreateAccelerators();
+  idleLabel_ = new QLabel(Q(kIdleStatus));
+  statusBar()->addWidget(idleLabel_, 1);
+  statusBar()->setSizeGripEnabled(false);
+
+  session_->Start();
+  UpdateTitle();
+  UpdateCommandStates();
+
+  setWindowIcon(QIcon(ProgramIconPixmap(32)));
+  setAcceptDrops(true);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  // No sizing border and no maximising: the window fits the form exactly.
+  adjustSize();
+  setFixedSize(sizeHint());
+}
+
+CMainFrame::~CMainFrame() {
+  // The form's model goes with the session; the view must not call it any more.
+  session_->form().onChanged = nullptr;
+  session_->form().onFocusRequest = nullptr;
+}
+
+QAction* CMainFrame::MakeAction(int32_t command, const QString& text) {
+  auto* action = new QAction(text, this);
+  if (const CommandText* t = FindCommandText(command)) {
+    action->setStatusTip(Q(t->status));
+    if (t->toolTip[0] != '\0')
+      action->setToolTip(Q(t->toolTip));
+  }
+  connect(action, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
+  actions_[command] = action;
+  return action;
+}
+
+QAction* CMainFrame::action(int32_t command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateMenus() {
+  fileMenu_ = menuBar()->addMenu(Q("ファイル(&F)"));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileNew, Q("新規作成(&N)\tCtrl+N")));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileOpen, Q("開く(&O)...\tCtrl+O")));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileSave, Q("上書き保存(&S)\tCtrl+S")));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileSaveAs, Q("名前を付けて保存(&A)...")));
+  recentSeparator_ = fileMenu_->addSeparator();
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(MakeAction(ids::kCmdAssociate, Q("pl2ファイルの関連付け(&B)...")));
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(MakeAction(ids::kCmdAppExit, Q("終了(&X)")));
+  connect(fileMenu_, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+  UpdateRecentMenu();
+
+  menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
+  menuBar()->addAction(MakeAction(ids::kCmdPreview, Q("プレビュー再生(&P)")));
+
+  QMenu* random = menuBar()->addMenu(Q("ランダマイズ(&R)"));
+  for (const RandomizeItem& item : kRandomizeItems)
+    random->addAction(MakeAction(item.id, Q(item.menuText)));
+
+  QMenu* help = menuBar()->addMenu(Q("ヘルプ(&H)"));
+  help->addAction(MakeAction(ids::kCmdHelpPage, Q("オンラインヘルプ(&H)...")));
+  help->addSeparator();
+  help->addAction(MakeAction(ids::kCmdHomePage, Q("Vantrel ホームページ(&C)...")));
+  help->addSeparator();
+  help->addAction(MakeAction(ids::kCmdAbout, Q("バージョン情報(&V)...")));
+
+  // Commands without a menu item of their own.
+  MakeAction(ids::kCmdReplay, Q("RePlay"));
+}
+
+void CMainFrame::CreateToolBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("Standard"));
+  bar->setObjectName(QStringLiteral("toolbar128"));
+  bar->setIconSize(QSize(16, 15));
+  bar->setMovable(true);  // shows the gripper
+  bar->setFloatable(false);
+  bar->setAllowedAreas(Qt::TopToolBarArea);
+  for (int32_t command : {ids::kCmdFileNew, ids::kCmdFileOpen, ids::kCmdFileSave})
+    action(command)->setIcon(ToolIcon(command));
+  bar->addAction(action(ids::kCmdFileNew));
+  bar->addAction(action(ids::kCmdFileOpen));
+  bar->addAction(action(ids::kCmdFileSave));
+  bar->addSeparator();
+  auto source = [this, bar](int32_t command) {
+    QAction* a = MakeAction(command, Q(FindCommandText(command)->toolTip));
+    a->setIcon(ToolIcon(command));
+    a->setCheckable(true);  // shown pressed while its generator has that source selected
+    bar->addAction(a);
+  };
+  source(ids::kCmdWaveInG1);
+  source(ids::kCmdRomG1);
+  bar->addSeparator();
+  source(ids::kCmdWaveInG2);
+  source(ids::kCmdRomG2);
+  bar->addSeparator();
+  action(ids::kCmdAbout)->setIcon(ToolIcon(ids::kCmdAbout));
+  bar->addAction(action(ids::kCmdAbout));
+  // Menu items keep their texts only; icons belong to the toolbar.
+  for (int32_t command : {ids::kCmdFileNew, ids::kCmdFileOpen, ids::kCmdFileSave, ids::kCmdAbout})
+    action(command)->setIconVisibleInMenu(false);
+}
+
+void CMainFrame::CreateAccelerators() {
+  struct Accelerator {
+    const char* key;
+    int32_t command;
+  };
+  std::vector<Accelerator> keys = {
+      {"Ctrl+N", ids::kCmdFileNew}, {"Ctrl+O", ids::kCmdFileOpen}, {"Ctrl+S", ids::kCmdFileSave}};
+  for (const RandomizeItem& item : kRandomizeItems)
+    keys.push_back({item.key, item.id});
+  // Separate actions: the menu items show their own texts, and every path issues the same
+  // command number.
+  for (const Accelerator& a : keys) {
+    auto* accel = new QAction(this);
+    accel->setShortcut(QKeySequence(QString::fromLatin1(a.key)));
+    accel->setShortcutContext(Qt::WindowShortcut);
+    const int32_t command = a.command;
+    connect(accel, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
+    addAction(accel);
+  }
+}
+
+void CMainFrame::UpdateTitle() {
+  setWindowTitle(Q(kWindowTitle) + QStringLiteral(" - ") +
+                 QString::fromStdString(session_->document().title()));
+}
+
+void CMainFrame::UpdateRecentMenu() {
+  for (QAction* a : recentActions_) {
+    fileMenu_->removeAction(a);
+    a->deleteLater();
+  }
+  for (int i = 0; i < kRecentFileCount; ++i)
+    actions_.erase(ids::kCmdRecentFile1 + i);
+  recentActions_.clear();
+  const QStringList& entries = recentFiles_.entries();
+  QAction* before = nullptr;
+  {
+    // The recent entries sit right after the separator that follows "Save As".
+    const auto list = fileMenu_->actions();
+    const qsizetype at = list.indexOf(recentSeparator_);
+    before = at >= 0 && at + 1 < list.size() ? list[at + 1] : nullptr;
+  }
+  if (entries.isEmpty()) {
+    auto* placeholder = new QAction(Q("最新のファイル"), this);
+    placeholder->setEnabled(false);
+    fileMenu_->insertAction(before, placeholder);
+    recentActions_.push_back(placeholder);
+    return;
+  }
+  for (int i = 0; i < entries.size(); ++i) {
+    QString shown = RecentFileList::Abbreviate(entries[i], kRecentFileDisplayLength);
+    shown.replace('&', QStringLiteral("&&"));
+    const int32_t command = ids::kCmdRecentFile1 + i;
+    QAction* a = MakeAction(command, QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+    a->setStatusTip(Q(kRecentFileStatus));
+    fileMenu_->insertAction(before, a);
+    recentActions_.push_back(a);
+  }
+}
+
+void CMainFrame::UpdateCommandStates() {
+  if (QAction* exit = action(ids::kCmdAppExit))
+    exit->setEnabled(session_->ExitEnabled());
+  for (int32_t command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2, ids::kCmdRomG1, ids::kCmdRomG2}) {
+    if (QAction* a = action(command))
+      a->setChecked(session_->form().IsSourceCommandChecked(command));
+  }
+}
+
+QString CMainFrame::statusText() const {
+  const QString message = statusBar()->currentMessage();
+  return message.isEmpty() ? idleLabel_->text() : message;
+}
+
+bool CMainFrame::ExecuteCommand(int32_t command) {
+  RandomizeGroup group;
+  if (RandomizeGroupForCommand(command, group)) {
+    session_->Randomize(group);
+  } else if (command >= ids::kCmdRecentFile1 &&
+             command < ids::kCmdRecentFile1 + recentFiles_.entries().size()) {
+    OpenDocumentFile(recentFiles_.entries()[command - ids::kCmdRecentFile1]);
+  } else {
+    switch (command) {
+      case ids::kCmdFileNew:
+        session_->NewDocument();
+        UpdateTitle();
+        break;
+      case ids::kCmdFileOpen:
+        if (const auto path = services_.dialogs->AskOpenPatchPath(this))
+          OpenDocumentFile(*path);
+        break;
+      case ids::kCmdFileSave:
+        SaveDocument(false);
+        break;
+      case ids::kCmdFileSaveAs:
+        SaveDocument(true);
+        break;
+      case ids::kCmdAssociate:
+        Associate();
+        break;
+      case ids::kCmdAppExit:
+        if (session_->ExitEnabled())
+          close();
+        break;
+      case ids::kCmdPreview:
+        session_->Preview();
+        break;
+      case ids::kCmdReplay:
+        session_->Replay();
+        break;
+      case ids::kCmdWaveOut:
+        session_->WaveOut();
+        break;
+      case ids::kCmdWaveInG1:
+      case ids::kCmdWaveInG2:
+      case ids::kCmdRomG1:
+      case ids::kCmdRomG2:
+        session_->form().OnSourceCommand(command);
+        break;
+      case ids::kCmdHelpPage:
+        OpenWebPage(Q(kInfoPageUrl), services_.urlOpener, *services_.messages);
+        break;
+      case ids::kCmdHomePage:
+        OpenWebPage(Q(kHomePageUrl), services_.urlOpener, *services_.messages);
+        break;
+      case ids::kCmdAbout:
+        services_.dialogs->ShowAbout(this, services_.urlOpener, *services_.messages);
+        break;
+      default:
+        return false;
+    }
+  }
+  UpdateCommandStates();
+  return true;
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path) {
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  if (!session_->OpenPatch(fullPath.toStdString())) {
+    UpdateTitle();  // a malformed file leaves a fresh untitled patch
+    return false;
+  }
+  recentFiles_.Add(fullPath);
+  UpdateRecentMenu();
+  UpdateTitle();
+  return true;
+}
+
+QString CMainFrame::CommandLinePath(const QStringList& arguments) {
+  QString text = arguments.join(' ');
+  if (text.size() >= 2) {
+    if (text.startsWith('"'))
+      text.remove(0, 1);
+    if (text.endsWith('"'))
+      text.chop(1);
+  }
+  return text;
+}
+
+void CMainFrame::OpenCommandLine(const QStringList& arguments) {
+  const QString path = CommandLinePath(arguments);
+  if (!path.isEmpty())
+    OpenDocumentFile(path);
+}
+
+bool CMainFrame::SaveDocument(bool askName) {
+  QString path = QString::fromStdString(session_->document().documentPath());
+  if (askName || path.isEmpty()) {
+    QString proposed = path;
+    if (proposed.isEmpty())
+      proposed = QString::fromStdString(session_->document().title()) + QStringLiteral(".pl2");
+    const auto chosen = services_.dialogs->AskSavePatchPath(this, proposed);
+    if (!chosen)
+      return false;
+    path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+      path += QStringLiteral(".pl2");
+  }
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  if (!session_->SavePatch(fullPath.toStdString()))
+    return false;
+  recentFiles_.Add(fullPath);
+  UpdateRecentMenu();
+  UpdateTitle();
+  return true;
+}
+
+void CMainFrame::Associate() {
+  const AssociationAnswer answer = services_.dialogs->AskAssociation(this);
+  if (answer == AssociationAnswer::Cancel)
+    return;
+  FileAssociation association(services_.dataHome, services_.programPath, services_.processRunner);
+  if (answer == AssociationAnswer::Yes)
+    association.Associate();
+  else
+    association.RemoveExtensionMapping();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (session_->document().playing() != 0)
+    services_.sound->Stop();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+      if (url.isLocalFile()) {
+        event->acceptProposedAction();
+        return;
+      }
+    }
+  }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile())
+      paths.append(url.toLocalFile());
+  }
+  event->acceptProposedAction();
+  activateWindow();
+  // One after the other, as if each had been opened in turn.
+  for (const QString& path : paths)
+    OpenDocumentFile(path);
+}
+
+}  // namespace plim

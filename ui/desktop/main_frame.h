@@ -1,0 +1,106 @@
+// CMainFrame: the main window around the form. Menus, toolbar, accelerators and the form's
+// buttons all issue the same numbered commands, which ExecuteCommand routes to the session
+// (document and form) or handles itself (files, recent files, web pages, association, About).
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "document/platform.h"
+#include "engine/services.h"
+#include "ui/desktop/platform_qt.h"
+#include "ui/desktop/recent_files.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+
+namespace plim {
+
+class CPlimtoneView;
+class DesktopDialogs;
+class PlimtoneSession;
+
+// Everything the window needs from the platform; tests pass fakes.
+struct DesktopServices {
+  SettingsSource* settings = nullptr;
+  MessageSink* messages = nullptr;
+  SoundOutput* sound = nullptr;
+  DesktopDialogs* dialogs = nullptr;
+  UrlOpener urlOpener;
+  ProcessRunner processRunner;
+  QString programPath;  // the running executable
+  QString tempFolder;   // the user's temporary folder
+  QString dataHome;     // where the file association is written
+};
+
+// Progress of the render shown at once in the form's progress bar.
+class ProgressBarSink : public ProgressSink {
+ public:
+  void setBar(QProgressBar* bar) { bar_ = bar; }
+  void SetProgress(int position) override;
+
+ private:
+  QProgressBar* bar_ = nullptr;
+};
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(const DesktopServices& services, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Runs a command by its number, as a menu item, toolbar button, accelerator or form button
+  // does. Returns false for a number nothing handles.
+  bool ExecuteCommand(int32_t command);
+  // The framework's open-document path: opens a patch, titles the window and puts the file on
+  // the recent-file list. False when the file was not opened (the message has been shown).
+  bool OpenDocumentFile(const QString& path);
+  // The program's command line (arguments after the program name).
+  void OpenCommandLine(const QStringList& arguments);
+  // The path the command line names: the arguments taken whole as one path, then one leading
+  // and one trailing double quote removed when the text is at least two characters long.
+  static QString CommandLinePath(const QStringList& arguments);
+
+  PlimtoneSession& session() { return *session_; }
+  CPlimtoneView* view() const { return view_; }
+  QAction* action(int32_t command) const;
+  const RecentFileList& recentFiles() const { return recentFiles_; }
+  QString statusText() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateAccelerators();
+  QAction* MakeAction(int32_t command, const QString& text);
+  void UpdateTitle();
+  void UpdateRecentMenu();
+  void UpdateCommandStates();
+  bool SaveDocument(bool askName);
+  void Associate();
+
+  DesktopServices services_;
+  StdFileOps fileOps_;
+  ProgressBarSink progress_;
+  std::unique_ptr<SaveFileDialog> saveDialog_;
+  std::unique_ptr<PlimtoneSession> session_;
+  CPlimtoneView* view_ = nullptr;
+  RecentFileList recentFiles_;
+  std::map<int32_t, QAction*> actions_;
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentSeparator_ = nullptr;
+  std::vector<QAction*> recentActions_;
+  QLabel* idleLabel_ = nullptr;
+};
+
+}  // namespace plim
