@@ -212,6 +212,17 @@ CTonekilnDlg::CTonekilnDlg(TonekilnFileDialogs* dialogs, TonekilnMessageBoxes* b
   romButton_ = makeButton("romButton", "&Rom File", DialogUnitsToPixels(189, 27, 50, 14));
   autoSearchBox_ = makeCheckBox("autoSearchBox", "Auto Serch", DialogUnitsToPixels(8, 52, 44, 10));
   autoPathBox_ = makeCheckBox("autoPathBox", "Auto Path", DialogUnitsToPixels(57, 52, 45, 10));
+  // The Gothic faces here are a little wider than the desktop font the layout was drawn for:
+  // the check boxes keep their places, reach to the next control and use a slightly smaller
+  // face and tighter spacing so that their labels are not cut off.
+  for (QCheckBox* box : {autoSearchBox_, autoPathBox_}) {
+    QFont font = box->font();
+    font.setPixelSize(11);
+    box->setFont(font);
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+  }
+  autoSearchBox_->resize(DialogUnitsToPixels(8, 52, 57 - 8, 10).size());
+  autoPathBox_->resize(DialogUnitsToPixels(57, 52, 102 - 57, 10).size());
   makeRomButton_ = makeButton("makeRomButton", "&Make Rom", DialogUnitsToPixels(102, 50, 80, 14));
   makeRomButton_->setDefault(true);  // Enter presses it
   exitButton_ = makeButton("exitButton", "&Exit", DialogUnitsToPixels(189, 50, 50, 14));

@@ -1,0 +1,133 @@
+// tonekiln-convert end to end: the program is run as a user would run it, and what it writes is
+// read back through the sample ROM reader and Plimtone's ROM source.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "samples/sample_rom.h"
+#include "samples/sample_sources.h"
+#include "tests/samples/test_support.h"
+#include "tonekiln/tonekiln_core.h"
+
+namespace plim {
+namespace {
+
+using testsupport::MonoWave;
+using testsupport::ReadBytes;
+using testsupport::RecordingSink;
+using testsupport::TempFolder;
+using testsupport::WaveBytes;
+using testsupport::WaveFields;
+using testsupport::WriteBytes;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string errors;
+};
+
+RunResult RunConvert(const TempFolder& folder, const std::vector<std::string>& args) {
+  const std::string errorPath = folder.File("stderr.txt");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int errorFile = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(errorFile, 2);
+    const int nullFile = open("/dev/null", O_WRONLY);
+    dup2(nullFile, 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TONEKILN_CONVERT_PATH));
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TONEKILN_CONVERT_PATH, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.errors = ReadBytes(errorPath);
+  return result;
+}
+
+// Peak already at full scale, so nothing is rescaled. Crossings at 2 and 6: the trimmed run is
+// samples 2..5.
+const std::vector<int16_t> kSource = {100, 32767, -5000, -6000, -32767, -7000, 200};
+
+TEST(TonekilnConvert, WritesATrimmedRomBesideTheWaveThatPlimtonePlays) {
+  TempFolder folder;
+  const std::string wave = folder.File("tone.wav");
+  WriteBytes(wave, MonoWave(kSource));
+  const RunResult run = RunConvert(folder, {wave});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.errors.empty());
+
+  const std::string rom = folder.File("tone.rom");
+  const SampleRom read = ReadSampleRom(rom);
+  ASSERT_EQ(read.status, SampleRomStatus::Ok);
+  EXPECT_EQ(read.samples, (std::vector<int16_t>{-5000, -6000, -32767, -7000}));
+
+  // Four samples over a period of 8: x = i / 2, halfway values truncated toward zero.
+  RecordingSink sink;
+  std::vector<int32_t> out(16, 0);
+  RenderRomSource(rom, 8.0, 16, out.data(), 16, sink);
+  const int expected[] = {-5000, -5500, -6000, -19383, -32767, -19883, -7000, -6000};
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(out[i], expected[i % 8] * 65536) << i;
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(TonekilnConvert, OutputPathAndNoTrim) {
+  TempFolder folder;
+  const std::string wave = folder.File("tone.wav");
+  WriteBytes(wave, MonoWave(kSource));
+  const std::string rom = folder.File("elsewhere.rom");
+  const RunResult run = RunConvert(folder, {"--no-trim", wave, "-o", rom});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("tone.rom")));
+  const SampleRom read = ReadSampleRom(rom);
+  ASSERT_EQ(read.status, SampleRomStatus::Ok);
+  EXPECT_EQ(read.samples, kSource);
+  // The same conversion run twice gives the same bytes.
+  const std::string first = ReadBytes(rom);
+  ASSERT_EQ(RunConvert(folder, {"--no-trim", wave, "-o", rom}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(rom), first);
+}
+
+TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
+  TempFolder folder;
+  WaveFields stereo;
+  stereo.channels = 2;
+  stereo.samples = {1, 2};
+  const std::string stereoPath = folder.File("stereo.wav");
+  WriteBytes(stereoPath, WaveBytes(stereo));
+  const std::string missing = folder.File("missing.wav");
+  const std::string good = folder.File("good.wav");
+  WriteBytes(good, MonoWave(kSource));
+  const std::string badTarget = folder.File("no-folder/out.rom");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    std::string notWritten;
+  };
+  const Case cases[] = {
+      {{stereoPath}, std::string(kTonekilnNotMonoMessage) + "\n", folder.File("stereo.rom")},
+      {{missing}, missing + " が見つかりません。\n", folder.File("missing.rom")},
+      {{good, "-o", badTarget}, badTarget + " が見つかりません。\n", badTarget},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunConvert(folder, c.args);
+    EXPECT_NE(run.exitCode, 0) << c.args[0];
+    EXPECT_EQ(run.errors, c.message);
+    EXPECT_FALSE(std::filesystem::exists(c.notWritten));
+  }
+  // Usage mistakes.
+  EXPECT_EQ(RunConvert(folder, {}).exitCode, 2);
+  EXPECT_EQ(RunConvert(folder, {good, "-o"}).exitCode, 2);
+  EXPECT_EQ(RunConvert(folder, {good, "--bogus"}).exitCode, 2);
+  EXPECT_EQ(RunConvert(folder, {good, good}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace plim

@@ -1,0 +1,336 @@
+#include "tonekiln/tonekiln_core.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "samples/sample_rom.h"
+#include "tests/samples/test_support.h"
+
+namespace plim {
+namespace {
+
+using testsupport::Put32;
+using testsupport::ReadBytes;
+using testsupport::RomBytes;
+using testsupport::TempFolder;
+using testsupport::WaveBytes;
+using testsupport::WaveFields;
+using testsupport::WriteBytes;
+
+class RecordingMessages : public TonekilnMessages {
+ public:
+  void ShowWarning(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+const std::string kGeneral = kTonekilnGeneralMessage;
+
+struct LoadCase {
+  const char* name;
+  std::function<void(WaveFields&)> change;
+  std::string expectedMessage;  // empty: accepted
+  size_t truncateTo = std::string::npos;
+};
+
+const LoadCase kLoadCases[] = {
+    {"canonical", [](WaveFields&) {}, ""},
+    {"not RIFF", [](WaveFields& f) { f.riffTag = "RIFX"; }, kGeneral},
+    {"not WAVEfmt", [](WaveFields& f) { f.waveFmtTag = "WAVEFMT "; }, kGeneral},
+    {"18-byte format chunk",
+     [](WaveFields& f) {
+       f.formatSize = 18;
+       f.betweenChunks = std::string(2, '\0');
+     },
+     kGeneral},
+    {"format tag 2", [](WaveFields& f) { f.formatTag = 2; }, kGeneral},
+    {"stereo", [](WaveFields& f) { f.channels = 2; }, kTonekilnNotMonoMessage},
+    {"22 kHz", [](WaveFields& f) { f.sampleRate = 22050; }, kTonekilnNot44kMessage},
+    {"8-bit",
+     [](WaveFields& f) {
+       f.byteRate = 44100;
+       f.blockAlign = 1;
+       f.bitsPerSample = 8;
+     },
+     kGeneral},
+    {"32 bits with 16-bit rates", [](WaveFields& f) { f.bitsPerSample = 32; },
+     kTonekilnNot16BitMessage},
+    // Unlike Plimtone's import, no chunk may sit before the data chunk.
+    {"fact chunk",
+     [](WaveFields& f) {
+       f.betweenChunks = "fact";
+       Put32(f.betweenChunks, 4);
+       Put32(f.betweenChunks, 3);
+     },
+     kGeneral},
+    {"data tag in capitals", [](WaveFields& f) { f.dataTag = "DATA"; }, kGeneral},
+    {"cut inside the channel count", [](WaveFields&) {}, kGeneral, 23},
+    {"cut inside the sample rate", [](WaveFields&) {}, kGeneral, 25},
+    {"cut inside the bits", [](WaveFields&) {}, kGeneral, 35},
+    {"cut inside the data size", [](WaveFields&) {}, kGeneral, 41},
+    {"too large by its claim", [](WaveFields& f) { f.dataSize = 2 * (kTonekilnMaxSamples + 1); },
+     kTonekilnTooLargeMessage},
+    {"too large by one byte short of the next sample",
+     [](WaveFields& f) { f.dataSize = 2 * (kTonekilnMaxSamples + 1) + 1; },
+     kTonekilnTooLargeMessage},
+    {"largest claim accepted", [](WaveFields& f) { f.dataSize = 2 * kTonekilnMaxSamples + 1; }, ""},
+};
+
+class LoadTable : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadTable, RefusesWithTheMessageOfTheFirstFailingCheck) {
+  const LoadCase& c = GetParam();
+  TempFolder folder;
+  WaveFields fields;
+  fields.samples = {100, -200, 300};
+  c.change(fields);
+  std::string bytes = WaveBytes(fields);
+  if (c.truncateTo != std::string::npos)
+    bytes.resize(c.truncateTo);
+  const std::string path = folder.File("in.wav");
+  WriteBytes(path, bytes);
+
+  RecordingMessages messages;
+  const auto samples = ReadTonekilnWave(path, messages);
+  if (c.expectedMessage.empty()) {
+    ASSERT_TRUE(samples.has_value());
+    EXPECT_EQ(*samples, (std::vector<int16_t>{100, -200, 300}));
+    EXPECT_TRUE(messages.messages.empty());
+  } else {
+    EXPECT_FALSE(samples.has_value());
+    EXPECT_EQ(messages.messages, std::vector<std::string>{c.expectedMessage});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(kLoadCases),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p != '\0'; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+TEST(TonekilnLoad, FiveHundredThousandSamplesAreTheLimit) {
+  TempFolder folder;
+  const std::string path = folder.File("long.wav");
+  WriteBytes(path, testsupport::MonoWave(std::vector<int16_t>(kTonekilnMaxSamples, -3)));
+  RecordingMessages messages;
+  const auto samples = ReadTonekilnWave(path, messages);
+  ASSERT_TRUE(samples.has_value());
+  EXPECT_EQ(samples->size(), static_cast<size_t>(kTonekilnMaxSamples));
+
+  WriteBytes(path, testsupport::MonoWave(std::vector<int16_t>(kTonekilnMaxSamples + 1, -3)));
+  EXPECT_FALSE(ReadTonekilnWave(path, messages).has_value());
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kTonekilnTooLargeMessage});
+}
+
+TEST(TonekilnLoad, DataChunkLongerThanTheFileLoadsOnlyThePresentSamples) {
+  TempFolder folder;
+  const std::string path = folder.File("cut.wav");
+  WaveFields fields;
+  fields.samples = {7, 8, 9};
+  fields.dataSize = 1000;
+  WriteBytes(path, WaveBytes(fields) + "\x01");  // and an odd byte, which is no sample
+  RecordingMessages messages;
+  const auto samples = ReadTonekilnWave(path, messages);
+  ASSERT_TRUE(samples.has_value());
+  EXPECT_EQ(*samples, (std::vector<int16_t>{7, 8, 9}));
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST(TonekilnLoad, UnopenableFilesGiveTheFileErrorMessage) {
+  TempFolder folder;
+  RecordingMessages messages;
+  const std::string missing = folder.File("missing.wav");
+  EXPECT_FALSE(ReadTonekilnWave(missing, messages).has_value());
+  EXPECT_FALSE(ReadTonekilnWave("", messages).has_value());
+  // A folder is not a WAV file.
+  EXPECT_FALSE(ReadTonekilnWave(folder.path().string(), messages).has_value());
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{missing + " が見つかりません。",
+                                                         " が見つかりません。", kGeneral}));
+}
+
+TEST(TonekilnNormalize, ScalesTheLoudestSampleToFullScale) {
+  struct Case {
+    std::vector<int16_t> in;
+    std::vector<int16_t> out;
+  };
+  const Case cases[] = {
+      // 32767 / 16384 = 1.99993896484375: 8192 -> 16383.5 -> 16383, -1 -> -1.99... -> -1.
+      {{16384, -16384, 8192, -1, 0}, {32767, -32767, 16383, -1, 0}},
+      // 32767 / 3 = 10922.333...: 2 -> 21844.666... -> 21844.
+      {{3, 2, 1, -2}, {32767, 21844, 10922, -21844}},
+      {{1, -1}, {32767, -32767}},
+      // Already at full scale: unchanged.
+      {{-32768, 5, 100}, {-32768, 5, 100}},
+      {{32767, -7}, {32767, -7}},
+      // Silence stays silence.
+      {{0, 0, 0}, {0, 0, 0}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> samples = c.in;
+    NormalizePeak(samples);
+    EXPECT_EQ(samples, c.out);
+  }
+}
+
+TEST(TonekilnTrim, RunBetweenTheFirstAndLastCrossing) {
+  struct Case {
+    std::vector<int16_t> in;
+    int32_t start;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {{5, 6, -7, -8, 9}, 2, 2},         // crossings at 2 and 4: samples 2 and 3
+      {{5, 6, 7, 8, 9}, 0, 4},           // no crossing: loses its last sample
+      {{5, -6}, 1, 0},                   // a single crossing
+      {{5, 6, -1}, 2, 0},                // a single crossing, later
+      {{42}, 0, 0},                      // one sample
+      {{}, 0, 0},                        // nothing at all: an empty run, not -1
+      {{0, 0, 0}, 1, 1},                 // a zero on either side is a crossing
+      {{3, 0, 4, 5, 0, 6}, 1, 4},        // zeros at 1 and 4: crossings 1, 2, 4, 5
+      {{-32768, -32768, -32768}, 0, 2},  // 2^30 is positive: no crossing
+      {{32767, -32768, 32767}, 1, 1},    // products near -2^30 are negative
+  };
+  for (const Case& c : cases) {
+    const SampleRun run = TrimToZeroCrossings(c.in.data(), static_cast<int32_t>(c.in.size()));
+    EXPECT_EQ(run.start, c.start) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(run.length, c.length) << ::testing::PrintToString(c.in);
+  }
+}
+
+TEST(TonekilnNames, LastFourCharactersBecomeRom) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/music/kick.wav", "/music/kick.rom"},
+      {"/music/kick.WAV", "/music/kick.rom"},
+      {"kick.wav", "kick.rom"},
+      {"/music/音声.wav", "/music/音声.rom"},
+      {"/music/ドラムス", "/music/.rom"},  // four characters, not twelve bytes
+      {"/music/abc", "/music/abc.rom"},    // shorter name: appended
+      {"/music/ab", "/music/ab.rom"},
+      {"/music/太鼓", "/music/太鼓.rom"},
+      {"", ".rom"},
+  };
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(ReplaceLastFourWithRom(in), out) << in;
+  EXPECT_EQ(RomNameFromStem("/music/kick.wav"), "kick.rom");
+  EXPECT_EQ(RomNameFromStem("/music/kick.take2.wav"), "kick.take2.rom");
+  EXPECT_EQ(RomNameFromStem("/music/kick"), "kick.rom");
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  std::string Wave(const std::string& name, const std::vector<int16_t>& samples) {
+    const std::string path = folder.File(name);
+    WriteBytes(path, testsupport::MonoWave(samples));
+    return path;
+  }
+  TempFolder folder;
+  TonekilnSession session;
+  RecordingMessages messages;
+};
+
+TEST_F(SessionTest, StartsWithNothingLoadedAndBothOptionsOn) {
+  EXPECT_TRUE(session.autoSearch);
+  EXPECT_TRUE(session.autoPath);
+  EXPECT_EQ(session.defaultRomName(), "new.rom");
+  EXPECT_TRUE(session.sourceWavePath().empty());
+  EXPECT_TRUE(session.targetRomPath().empty());
+  EXPECT_FALSE(session.hasLoadedSample());
+  // Nothing to write yet.
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
+}
+
+TEST_F(SessionTest, OpenWithAutoPathTargetsTheRomBesideTheWave) {
+  const std::string path = Wave("kick.wav", {1000, 2000, -4000});
+  ASSERT_TRUE(session.OpenWave(path, messages));
+  EXPECT_EQ(session.sourceWavePath(), path);
+  EXPECT_EQ(session.targetRomPath(), folder.File("kick.rom"));
+  EXPECT_EQ(session.defaultRomName(), "kick.rom");
+  // Normalised: 32767 / 4000 = 8.19175.
+  EXPECT_EQ(session.loadedSamples(), (std::vector<int16_t>{8191, 16383, -32767}));
+}
+
+TEST_F(SessionTest, AutoPathOffChangesOnlyTheWavePathAndTheProposedName) {
+  session.ChooseRomPath(folder.File("chosen.rom"));
+  session.autoPath = false;
+  ASSERT_TRUE(session.OpenWave(Wave("snare.wav", {1, -1}), messages));
+  EXPECT_EQ(session.targetRomPath(), folder.File("chosen.rom"));
+  EXPECT_EQ(session.defaultRomName(), "snare.rom");
+}
+
+TEST_F(SessionTest, FailedLoadKeepsThePathsButDropsTheSample) {
+  const std::string good = Wave("good.wav", {5, -5, 5});
+  ASSERT_TRUE(session.OpenWave(good, messages));
+  const std::string bad = folder.File("bad.wav");
+  WriteBytes(bad, "not a wave file at all, just some text");
+  EXPECT_FALSE(session.OpenWave(bad, messages));
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kGeneral});
+  EXPECT_EQ(session.sourceWavePath(), good);
+  EXPECT_EQ(session.targetRomPath(), folder.File("good.rom"));
+  EXPECT_EQ(session.defaultRomName(), "good.rom");
+  EXPECT_FALSE(session.hasLoadedSample());
+  // Both paths are set but nothing is loaded: nothing is written and nothing is said.
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("good.rom")));
+  EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+TEST_F(SessionTest, MakeRomTrimsWithAutoSearchAndKeepsTheLoadedSample) {
+  ASSERT_TRUE(session.OpenWave(Wave("x.wav", {16384, 100, -200, -300, 400}), messages));
+  const std::vector<int16_t> loaded = session.loadedSamples();
+  ASSERT_EQ(loaded[0], 32767);
+  const std::string rom = folder.File("x.rom");
+
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  EXPECT_EQ(ReadBytes(rom), RomBytes({loaded[2], loaded[3]}));
+  const std::string first = ReadBytes(rom);
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  EXPECT_EQ(ReadBytes(rom), first);
+
+  session.autoSearch = false;
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  EXPECT_EQ(ReadBytes(rom), RomBytes(loaded));
+  EXPECT_EQ(session.loadedSamples(), loaded);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SessionTest, EmptyDataChunkWithAutoSearchWritesAnEmptyRom) {
+  ASSERT_TRUE(session.OpenWave(Wave("empty.wav", {}), messages));
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  EXPECT_EQ(ReadBytes(folder.File("empty.rom")), RomBytes({}));
+  EXPECT_EQ(ReadBytes(folder.File("empty.rom")).size(), 12u);
+}
+
+TEST_F(SessionTest, UnwritableRomPathGivesTheFileErrorMessage) {
+  ASSERT_TRUE(session.OpenWave(Wave("y.wav", {1, 2}), messages));
+  const std::string target = folder.File("no-such-folder/y.rom");
+  session.ChooseRomPath(target);
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{target + " が見つかりません。"});
+}
+
+TEST_F(SessionTest, DropUsesTheFirstFileOnly) {
+  const std::string first = Wave("first", {3, -3});  // no extension, five characters
+  const std::string second = Wave("second.wav", {9});
+  ASSERT_TRUE(session.DropFiles({first, second, folder.File("third.txt")}, messages));
+  EXPECT_EQ(session.sourceWavePath(), first);
+  EXPECT_EQ(session.loadedSamples(), (std::vector<int16_t>{32767, -32767}));
+  EXPECT_EQ(session.defaultRomName(), "f.rom");  // "irst" replaced, as for any name
+  EXPECT_EQ(session.targetRomPath(), folder.File("f.rom"));
+
+  const std::string shortName = Wave("ab", {1});
+  ASSERT_TRUE(session.DropFiles({shortName}, messages));
+  EXPECT_EQ(session.defaultRomName(), "ab.rom");
+  EXPECT_EQ(session.targetRomPath(), folder.File("ab.rom"));
+
+  const std::string text = folder.File("readme.txt");
+  WriteBytes(text, "hello");
+  EXPECT_FALSE(session.DropFiles({text}, messages));
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kGeneral});
+  EXPECT_EQ(session.sourceWavePath(), shortName);
+}
+
+}  // namespace
+}  // namespace plim

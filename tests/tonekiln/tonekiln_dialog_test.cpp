@@ -1,0 +1,354 @@
+// Tonekiln's dialog on the offscreen platform, with its file dialogs and message boxes stubbed.
+#include "tonekiln/tonekiln_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+#include "tests/samples/test_support.h"
+
+using plim::CTonekilnDlg;
+using plim::testsupport::MonoWave;
+using plim::testsupport::WaveBytes;
+using plim::testsupport::WaveFields;
+
+namespace {
+
+class StubFileDialogs : public plim::TonekilnFileDialogs {
+ public:
+  QString GetOpenWavePath(QWidget*) override {
+    ++openCalls;
+    return openResult;
+  }
+  QString GetSaveRomPath(QWidget*, const QString& proposedName) override {
+    proposedNames.append(proposedName);
+    return saveResult;
+  }
+  QString openResult;
+  QString saveResult;
+  int openCalls = 0;
+  QStringList proposedNames;
+};
+
+class StubBoxes : public plim::TonekilnMessageBoxes {
+ public:
+  void ShowWarning(QWidget*, const QString& text) override { warnings.append(text); }
+  void ShowAbout(QWidget*) override { ++aboutCount; }
+  QStringList warnings;
+  int aboutCount = 0;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return file.readAll();
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+class TonekilnDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString Path(const QString& name) const { return folder_->filePath(name); }
+  QString MakeWave(const QString& name, const std::vector<int16_t>& samples) {
+    WriteFile(Path(name), MonoWave(samples));
+    return Path(name);
+  }
+  template <typename T>
+  T* Child(const char* name) {
+    return dialog_->findChild<T*>(QString::fromLatin1(name));
+  }
+  void Drop(const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+      urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog_.get(), &drop);
+  }
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  StubFileDialogs dialogs_;
+  StubBoxes boxes_;
+  std::unique_ptr<CTonekilnDlg> dialog_;
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    dialogs_ = StubFileDialogs();
+    boxes_ = StubBoxes();
+    dialog_ = std::make_unique<CTonekilnDlg>(&dialogs_, &boxes_);
+  }
+  void cleanup() {
+    dialog_.reset();
+    folder_.reset();
+  }
+
+  void controlsSitAtTheirScaledPositions() {
+    QCOMPARE(dialog_->windowTitle(), U("Tonekiln"));
+    QCOMPARE(dialog_->size(), QSize(369, 115));  // 246 x 71 dialog units
+    struct Control {
+      const char* name;
+      const char* caption;
+      QRect units;
+    };
+    const Control controls[] = {
+        {"waveBox", nullptr, {7, 7, 175, 14}},
+        {"waveButton", "&Wave File", {189, 7, 50, 14}},
+        {"romBox", nullptr, {7, 27, 175, 14}},
+        {"romButton", "&Rom File", {189, 27, 50, 14}},
+        // Reaches to "Auto Path" (44 units wide in the template) so that its label fits.
+        {"autoSearchBox", "Auto Serch", {8, 52, 49, 10}},
+        {"autoPathBox", "Auto Path", {57, 52, 45, 10}},
+        {"makeRomButton", "&Make Rom", {102, 50, 80, 14}},
+        {"exitButton", "&Exit", {189, 50, 50, 14}},
+    };
+    for (const Control& c : controls) {
+      QWidget* widget = Child<QWidget>(c.name);
+      QVERIFY2(widget != nullptr, c.name);
+      // x * 1.5 and y * 1.625, worked out by hand for the first box: (10.5, 11.375) to
+      // (273, 34.125) rounds to (11, 11) - (273, 34).
+      const QRect expected(
+          qRound(c.units.x() * 1.5), qRound(c.units.y() * 1.625),
+          qRound((c.units.x() + c.units.width()) * 1.5) - qRound(c.units.x() * 1.5),
+          qRound((c.units.y() + c.units.height()) * 1.625) - qRound(c.units.y() * 1.625));
+      QCOMPARE(widget->geometry(), expected);
+      if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        QCOMPARE(button->text(), U(c.caption));
+    }
+    QCOMPARE(Child<QLineEdit>("waveBox")->geometry(), QRect(11, 11, 262, 23));
+    QVERIFY(Child<QLineEdit>("waveBox")->isReadOnly());
+    QVERIFY(Child<QLineEdit>("romBox")->isReadOnly());
+    QVERIFY(Child<QCheckBox>("autoSearchBox")->isChecked());
+    QVERIFY(Child<QCheckBox>("autoPathBox")->isChecked());
+    QVERIFY(Child<QPushButton>("makeRomButton")->isDefault());
+    QVERIFY(!Child<QPushButton>("exitButton")->isDefault());
+  }
+
+  void loadThroughTheOpenDialog() {
+    // Cancelled: nothing happens.
+    QTest::mouseClick(Child<QPushButton>("waveButton"), Qt::LeftButton);
+    QCOMPARE(dialogs_.openCalls, 1);
+    QVERIFY(Child<QLineEdit>("waveBox")->text().isEmpty());
+
+    dialogs_.openResult = MakeWave("kick.wav", {1000, -2000, 3000});
+    QTest::mouseClick(Child<QPushButton>("waveButton"), Qt::LeftButton);
+    QCOMPARE(Child<QLineEdit>("waveBox")->text(), Path("kick.wav"));
+    QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("kick.rom"));
+    QVERIFY(dialog_->session().hasLoadedSample());
+    QVERIFY(boxes_.warnings.isEmpty());
+  }
+
+  void romDialogProposesTheNameOfTheLoadedWave() {
+    QTest::mouseClick(Child<QPushButton>("romButton"), Qt::LeftButton);  // cancelled
+    QVERIFY(Child<QLineEdit>("romBox")->text().isEmpty());
+    dialogs_.openResult = MakeWave("x.wav", {1, -1});
+    dialog_->OnWaveFile();
+    dialogs_.saveResult = Path("chosen.rom");
+    QTest::mouseClick(Child<QPushButton>("romButton"), Qt::LeftButton);
+    QCOMPARE(dialogs_.proposedNames, (QStringList{U("new.rom"), U("x.rom")}));
+    QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("chosen.rom"));
+    QCOMPARE(Child<QLineEdit>("waveBox")->text(), Path("x.wav"));
+  }
+
+  void autoPathOffLeavesTheRomPathAlone() {
+    Child<QCheckBox>("autoPathBox")->setChecked(false);
+    dialogs_.openResult = MakeWave("snare.wav", {5, -5});
+    dialog_->OnWaveFile();
+    QCOMPARE(Child<QLineEdit>("waveBox")->text(), Path("snare.wav"));
+    QVERIFY(Child<QLineEdit>("romBox")->text().isEmpty());
+    dialogs_.saveResult.clear();
+    dialog_->OnRomFile();
+    QCOMPARE(dialogs_.proposedNames.last(), U("snare.rom"));
+
+    // Switched back on, the next load targets the ROM beside the WAV file again.
+    Child<QCheckBox>("autoPathBox")->setChecked(true);
+    dialog_->OnWaveFile();
+    QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("snare.rom"));
+  }
+
+  void dropLoadsTheFirstFileOnly() {
+    const QString first = MakeWave("first.wav", {300, -300});
+    const QString second = MakeWave("second.wav", {1});
+    Drop({first, second, Path("third.wav")});
+    QCOMPARE(Child<QLineEdit>("waveBox")->text(), first);
+    QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("first.rom"));
+    QVERIFY(boxes_.warnings.isEmpty());
+
+    // A text file gives the general message and leaves the boxes as they were.
+    WriteFile(Path("notes.txt"), "just some words, no wave");
+    Drop({Path("notes.txt")});
+    QCOMPARE(boxes_.warnings, QStringList{U(plim::kTonekilnGeneralMessage)});
+    QCOMPARE(Child<QLineEdit>("waveBox")->text(), first);
+    QVERIFY(!dialog_->session().hasLoadedSample());
+  }
+
+  void makeRomTwiceWritesIdenticalFiles() {
+    dialogs_.openResult = MakeWave("loop.wav", {2000, 8000, -3000, -9000, 4000, 100});
+    dialog_->OnWaveFile();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    // Enter presses the default button "&Make Rom".
+    QTest::keyClick(dialog_.get(), Qt::Key_Return);
+    const QByteArray first = FileBytes(Path("loop.rom"));
+    QVERIFY(!first.isEmpty());
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QCOMPARE(FileBytes(Path("loop.rom")), first);
+    // Crossings at 2 and 4: two samples after the 12-byte header.
+    QCOMPARE(first.size(), 12 + 2 * 2);
+
+    Child<QCheckBox>("autoSearchBox")->setChecked(false);
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QCOMPARE(FileBytes(Path("loop.rom")).size(), 12 + 6 * 2);
+    QVERIFY(boxes_.warnings.isEmpty());
+  }
+
+  void makeRomWithoutASampleDoesNothing() {
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QVERIFY(boxes_.warnings.isEmpty());
+    // A failed load after a good one: the paths stay, the sample is gone.
+    dialogs_.openResult = MakeWave("good.wav", {1, -1});
+    dialog_->OnWaveFile();
+    WriteFile(Path("bad.wav"), "RIFF");
+    dialogs_.openResult = Path("bad.wav");
+    dialog_->OnWaveFile();
+    QCOMPARE(boxes_.warnings.size(), 1);
+    QCOMPARE(Child<QLineEdit>("waveBox")->text(), Path("good.wav"));
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QVERIFY(!QFile::exists(Path("good.rom")));
+    QCOMPARE(boxes_.warnings.size(), 1);
+  }
+
+  void refusalMessages_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    auto wave = [](auto change) {
+      WaveFields fields;
+      fields.samples = {1, 2, 3};
+      change(fields);
+      const std::string bytes = WaveBytes(fields);
+      return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    QTest::newRow("general") << wave([](WaveFields& f) { f.formatSize = 18; })
+                             << U(plim::kTonekilnGeneralMessage);
+    QTest::newRow("mono") << wave([](WaveFields& f) { f.channels = 2; })
+                          << U(plim::kTonekilnNotMonoMessage);
+    QTest::newRow("44.1kHz") << wave([](WaveFields& f) { f.sampleRate = 48000; })
+                             << U(plim::kTonekilnNot44kMessage);
+    QTest::newRow("16bit") << wave([](WaveFields& f) { f.bitsPerSample = 24; })
+                           << U(plim::kTonekilnNot16BitMessage);
+    QTest::newRow("too large") << wave([](WaveFields& f) { f.dataSize = 1000002; })
+                               << U(plim::kTonekilnTooLargeMessage);
+    QTest::newRow("fact chunk") << wave([](WaveFields& f) { f.betweenChunks = "fact"; })
+                                << U(plim::kTonekilnGeneralMessage);
+  }
+
+  void refusalMessages() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    WriteFile(Path("in.wav"), bytes.toStdString());
+    dialogs_.openResult = Path("in.wav");
+    dialog_->OnWaveFile();
+    QCOMPARE(boxes_.warnings, QStringList{message});
+    QVERIFY(Child<QLineEdit>("waveBox")->text().isEmpty());
+    QVERIFY(Child<QLineEdit>("romBox")->text().isEmpty());
+    QVERIFY(!dialog_->session().hasLoadedSample());
+    // Dropped, the same file gives the same message.
+    Drop({Path("in.wav")});
+    QCOMPARE(boxes_.warnings, (QStringList{message, message}));
+  }
+
+  void fileErrorMessages() {
+    dialogs_.openResult = Path("missing.wav");
+    dialog_->OnWaveFile();
+    QCOMPARE(boxes_.warnings, QStringList{Path("missing.wav") + U(" が見つかりません。")});
+
+    boxes_.warnings.clear();
+    dialogs_.openResult = MakeWave("ok.wav", {4, -4});
+    dialog_->OnWaveFile();
+    dialogs_.saveResult = Path("nowhere/ok.rom");
+    dialog_->OnRomFile();
+    dialog_->OnMakeRom();
+    QCOMPARE(boxes_.warnings, QStringList{Path("nowhere/ok.rom") + U(" が見つかりません。")});
+  }
+
+  void aboutBoxFromTheContextMenuAndF1() {
+    QAction* about = nullptr;
+    for (QAction* action : dialog_->actions()) {
+      if (action->text() == U("ﾊﾞｰｼﾞｮﾝ情報(Tonekiln) (&A)..."))
+        about = action;
+    }
+    QVERIFY(about != nullptr);
+    QCOMPARE(dialog_->contextMenuPolicy(), Qt::ActionsContextMenu);
+    about->trigger();
+    QCOMPARE(boxes_.aboutCount, 1);
+
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    QTest::keyClick(dialog_.get(), Qt::Key_F1);
+    QCOMPARE(boxes_.aboutCount, 2);
+
+    plim::CTonekilnAboutDlg box;
+    QCOMPARE(box.windowTitle(), U("ﾊﾞｰｼﾞｮﾝ情報 Tonekiln"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
+             U("Tonekiln Version 1.0"));
+    QCOMPARE(box.findChild<QPushButton*>(QStringLiteral("okButton"))->text(), U("OK"));
+  }
+
+  void fileDialogsAreSetUpAsTheUserExpects() {
+    QFileDialog open;
+    plim::ConfigureOpenWaveDialog(open);
+    QCOMPARE(open.nameFilters(), QStringList{U("waveﾌｧｲﾙ (*.wav)")});
+    QCOMPARE(open.defaultSuffix(), U("wav"));
+    QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
+
+    QFileDialog save;
+    plim::ConfigureSaveRomDialog(save, U("new.rom"));
+    QCOMPARE(save.nameFilters(), QStringList{U("Plim Romﾌｧｲﾙ (*.rom)")});
+    QCOMPARE(save.defaultSuffix(), U("rom"));
+    QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(save.testOption(QFileDialog::DontConfirmOverwrite));
+  }
+
+  void exitAndEscapeClose() {
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    QTest::mouseClick(Child<QPushButton>("exitButton"), Qt::LeftButton);
+    QVERIFY(!dialog_->isVisible());
+    QCOMPARE(dialog_->result(), int(QDialog::Rejected));
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+    QVERIFY(!dialog_->isVisible());
+  }
+};
+
+QTEST_MAIN(TonekilnDialogTest)
+#include "tonekiln_dialog_test.moc"
