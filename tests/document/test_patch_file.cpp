@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,42 @@ TEST(PatchFileRoundTrip, DecodeOfEncodeGivesTheRecordBack) {
     ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
     ExpectSamePatch(decoded.patch, p);
     EXPECT_EQ(EncodePatch(decoded.patch), bytes);
+  }
+}
+
+TEST(PatchFileRoundTrip, RandomRecordsSurviveBitForBit) {
+  // Any 64-bit pattern is a double the file must keep, NaN payloads included.
+  std::mt19937_64 random(20261215);
+  const std::string names[] = {"", "a.rom", "ベル①.rom", std::string(300, 'z'), "ｱ\\b"};
+  auto randomEnvelope = [&random] {
+    Envelope envelope;
+    for (EnvelopePoint& point : envelope.points) {
+      const uint64_t xBits = random();
+      const uint64_t yBits = random();
+      std::memcpy(&point.x, &xBits, sizeof xBits);
+      std::memcpy(&point.y, &yBits, sizeof yBits);
+    }
+    return envelope;
+  };
+  for (int round = 0; round < 200; ++round) {
+    StoredPatch p;
+    for (const IntField& field : kIntFields) {
+      p.*field.member = static_cast<int32_t>(static_cast<uint32_t>(random()));
+    }
+    p.insert = {static_cast<int32_t>(random() % 3), static_cast<int32_t>(random() % 3)};
+    p.lowPassOn = {static_cast<int32_t>(random() % 2), static_cast<int32_t>(random() % 2)};
+    p.resonance = {static_cast<int32_t>(static_cast<uint32_t>(random())), 1};
+    p.ampEnvelope = randomEnvelope();
+    p.filterEnvelope = {randomEnvelope(), randomEnvelope()};
+    p.romName = {names[random() % 5], names[random() % 5]};
+    p.hasMasterVolume = random() % 2 == 0;
+    p.masterVolume = p.hasMasterVolume ? static_cast<int32_t>(random() % 101) : 100;
+
+    const std::vector<uint8_t> bytes = EncodePatch(p);
+    const PatchDecodeResult decoded = DecodePatch(bytes);
+    ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok) << round;
+    ExpectSamePatch(decoded.patch, p);
+    ASSERT_EQ(EncodePatch(decoded.patch), bytes) << round;
   }
 }
 
