@@ -1,0 +1,374 @@
+#include "cli/render_cli.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "cli/qt_settings.h"
+#include "document/platform.h"
+#include "samples/rom_folder.h"
+#include "samples/sample_sources.h"
+#include "ui/model/session.h"
+
+#ifndef PLIMTONE_VERSION
+#define PLIMTONE_VERSION "unknown"
+#endif
+
+namespace plim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: plimtone-render [options] [PATCH.pl2 ...]\n"
+    "Renders patches exactly as Plimtone previews them after opening them in a fresh run.\n"
+    "\n"
+    "  -o, --output PATH       WAV file to write (one patch), or a folder (several patches:\n"
+    "                          each becomes NAME.wav in it). Without patches: the reset patch.\n"
+    "                          Default: NAME.wav (reset.wav for the reset patch) in the\n"
+    "                          current folder.\n"
+    "      --max-size N        Wave/MaxSize for this run (default: the settings profile, else "
+    "441000)\n"
+    "      --general-pitch N   Wave/GeneralPitch for this run (default: the settings profile, "
+    "else 3)\n"
+    "      --rom-dir DIR       folder of sample ROM files (default: the rom folder beside the "
+    "program)\n"
+    "      --wave1 FILE        WAV file of generator 1's \"WaveIn\" source (as if imported in "
+    "this run)\n"
+    "      --wave2 FILE        the same for generator 2\n"
+    "      --seed N            seed of the pseudo-random generator (default: the clock)\n"
+    "      --dump-int32 PATH   also write the final 32-bit samples (little-endian int32);\n"
+    "                          with several patches a folder of NAME.int32 files\n"
+    "  -h, --help              show this text\n"
+    "      --version           show the version\n";
+
+// The clock the session seeds from when --seed is given. A plain function is what the run
+// state takes, so the seed lives here for the length of the run.
+uint32_t g_fixedSeconds = 0;
+uint32_t FixedSeconds() {
+  return g_fixedSeconds;
+}
+
+class StderrMessages : public MessageSink {
+ public:
+  explicit StderrMessages(std::ostream& err) : err_(err) {}
+  void ShowMessage(const std::string& text, MessageIcon) override {
+    err_ << "plimtone-render: " << text << "\n";
+    ++count;
+  }
+  int count = 0;
+
+ private:
+  std::ostream& err_;
+};
+
+class SilentSound : public SoundOutput {
+ public:
+  void Play(const std::string&) override {}
+  void Stop() override {}
+};
+
+class NoSaveDialog : public SaveFileDialog {
+ public:
+  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+class NoProgress : public ProgressSink {
+ public:
+  void SetProgress(int) override {}
+};
+
+// A private temporary folder for the run's "Plimtone.wav" and "Plimtone2.wav", so that the
+// desktop program's files in the shared temporary folder are never touched.
+class RunFolder {
+ public:
+  explicit RunFolder(const std::string& root) {
+    std::string pattern =
+        (fs::path(root.empty() ? "/tmp" : root) / "plimtone-render-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr)
+      path_ = pattern;
+  }
+  ~RunFolder() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      fs::remove_all(path_, ignored);
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value) {
+  int64_t parsed = 0;
+  auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || parsed < low ||
+      parsed > high)
+    return false;
+  value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+struct Options {
+  std::optional<std::string> output;
+  std::optional<int32_t> maxSize;
+  std::optional<int32_t> generalPitch;
+  std::optional<std::string> romDir;
+  std::optional<std::string> wave[2];
+  std::optional<uint32_t> seed;
+  std::optional<std::string> dump;
+  std::vector<std::string> patches;
+  bool help = false;
+  bool version = false;
+};
+
+// Returns an error text, or "" when the arguments are fine.
+std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      o.patches.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::optional<std::string> inlineValue;
+    if (arg.compare(0, 2, "--") == 0) {
+      const size_t equals = arg.find('=');
+      if (equals != std::string::npos) {
+        inlineValue = arg.substr(equals + 1);
+        arg = arg.substr(0, equals);
+      }
+    }
+    if (arg == "-h" || arg == "--help") {
+      o.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
+    auto value = [&](std::string& into) -> bool {
+      if (inlineValue) {
+        into = *inlineValue;
+        return true;
+      }
+      if (i + 1 >= args.size())
+        return false;
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "-o" || arg == "--output") {
+      if (!value(v))
+        return arg + " needs a path";
+      o.output = v;
+    } else if (arg == "--max-size") {
+      int32_t n = 0;
+      if (!value(v) || !ParseInt(v, 1, kMaxMaxSize, n))
+        return "--max-size needs an integer from 1 to " + std::to_string(kMaxMaxSize);
+      o.maxSize = n;
+    } else if (arg == "--general-pitch") {
+      int32_t n = 0;
+      if (!value(v) || !ParseInt(v, INT32_MIN, INT32_MAX, n))
+        return "--general-pitch needs an integer";
+      o.generalPitch = n;
+    } else if (arg == "--rom-dir") {
+      if (!value(v))
+        return "--rom-dir needs a folder";
+      o.romDir = v;
+    } else if (arg == "--wave1" || arg == "--wave2") {
+      if (!value(v))
+        return arg + " needs a WAV file";
+      o.wave[arg == "--wave1" ? 0 : 1] = v;
+    } else if (arg == "--seed") {
+      int32_t n = 0;
+      if (!value(v) || !ParseInt(v, 0, UINT32_MAX, n))
+        return "--seed needs an integer from 0 to 4294967295";
+      o.seed = static_cast<uint32_t>(n);
+    } else if (arg == "--dump-int32") {
+      if (!value(v))
+        return "--dump-int32 needs a path";
+      o.dump = v;
+    } else {
+      return "unknown option " + args[i];
+    }
+  }
+  return "";
+}
+
+std::string TitleOf(const std::string& patchPath) {
+  const std::string stem = fs::path(patchPath).stem().string();
+  return stem.empty() ? "patch" : stem;
+}
+
+bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t count,
+                    std::ostream& err) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (int32_t i = 0; out && i < count; ++i) {
+    const uint32_t v = static_cast<uint32_t>(samples[i]);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF),
+                           static_cast<char>((v >> 24) & 0xFF)};
+    out.write(bytes, 4);
+  }
+  out.close();
+  if (!out) {
+    err << "plimtone-render: cannot write " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& environment,
+                 std::ostream& out, std::ostream& err) {
+  Options o;
+  const std::string error = ParseOptions(args, o);
+  if (!error.empty()) {
+    err << "plimtone-render: " << error << "\n" << kUsage;
+    return 2;
+  }
+  if (o.help) {
+    out << kUsage;
+    return 0;
+  }
+  if (o.version) {
+    out << "plimtone-render " << PLIMTONE_VERSION << "\n";
+    return 0;
+  }
+
+  // Where each rendered sound goes.
+  const bool several = o.patches.size() > 1;
+  std::error_code ec;
+  if (several) {
+    const fs::path folder = o.output.value_or(".");
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder)) {
+      err << "plimtone-render: cannot create the output folder " << folder.string() << "\n";
+      return 1;
+    }
+    if (o.dump) {
+      fs::create_directories(*o.dump, ec);
+      if (!fs::is_directory(*o.dump)) {
+        err << "plimtone-render: cannot create the dump folder " << *o.dump << "\n";
+        return 1;
+      }
+    }
+  }
+  auto outputFor = [&](const std::string& patch) {
+    const std::string name = (patch.empty() ? std::string("reset") : TitleOf(patch));
+    if (several)
+      return (fs::path(o.output.value_or(".")) / (name + ".wav")).string();
+    if (o.output && fs::is_directory(*o.output))
+      return (fs::path(*o.output) / (name + ".wav")).string();
+    return o.output.value_or(name + ".wav");
+  };
+  auto dumpFor = [&](const std::string& patch) {
+    if (several)
+      return (fs::path(*o.dump) / (TitleOf(patch) + ".int32")).string();
+    return *o.dump;
+  };
+
+  RunFolder runFolder(environment.tempRoot);
+  if (runFolder.path().empty()) {
+    err << "plimtone-render: cannot create a temporary folder in " << environment.tempRoot << "\n";
+    return 1;
+  }
+
+  ProfileSettings settings;
+  if (o.maxSize)
+    settings.Override(kSectionWave, kKeyMaxSize, *o.maxSize);
+  if (o.generalPitch)
+    settings.Override(kSectionWave, kKeyGeneralPitch, *o.generalPitch);
+  StderrMessages messages(err);
+  SilentSound sound;
+  NoSaveDialog saveDialog;
+  StdFileOps fileOps;
+  NoProgress progress;
+  if (o.seed)
+    g_fixedSeconds = *o.seed;
+
+  SessionServices services{settings,
+                           messages,
+                           sound,
+                           saveDialog,
+                           fileOps,
+                           progress,
+                           runFolder.path() + "/",
+                           o.romDir ? *o.romDir : RomFolderPath(environment.programFolder),
+                           environment.programPath,
+                           {},
+                           o.seed ? &FixedSeconds : nullptr};
+  PlimtoneSession session(std::move(services));
+  session.Start();
+
+  for (int g = 0; g < 2; ++g) {
+    if (!o.wave[g])
+      continue;
+    const std::optional<int32_t> samples = ImportWaveFileChecked(*o.wave[g], messages);
+    if (!samples) {
+      err << "plimtone-render: " << *o.wave[g] << " cannot be used as generator " << g + 1
+          << "'s WaveIn source\n";
+      return 1;
+    }
+    session.document().sources()[g].wavePath = fs::absolute(*o.wave[g], ec).string();
+  }
+
+  std::vector<std::string> patches = o.patches;
+  if (patches.empty())
+    patches.push_back("");  // the reset patch
+  int failures = 0;
+  for (const std::string& patch : patches) {
+    if (!patch.empty()) {
+      // Only regular files are opened: a folder, a pipe or a device could never be a patch
+      // and a pipe would block the read.
+      const fs::file_status status = fs::status(patch, ec);
+      if (fs::exists(status) && !fs::is_regular_file(status)) {
+        err << "plimtone-render: " << patch << " is not a patch file\n";
+        ++failures;
+        continue;
+      }
+      if (!session.OpenPatch(patch)) {
+        err << "plimtone-render: " << patch << " was not rendered\n";
+        ++failures;
+        continue;
+      }
+    }
+    const std::string playPath = session.document().playWavPath();
+    fs::remove(playPath, ec);
+    session.Preview();
+    if (!fs::is_regular_file(playPath, ec)) {
+      err << "plimtone-render: " << (patch.empty() ? "the reset patch" : patch)
+          << " could not be rendered\n";
+      ++failures;
+      continue;
+    }
+    const std::string target = outputFor(patch);
+    fs::copy_file(playPath, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      err << "plimtone-render: cannot write " << target << ": " << ec.message() << "\n";
+      ++failures;
+      continue;
+    }
+    if (o.dump) {
+      const Renderer& renderer = session.document().renderer();
+      if (!WriteInt32Dump(dumpFor(patch), renderer.mainBuffer(), renderer.sampleCount(), err))
+        ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace plim

@@ -1,0 +1,23 @@
+// plimtone-render's work, apart from the process: parses the arguments, runs one headless
+// session of the program (start-up, open each patch, preview it) and copies each previewed
+// WAV file to its output.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace plim {
+
+struct CliEnvironment {
+  std::string programPath;    // this program's file
+  std::string programFolder;  // the folder that holds it; its "rom" folder is the default
+  std::string tempRoot;       // the user's temporary folder
+};
+
+// Exit codes: 0 success, 1 a patch could not be read or rendered or a file not written,
+// 2 a usage error.
+int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& environment,
+                 std::ostream& out, std::ostream& err);
+
+}  // namespace plim

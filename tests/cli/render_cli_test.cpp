@@ -1,0 +1,286 @@
+// Runs the real plimtone-render program and compares what it writes with what one run of the
+// program's session previews for the same patch and settings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "document/patch_file.h"
+#include "fakes.h"
+#include "ui/model/session.h"
+
+namespace plim {
+namespace {
+
+using namespace plim::testing;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+uint32_t g_seed = 0;
+uint32_t SeedClock() {
+  return g_seed;
+}
+
+struct RunResult {
+  int exitCode = -1;
+  bool crashed = false;
+  std::string err;
+};
+
+class RenderCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(temp.path() / "config");
+    fs::create_directories(temp.path() / "tmp");
+    fs::create_directories(temp.path() / "session-tmp");
+  }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    std::string command = "env XDG_CONFIG_HOME=" + Quote(temp / "config") +
+                          " TMPDIR=" + Quote(temp / "tmp") + " " + Quote(PLIMTONE_RENDER_BIN);
+    for (const std::string& a : args)
+      command += " " + Quote(a);
+    const std::string errPath = temp / "stderr.txt";
+    command += " >/dev/null 2>" + Quote(errPath);
+    const int status = std::system(command.c_str());
+    RunResult r;
+    if (WIFEXITED(status)) {
+      r.exitCode = WEXITSTATUS(status);
+    } else {
+      r.crashed = true;
+    }
+    const auto bytes = ReadAll(errPath);
+    r.err.assign(bytes.begin(), bytes.end());
+    // A sanitizer report or a signal turns into a crash, whatever the exit code says.
+    if (r.err.find("Sanitizer") != std::string::npos ||
+        r.err.find("runtime error") != std::string::npos || r.exitCode > 2)
+      r.crashed = true;
+    // The program's temporary folder is gone after the run.
+    EXPECT_TRUE(fs::is_empty(temp.path() / "tmp"));
+    return r;
+  }
+
+  // One fresh run of the program's session: start, open (unless empty), preview.
+  std::vector<uint8_t> SessionPreview(const std::string& patch, int32_t maxSize, uint32_t seed) {
+    MapSettings settings;
+    settings.ints["Wave/MaxSize"] = maxSize;
+    RecordingMessages messages;
+    FakeSound sound;
+    FakeSaveDialog dialog;
+    StdFileOps files;
+    NullProgress progress;
+    g_seed = seed;
+    fs::remove_all(temp.path() / "session-tmp");
+    fs::create_directories(temp.path() / "session-tmp");
+    PlimtoneSession session(SessionServices{settings,
+                                            messages,
+                                            sound,
+                                            dialog,
+                                            files,
+                                            progress,
+                                            temp / "session-tmp/",
+                                            temp / "rom",
+                                            temp / "plimtone",
+                                            {},
+                                            &SeedClock});
+    session.Start();
+    if (!patch.empty()) {
+      EXPECT_TRUE(session.OpenPatch(patch));
+    }
+    session.Preview();
+    return ReadAll(session.document().playWavPath());
+  }
+
+  // A patch with every stage of the render switched on, saved by the session.
+  std::string EveryStagePatch(const std::string& name, uint32_t seed, int32_t length) {
+    MapSettings settings;
+    RecordingMessages messages;
+    FakeSound sound;
+    FakeSaveDialog dialog;
+    StdFileOps files;
+    NullProgress progress;
+    PlimtoneSession session(SessionServices{settings,
+                                            messages,
+                                            sound,
+                                            dialog,
+                                            files,
+                                            progress,
+                                            temp / "session-tmp/",
+                                            temp / "rom",
+                                            temp / "plimtone",
+                                            {},
+                                            &SeedClock});
+    session.Start();
+    session.runState().random.Seed(seed);
+    session.Randomize(RandomizeGroup::All);
+    FormModel& form = session.form();
+    for (int32_t id : FormModel::kCheckIds)
+      form.values().checks[id] = 1;
+    form.values().checks[ids::kGen2Lfo] = 0;
+    form.values().checks[ids::kInsertG2] = 0;
+    form.values().mixMode = 1;  // FM
+    form.WriteForm();
+    form.SelectComboItem(ids::kGen1Waveform, 5);  // noise: draws from the random generator
+    form.SelectComboItem(ids::kGen2Waveform, 7);  // FeedBack: carries its running value
+    form.SetSliderPosition(ids::kLengthSlider, length);
+    session.document().filters()[0].lowPassOn = 1;
+    session.document().filters()[1].lowPassOn = 1;
+    const std::string path = temp / name;
+    EXPECT_TRUE(session.SavePatch(path));
+    return path;
+  }
+
+  TempFolder temp;
+};
+
+TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
+  const std::string every = EveryStagePatch("every.pl2", 9, 700);
+  const std::string other = EveryStagePatch("other.pl2", 31337, 1000);
+  struct Case {
+    std::string patch;
+    int32_t maxSize;
+    uint32_t seed;
+  };
+  const Case cases[] = {{"", 441000, 1}, {every, 44100, 7}, {every, 44100, 8}, {other, 4410, 3}};
+  for (const Case& c : cases) {
+    const std::string out = temp / "out.wav";
+    std::vector<std::string> args = {
+        "-o", out, "--max-size", std::to_string(c.maxSize), "--seed", std::to_string(c.seed)};
+    if (!c.patch.empty())
+      args.push_back(c.patch);
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto cli = ReadAll(out);
+    const auto reference = SessionPreview(c.patch, c.maxSize, c.seed);
+    ASSERT_GT(reference.size(), 44u);
+    EXPECT_EQ(cli, reference) << c.patch << " seed " << c.seed;
+  }
+}
+
+TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
+  std::ofstream(temp / "config/plimtone.ini") << "[Wave]\nMaxSize=22050\nGeneralPitch=5\n";
+  const std::string out = temp / "p.wav";
+  ASSERT_EQ(Run({"-o", out, "--seed", "1"}).exitCode, 0);
+  EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (22050u * 75u / 1000u));
+  ASSERT_EQ(Run({"-o", out, "--max-size", "4410", "--seed", "1"}).exitCode, 0);
+  EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (4410u * 75u / 1000u));
+  // GeneralPitch from the profile changes the sound; the option puts it back.
+  const std::string a = temp / "a.wav", b = temp / "b.wav";
+  ASSERT_EQ(Run({"-o", a, "--seed", "1"}).exitCode, 0);
+  ASSERT_EQ(Run({"-o", b, "--seed", "1", "--general-pitch", "3"}).exitCode, 0);
+  EXPECT_NE(ReadAll(a), ReadAll(b));
+  EXPECT_EQ(ReadAll(b), SessionPreview("", 22050, 1));
+}
+
+TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
+  const std::string one = EveryStagePatch("one.pl2", 1, 100);
+  const std::string two = EveryStagePatch("two.pl2", 2, 200);
+  const std::string folder = temp / "renders";
+  const std::string dumps = temp / "dumps";
+  const RunResult r =
+      Run({"--max-size", "44100", "--seed", "4", "-o", folder, "--dump-int32", dumps, one, two});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* name : {"one", "two"}) {
+    const auto wav = ReadAll(folder + "/" + name + ".wav");
+    const auto dump = ReadAll(dumps + "/" + name + ".int32");
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(dump.size(), (wav.size() - 44) * 2) << name;
+    // Each 16-bit sample is the upper half of its 32-bit sample.
+    for (size_t i = 0; i < dump.size() / 4; ++i) {
+      ASSERT_EQ(wav[44 + 2 * i], dump[4 * i + 2]) << name << " " << i;
+      ASSERT_EQ(wav[44 + 2 * i + 1], dump[4 * i + 3]) << name << " " << i;
+    }
+  }
+  EXPECT_EQ(ReadAll(folder + "/one.wav").size(), 44u + 2u * 4410u);
+  EXPECT_EQ(ReadAll(folder + "/two.wav").size(), 44u + 2u * 8820u);
+}
+
+TEST_F(RenderCliTest, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
+  const std::string good = EveryStagePatch("good.pl2", 5, 50);
+  const auto bytes = ReadAll(good);
+  std::vector<uint8_t> nanPatch = bytes;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (size_t offset : {193u, 209u, 289u, 305u, 369u})
+    std::memcpy(&nanPatch[offset], offset % 2 ? &nan : &inf, 8);
+  std::vector<uint8_t> wideLength = bytes;
+  wideLength[449] = 0xFF;
+  wideLength.insert(wideLength.begin() + 450, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  std::vector<uint8_t> huge = bytes;
+  huge.resize(17u << 20, 0xAB);  // larger than any patch; the values are all at the start
+  std::vector<uint8_t> outOfRange = bytes;
+  for (size_t offset = 9; offset <= 189; offset += 4)
+    std::memcpy(&outOfRange[offset], offset % 8 ? "\xff\xff\xff\x7f" : "\x00\x00\x00\x80", 4);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int exitCode;
+    const char* message;  // expected in stderr
+  };
+  const Case cases[] = {
+      {"truncated.pl2", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 200), 1,
+       kMsgUnexpectedFormat},
+      {"notpatch.pl2",
+       {8, 'N', 'o', 't', 'P', 'a', 't', 'c', 'h', 0, 0, 0, 0},
+       1,
+       kMsgNotPatchFile},
+      {"riff.pl2", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, 1, kMsgUnexpectedFormat},
+      {"length.pl2", wideLength, 1, kMsgUnexpectedFormat},
+      {"nan.pl2", nanPatch, 0, ""},
+      {"huge.pl2", huge, 0, ""},
+      {"range.pl2", outOfRange, 0, ""},
+      {"empty.pl2", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = temp / c.name;
+    WriteAll(path, c.bytes);
+    const std::string out = temp / "bad.wav";
+    fs::remove(out);
+    const RunResult r = Run({"--max-size", "8820", "--seed", "1", "-o", out, path});
+    EXPECT_FALSE(r.crashed) << c.name << ": " << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(fs::exists(out), c.exitCode == 0) << c.name;
+  }
+
+  // Not a file at all, a missing file, an unwritable output, a bad option.
+  const std::string fifo = temp / "fifo.pl2";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{fifo},
+                                               {temp.path().string()},
+                                               {temp / "missing.pl2"},
+                                               {"-o", temp / "no/such/folder.wav"},
+                                               {"--max-size", "0"},
+                                               {"--bogus"},
+                                               {"--wave1", temp / "missing.wav"}}) {
+    const RunResult r = Run(args);
+    EXPECT_FALSE(r.crashed) << args[0] << ": " << r.err;
+    EXPECT_NE(r.exitCode, 0) << args[0];
+    EXPECT_FALSE(r.err.empty()) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace plim
