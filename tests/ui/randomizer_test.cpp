@@ -232,8 +232,9 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     EXPECT_EQ(form.editText(1023), std::to_string(pos(1022) - 96));
     EXPECT_EQ(form.editText(1030), std::to_string(pos(1029) - 100));
     EXPECT_EQ(form.editText(1041), FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
-    if (form.combo(1018).selection == 12)
+    if (form.combo(1018).selection == 12) {
       EXPECT_EQ(form.combo(1018).items[12], host.romNames[0]);
+    }
   }
 }
 

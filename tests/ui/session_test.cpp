@@ -258,10 +258,11 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
     messages.texts.clear();
     const std::string path = WritePatch(c.name, c.bytes);
     EXPECT_EQ(session->OpenPatch(path), c.opened) << c.name;
-    if (c.message)
+    if (c.message) {
       EXPECT_EQ(messages.texts, std::vector<std::string>{c.message}) << c.name;
-    else
+    } else {
       EXPECT_TRUE(messages.texts.empty()) << c.name;
+    }
     EXPECT_EQ(session->form().slider(1026).position, c.resets ? 100 : 42) << c.name;
     EXPECT_EQ(session->document().title(), c.title ? c.title : "good.pl2") << c.name;
   }

@@ -52,13 +52,18 @@ void PlimtoneSession::NewDocument() {
 }
 
 bool PlimtoneSession::OpenPatch(const std::string& path) {
-  PatchDecodeResult result;
+  FileBytes file;
   try {
-    result = DecodePatchFile(ReadFileBytes(path));
+    file = ReadFileBytes(path);
   } catch (const FileError& error) {
     services_.messages.ShowMessage(error.what(), MessageIcon::Warning);
     return false;
   }
+  return OpenPatchData(file, path);
+}
+
+bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& path) {
+  const PatchDecodeResult result = DecodePatchFile(file);
   switch (result.status) {
     case PatchDecodeStatus::Ok:
       ApplyStoredPatch(result.patch, *form_, *document_);

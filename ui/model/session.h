@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/patch_file.h"
 #include "document/platform.h"
 #include "engine/render.h"
 #include "engine/services.h"
@@ -72,6 +73,8 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   // failure shows its message: a wrong signature or an unreadable file changes nothing; a
   // malformed file resets the patch as File New does and leaves the document untitled.
   bool OpenPatch(const std::string& path);
+  // The same for bytes already read from path (the file's name is path).
+  bool OpenPatchData(const FileBytes& file, const std::string& path);
   // File Save / Save As: true when written (the document takes the name).
   bool SavePatch(const std::string& path);
   void NewDocument();  // File New

@@ -1,0 +1,112 @@
+// Load-then-render of arbitrary bytes: one fresh run of the program's session with a small
+// MaxSize opens the bytes as a patch file and, when the open succeeds, previews it, shows the
+// second filter tab and previews again, then saves the patch. Shared by the libFuzzer target
+// and the test that replays the committed corpus in every build.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/patch_file.h"
+#include "ui/model/patch_io.h"
+#include "ui/model/session.h"
+
+namespace plim::fuzz {
+
+class QuietMessages : public MessageSink {
+ public:
+  void ShowMessage(const std::string&, MessageIcon) override { ++count; }
+  int count = 0;
+};
+
+class SmallSettings : public SettingsSource {
+ public:
+  int32_t ReadInt(const std::string& section, const std::string& key, int32_t fallback) override {
+    if (section == kSectionWave && key == kKeyMaxSize)
+      return 2205;  // 50 ms: the whole render chain at a fuzzing pace
+    return fallback;
+  }
+  std::string ReadString(const std::string&, const std::string&,
+                         const std::string& fallback) override {
+    return fallback;
+  }
+  void WriteInt(const std::string&, const std::string&, int32_t) override {}
+  void WriteString(const std::string&, const std::string&, const std::string&) override {}
+};
+
+class NoSound : public SoundOutput {
+ public:
+  void Play(const std::string&) override { ++plays; }
+  void Stop() override {}
+  int plays = 0;
+};
+
+class NoDialog : public SaveFileDialog {
+ public:
+  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+class NoProgress : public ProgressSink {
+ public:
+  void SetProgress(int) override {}
+};
+
+inline uint32_t FixedClock() {
+  return 20240101;
+}
+
+// A temporary folder for the run's WAV files, made once per process.
+inline const std::string& RunTempFolder() {
+  static const std::string folder = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "plim-fuzz-render-XXXXXX").string();
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) + "/" : std::string("/tmp/");
+  }();
+  return folder;
+}
+
+// Returns false when a property fails (the fuzzer then aborts).
+inline bool LoadThenRender(const uint8_t* data, size_t size) {
+  SmallSettings settings;
+  QuietMessages messages;
+  NoSound sound;
+  NoDialog dialog;
+  StdFileOps files;
+  NoProgress progress;
+  PlimtoneSession session(SessionServices{settings,
+                                          messages,
+                                          sound,
+                                          dialog,
+                                          files,
+                                          progress,
+                                          RunTempFolder(),
+                                          RunTempFolder() + "rom",
+                                          "/nonexistent/plimtone",
+                                          {},
+                                          &FixedClock});
+  session.Start();
+  FileBytes file;
+  file.bytes.assign(data, data + size);
+  if (!session.OpenPatchData(file, "fuzz.pl2"))
+    return messages.count > 0;  // every refusal is reported
+  session.Preview();
+  session.form().OnFilterTabSelected(1);
+  session.Preview();
+  if (sound.plays != 2)
+    return false;
+  const int32_t count = session.document().renderer().sampleCount();
+  if (count < 1 || count > 2205)
+    return false;
+  // What the form saves always reads back.
+  std::vector<uint8_t> saved = EncodePatch(CollectStoredPatch(session.form(), session.document()));
+  return DecodePatch(saved).status == PatchDecodeStatus::Ok;
+}
+
+}  // namespace plim::fuzz
