@@ -33,26 +33,20 @@ void EditTimes(int32_t* buf, int32_t n, int32_t a) {
 
 void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
   const double e = (a + 1) / 10.0;
-  // Neighbouring samples often repeat (holds, clipped runs): reuse the last result then.
+  // Held and quantised sounds repeat values: reuse the last result then. 0 stays 0.
   int32_t lastIn = 0;
   int32_t lastOut = 0;
-  bool haveLast = false;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t v = buf[i];
-    if (haveLast && v == lastIn) {
-      buf[i] = lastOut;
-      continue;
+    if (v != lastIn) {
+      lastIn = v;
+      if (v > 0) {
+        lastOut = TruncWrap(std::pow(v / kFull, e) * kFull);
+      } else {
+        lastOut = TruncWrap(std::pow(v / -2147483647.0, e) * -2147483647.0);
+      }
     }
-    int32_t y;
-    if (v > 0) {
-      y = TruncWrap(std::pow(v / kFull, e) * kFull);
-    } else {
-      y = TruncWrap(std::pow(v / -2147483647.0, e) * -2147483647.0);
-    }
-    buf[i] = y;
-    lastIn = v;
-    lastOut = y;
-    haveLast = true;
+    buf[i] = lastOut;
   }
 }
 

@@ -20,8 +20,17 @@ void OptionTurn(int32_t* buf, int32_t n) {
 }
 
 void OptionSineFm(int32_t* buf, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
-    buf[i] = TruncWrap(std::sin(buf[i] / kFull * 6.28318) * kFull);
+  // Held and quantised sounds repeat values: reuse the last result then.
+  int32_t lastIn = 0;
+  int32_t lastOut = 0;  // sin(0) = 0
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t x = buf[i];
+    if (x != lastIn) {
+      lastIn = x;
+      lastOut = TruncWrap(std::sin(x / kFull * 6.28318) * kFull);
+    }
+    buf[i] = lastOut;
+  }
 }
 
 void OptionSawFm(int32_t* buf, int32_t n) {
