@@ -1,0 +1,161 @@
+// A main window wired to recording fakes, in fresh temporary folders: settings profile,
+// temporary folder and program folder (with its rom folder).
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ui/desktop/dialogs.h"
+#include "ui/desktop/form_view.h"
+#include "ui/desktop/main_frame.h"
+#include "ui/desktop/platform_qt.h"
+#include "ui/model/session.h"
+
+namespace plim::testing {
+
+// Records every play with the bytes of the file as they were at that moment. Plays come from
+// the window thread and from the replay worker.
+class FakeSound : public SoundOutput {
+ public:
+  struct PlayRecord {
+    std::string path;
+    QByteArray bytes;
+  };
+  void Play(const std::string& path) override {
+    QFile f(QString::fromStdString(path));
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+      bytes = f.readAll();
+    std::lock_guard<std::mutex> lock(mutex_);
+    plays_.push_back({path, bytes});
+  }
+  void Stop() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++stops_;
+  }
+  size_t playCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return plays_.size();
+  }
+  PlayRecord lastPlay() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return plays_.empty() ? PlayRecord{} : plays_.back();
+  }
+  int stopCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stops_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<PlayRecord> plays_;
+  int stops_ = 0;
+};
+
+struct RecordingMessages : MessageSink {
+  std::vector<std::string> texts;
+  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+};
+
+// Dialog answers set by the test; a missing answer is a cancel.
+struct FakeDialogs : DesktopDialogs {
+  std::deque<QString> openPaths, savePaths, waveInPaths, waveOutPaths;
+  AssociationAnswer association = AssociationAnswer::Cancel;
+  int aboutShown = 0;
+  int romChooserShown = 0;
+
+  static std::optional<QString> Take(std::deque<QString>& queue) {
+    if (queue.empty())
+      return std::nullopt;
+    QString path = queue.front();
+    queue.pop_front();
+    return path;
+  }
+  std::optional<QString> AskOpenPatchPath(QWidget*) override { return Take(openPaths); }
+  std::optional<QString> AskSavePatchPath(QWidget*, const QString&) override {
+    return Take(savePaths);
+  }
+  std::optional<QString> AskWaveInPath(QWidget*) override { return Take(waveInPaths); }
+  std::optional<QString> AskWaveOutPath(QWidget*, const QString&, const QString&) override {
+    return Take(waveOutPaths);
+  }
+  AssociationAnswer AskAssociation(QWidget*) override { return association; }
+  bool ChooseRom(QWidget*, RomSelector&, const std::vector<std::string>&, const std::string&,
+                 MessageSink&) override {
+    ++romChooserShown;
+    return false;
+  }
+  void ShowAbout(QWidget*, const UrlOpener&, MessageSink&) override { ++aboutShown; }
+};
+
+class Harness {
+ public:
+  Harness() {
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    // QSettings takes the user folder once per process; each harness has its own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
+    QDir().mkpath(dir.filePath("temp"));
+    QDir().mkpath(dir.filePath("program"));
+    QDir().mkpath(dir.filePath("data"));
+    Create();
+  }
+  // A new run of the program on the same folders (the old window goes first).
+  void Restart() {
+    frame.reset();
+    settings.reset();
+    Create();
+  }
+  QString tempFile(const QString& name) const { return dir.filePath("temp/" + name); }
+  QString path(const QString& name) const { return dir.filePath(name); }
+  PlimtoneSession& session() { return frame->session(); }
+  FormModel& form() { return frame->session().form(); }
+  CPlimtoneView* view() { return frame->view(); }
+  template <typename W>
+  W* control(int32_t id) {
+    return qobject_cast<W*>(frame->view()->control(id));
+  }
+  void ShowActive() {
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<QtSettingsSource> settings;
+  RecordingMessages messages;
+  FakeSound sound;
+  FakeDialogs dialogs;
+  std::vector<QStringList> processRuns;
+  std::vector<QString> openedUrls;
+  std::unique_ptr<CMainFrame> frame;
+
+ private:
+  void Create() {
+    settings = std::make_unique<QtSettingsSource>();
+    DesktopServices services;
+    services.settings = settings.get();
+    services.messages = &messages;
+    services.sound = &sound;
+    services.dialogs = &dialogs;
+    services.urlOpener = [this](const QString& url) {
+      openedUrls.push_back(url);
+      return true;
+    };
+    services.processRunner = [this](const QString& program, const QStringList& args) {
+      processRuns.push_back(QStringList{program} + args);
+    };
+    services.programPath = dir.filePath("program/plimtone");
+    services.tempFolder = dir.filePath("temp");
+    services.dataHome = dir.filePath("data");
+    frame = std::make_unique<CMainFrame>(services);
+  }
+};
+
+}  // namespace plim::testing

@@ -1,0 +1,817 @@
+// The main window and its form driven through the real widgets under the offscreen platform,
+// with a recording sound output, message sink and dialogs.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "desktop_harness.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/envelope_editor_widget.h"
+#include "ui/model/randomizer.h"
+
+using namespace plim;
+using namespace plim::testing;
+
+namespace {
+
+// ---- A patch file written byte by byte from the file layout ----
+struct PatchBytes {
+  QByteArray bytes;
+  void Int(int32_t v) {
+    for (int i = 0; i < 4; ++i)
+      bytes.append(char((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
+  }
+  void Double(double v) {
+    char raw[8];
+    std::memcpy(raw, &v, 8);
+    bytes.append(raw, 8);
+  }
+  void Text(const QByteArray& t) {
+    bytes.append(char(t.size()));
+    bytes.append(t);
+  }
+};
+
+enum class Kind { Check, Slider, Mix, Combo };
+struct StoredInt {
+  Kind kind;
+  int32_t id;
+  int32_t value;
+};
+// The 46 integers in file order with a value each that differs from the reset state.
+const std::vector<StoredInt> kStoredInts = {
+    {Kind::Check, ids::kOptOneBit, 1},
+    {Kind::Check, ids::kOptInsertEdit, 1},
+    {Kind::Check, ids::kDistOn, 1},
+    {Kind::Slider, ids::kDistAmount, 37},
+    {Kind::Slider, ids::kDistHardness, 58},
+    {Kind::Slider, ids::kGen1FineSlider, 150},
+    {Kind::Slider, ids::kGen2FineSlider, 20},
+    {Kind::Check, ids::kFirSweepOn, 1},
+    {Kind::Slider, ids::kFirSweepSlider, 44},
+    {Kind::Slider, ids::kHpfSlider, 66},
+    {Kind::Check, ids::kHpFilter, 1},
+    {Kind::Check, ids::kIirOn, 1},
+    {Kind::Slider, ids::kIirSlider, 177},
+    {Kind::Check, ids::kInsertG1, 1},
+    {Kind::Check, ids::kInsertG2, 1},
+    {Kind::Check, ids::kOptChange, 1},
+    {Kind::Check, ids::kGen2Lfo, 1},
+    {Kind::Mix, 0, 6},
+    {Kind::Check, ids::kModOn, 1},
+    {Kind::Slider, ids::kModSlider, 12},
+    {Kind::Check, ids::kNazoOn, 1},
+    {Kind::Slider, ids::kNazoSlider, 33},
+    {Kind::Check, ids::kTimesOn, 1},
+    {Kind::Slider, ids::kTimesSlider, 71},
+    {Kind::Slider, ids::kGen1PitchSlider, 120},
+    {Kind::Slider, ids::kGen2PitchSlider, 60},
+    {Kind::Check, ids::kPhaseOn, 1},
+    {Kind::Slider, ids::kPhaseSlider, 88},
+    {Kind::Check, ids::kGen1Reverse, 1},
+    {Kind::Check, ids::kOptSawFm, 1},
+    {Kind::Check, ids::kShiftOn, 1},
+    {Kind::Slider, ids::kShiftSlider, 9},
+    {Kind::Check, ids::kOptSineFm, 1},
+    {Kind::Check, ids::kOptSmooth, 1},
+    {Kind::Check, ids::kSqrtPulseOn, 1},
+    {Kind::Slider, ids::kSqrtPulseSlider, 95},
+    {Kind::Check, ids::kGen2Sync, 1},
+    {Kind::Check, ids::kOptTurn, 1},
+    {Kind::Slider, ids::kGen1Volume, 42},
+    {Kind::Slider, ids::kGen2Volume, 57},
+    {Kind::Combo, ids::kGen1Waveform, 9},
+    {Kind::Combo, ids::kGen2Waveform, 12},
+    {Kind::Slider, ids::kLengthSlider, 500},
+    {Kind::Check, ids::kOptTimesZ1, 1},
+    {Kind::Check, ids::kOptPlusZ2, 1},
+    {Kind::Check, ids::kOptMinusZ8, 1},
+};
+const double kAmp[10] = {0, 50, 10, 100, 30, 60, 70, 20, 100, 0};
+const double kEnv0[10] = {0, 0, 20, 80, 40, 40, 60, 90, 100, 10};
+const double kEnv1[10] = {0, 100, 25, 50, 50, 25, 75, 75, 100, 0};
+
+QByteArray TestPatch(bool withMasterVolume = true) {
+  PatchBytes p;
+  p.Text("Plimtone");
+  for (const StoredInt& s : kStoredInts)
+    p.Int(s.value);
+  for (double v : kAmp)
+    p.Double(v);
+  p.Int(1);   // filter[0].lowPassOn
+  p.Int(0);   // filter[1].lowPassOn
+  p.Int(45);  // filter[0].resonance
+  p.Int(77);  // filter[1].resonance
+  for (double v : kEnv0)
+    p.Double(v);
+  for (double v : kEnv1)
+    p.Double(v);
+  p.Text("");
+  p.Text("D:\\old\\bell.rom");
+  if (withMasterVolume)
+    p.Int(63);
+  return p.bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The editor pixel of a percentage on the inner rectangle (6, 6, 201, 104).
+PixelPoint Pixel(double xPercent, double yPercent) {
+  return PixelPoint{static_cast<int32_t>(std::trunc(6 - (6 - 201) * xPercent / 100)),
+                    static_cast<int32_t>(std::trunc(104 - yPercent * (104 - 6) / 100))};
+}
+
+// Everything a randomize may change, by name, as the model holds it.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(PlimtoneSession& session) {
+  FormModel& f = session.form();
+  Snapshot s;
+  for (int32_t id : FormModel::kSliderIds)
+    s["slider:" + std::to_string(id)] = std::to_string(f.slider(id).position);
+  for (int32_t id : FormModel::kCheckIds)
+    s["check:" + std::to_string(id)] = f.check(id).checked ? "1" : "0";
+  for (int32_t id : {ids::kGen1Waveform, ids::kGen2Waveform}) {
+    s["combo:" + std::to_string(id)] = std::to_string(f.combo(id).selection);
+    std::string items;
+    for (const auto& item : f.combo(id).items)
+      items += item + "|";
+    s["items:" + std::to_string(id)] = items;
+  }
+  for (int32_t id : {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit,
+                     ids::kGen2FineEdit, ids::kLengthDisplay})
+    s["edit:" + std::to_string(id)] = f.editText(id);
+  for (int32_t id : {ids::kGen1SourceButton, ids::kGen2SourceButton})
+    s["button:" + std::to_string(id)] = f.button(id).caption + (f.button(id).enabled ? "+" : "-");
+  s["mix"] = std::to_string(f.mixSelection());
+  s["tab"] = std::to_string(f.activeFilterTab());
+  auto points = [](const EnvelopeEditorModel& e) {
+    std::string text;
+    for (const PixelPoint& p : e.points)
+      text += std::to_string(p.x) + "," + std::to_string(p.y) + ";";
+    return text;
+  };
+  s["amp"] = points(f.ampEditor);
+  s["filterEditor"] = points(f.filterEditor);
+  for (int k = 0; k < 2; ++k) {
+    const FilterValues& v = session.document().filters()[k];
+    const std::string key = "doc" + std::to_string(k);
+    s[key + ".lp"] = std::to_string(v.lowPassOn);
+    s[key + ".res"] = std::to_string(v.resonance);
+    std::string env;
+    for (const EnvelopePoint& p : v.envelope.points)
+      env += std::to_string(p.x) + "," + std::to_string(p.y) + ";";
+    s[key + ".env"] = env;
+    s["rom" + std::to_string(k)] = session.document().sources()[k].romName;
+  }
+  return s;
+}
+
+std::set<std::string> Keys(std::initializer_list<int32_t> idList, const char* prefix) {
+  std::set<std::string> keys;
+  for (int32_t id : idList)
+    keys.insert(std::string(prefix) + std::to_string(id));
+  return keys;
+}
+
+std::set<std::string> AllowedChanges(RandomizeGroup group) {
+  std::set<std::string> generator =
+      Keys({ids::kGen1FineSlider, ids::kGen2FineSlider, ids::kGen1PitchSlider,
+            ids::kGen2PitchSlider, ids::kGen1Volume, ids::kGen2Volume},
+           "slider:");
+  for (auto set :
+       {Keys({ids::kGen2Lfo, ids::kGen2Sync, ids::kGen1Reverse}, "check:"),
+        Keys({ids::kGen1Waveform, ids::kGen2Waveform}, "combo:"),
+        Keys({ids::kGen1Waveform, ids::kGen2Waveform}, "items:"),
+        Keys({ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit, ids::kGen2FineEdit},
+             "edit:"),
+        Keys({ids::kGen1SourceButton, ids::kGen2SourceButton}, "button:")})
+    generator.insert(set.begin(), set.end());
+  generator.insert({"rom0", "rom1"});
+  std::set<std::string> mix = {"mix"};
+  std::set<std::string> option =
+      Keys({ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm,
+            ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8},
+           "check:");
+  std::set<std::string> edit =
+      Keys({ids::kFirSweepOn, ids::kIirOn, ids::kModOn, ids::kNazoOn, ids::kTimesOn, ids::kPhaseOn,
+            ids::kShiftOn, ids::kSqrtPulseOn},
+           "check:");
+  for (const auto& k :
+       Keys({ids::kFirSweepSlider, ids::kIirSlider, ids::kModSlider, ids::kNazoSlider,
+             ids::kTimesSlider, ids::kPhaseSlider, ids::kShiftSlider, ids::kSqrtPulseSlider},
+            "slider:"))
+    edit.insert(k);
+  std::set<std::string> filter =
+      Keys({ids::kHpFilter, ids::kInsertG1, ids::kInsertG2, ids::kLpFilter}, "check:");
+  filter.insert({"slider:" + std::to_string(ids::kHpfSlider),
+                 "slider:" + std::to_string(ids::kResoSlider), "tab", "filterEditor", "doc0.lp",
+                 "doc0.res", "doc0.env", "doc1.lp", "doc1.res", "doc1.env"});
+  std::set<std::string> amp = {"amp"};
+  std::set<std::string> dist = {"slider:" + std::to_string(ids::kDistAmount),
+                                "slider:" + std::to_string(ids::kDistHardness),
+                                "check:" + std::to_string(ids::kDistOn)};
+  std::set<std::string> length = {"slider:" + std::to_string(ids::kLengthSlider),
+                                  "edit:" + std::to_string(ids::kLengthDisplay)};
+  auto unite = [](std::initializer_list<std::set<std::string>> sets) {
+    std::set<std::string> all;
+    for (const auto& s : sets)
+      all.insert(s.begin(), s.end());
+    return all;
+  };
+  switch (group) {
+    case RandomizeGroup::All:
+      return unite({length, generator, mix, option, edit, filter, amp, dist});
+    case RandomizeGroup::AllButLength:
+      return unite({generator, mix, option, edit, filter, amp, dist});
+    case RandomizeGroup::Generator:
+      return generator;
+    case RandomizeGroup::Mix:
+      return mix;
+    case RandomizeGroup::Option:
+      return option;
+    case RandomizeGroup::Edit:
+      return edit;
+    case RandomizeGroup::Filter:
+      return filter;
+    case RandomizeGroup::Amp:
+      return amp;
+    case RandomizeGroup::Dist:
+      return dist;
+  }
+  return {};
+}
+
+}  // namespace
+
+class MainWindow : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startsUntitledWithTheMenusOfTheProgram() {
+    Harness h;
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
+    QCOMPARE(h.view()->size(), QSize(648, 475));
+    QVERIFY(!(h.frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(h.frame->minimumSize(), h.frame->maximumSize());
+
+    QStringList bar;
+    for (QAction* a : h.frame->menuBar()->actions())
+      bar << a->text();
+    QCOMPARE(bar, QStringList({"ファイル(&F)", "Waveファイル保存(&W)...", "プレビュー再生(&P)",
+                               "ランダマイズ(&R)", "ヘルプ(&H)"}));
+    auto menuTexts = [&](int index) {
+      QStringList texts;
+      for (QAction* a : h.frame->menuBar()->actions()[index]->menu()->actions())
+        texts << (a->isSeparator() ? QString("-") : a->text());
+      return texts;
+    };
+    QCOMPARE(menuTexts(0),
+             QStringList({"新規作成(&N)\tCtrl+N", "開く(&O)...\tCtrl+O", "上書き保存(&S)\tCtrl+S",
+                          "名前を付けて保存(&A)...", "-", "最新のファイル", "-",
+                          "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
+    QCOMPARE(menuTexts(3),
+             QStringList({"全てのパラメータ(&A)", "Long以外のパラメータ(&L)", "Generatorのみ(&G)",
+                          "Mixのみ(&M)", "Optionのみ(&O)", "Editのみ(&E", "Filterのみ(&F)",
+                          "Ampのみ(&A)", "Distのみ(&D)"}));
+    QCOMPARE(menuTexts(4),
+             QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
+                          "バージョン情報(&V)..."}));
+
+    // Toolbar: New, Open, Save | WaveIn G1, ROM G1 | WaveIn G2, ROM G2 | About.
+    QToolBar* toolbar = h.frame->findChild<QToolBar*>();
+    QStringList tips;
+    for (QAction* a : toolbar->actions())
+      tips << (a->isSeparator() ? QString("-") : a->toolTip());
+    QCOMPARE(tips, QStringList({"新規ファイル", "開く", "保存", "-", "WaveIn G1", "ROM G1", "-",
+                                "WaveIn G2", "ROM G2", "-", "バージョン情報"}));
+    // The status bar shows a command's text while it is highlighted, "レディ" otherwise.
+    QCOMPARE(h.frame->statusText(), QString("レディ"));
+    h.frame->action(ids::kCmdWaveInG1)->showStatusText(h.frame.get());
+    QCOMPARE(h.frame->statusText(), QString("WaveIn Generator1"));
+    h.frame->action(ids::kCmdAppExit)->showStatusText(h.frame.get());
+    QCOMPARE(h.frame->statusText(), QString("アプリケーションを終了し、ファイルの保存を指示"));
+    QStatusTipEvent clear{QString()};
+    QApplication::sendEvent(h.frame.get(), &clear);
+    QCOMPARE(h.frame->statusText(), QString("レディ"));
+  }
+
+  void previewButtonAndEnterRenderAndPlay() {
+    Harness h;
+    h.ShowActive();
+    int renders = 0;
+    connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+      if (v == 100)
+        ++renders;
+    });
+    QTest::mouseClick(h.control<QPushButton>(ids::kCmdPreview), Qt::LeftButton);
+    QCOMPARE(h.sound.playCount(), size_t{1});
+    QCOMPARE(renders, 1);
+    const auto play = h.sound.lastPlay();
+    QCOMPARE(QString::fromStdString(play.path), h.tempFile("Plimtone2.wav"));
+    // The reset patch lasts 0.75 s: 33075 samples behind the 44-byte header.
+    QCOMPARE(play.bytes.size(), 44 + 2 * 33075);
+    QVERIFY(play.bytes.startsWith("RIFF"));
+    QVERIFY(!QFile::exists(h.tempFile("Plimtone.wav")));  // moved, not copied
+    QCOMPARE(h.view()->progressBar()->value(), 0);
+    QVERIFY(!h.frame->action(ids::kCmdAppExit)->isEnabled());  // playing
+
+    QSlider* volume = h.control<QSlider>(ids::kMasterVolume);
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Return);
+    QCOMPARE(h.sound.playCount(), size_t{2});
+    QCOMPARE(renders, 2);
+    h.control<QLineEdit>(ids::kGen1PitchEdit)->setFocus();
+    QTest::keyClick(h.control<QLineEdit>(ids::kGen1PitchEdit), Qt::Key_Enter);
+    QCOMPARE(h.sound.playCount(), size_t{3});
+
+    // The menu bar item and the form button issue the same command.
+    h.frame->action(ids::kCmdPreview)->trigger();
+    QCOMPARE(h.sound.playCount(), size_t{4});
+    QCOMPARE(renders, 4);
+  }
+
+  void shiftReplaysWithoutRendering() {
+    Harness h;
+    h.ShowActive();
+    QTest::mouseClick(h.control<QPushButton>(ids::kCmdPreview), Qt::LeftButton);
+    const QByteArray previewed = h.sound.lastPlay().bytes;
+    int renders = 0;
+    connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+      if (v == 100)
+        ++renders;
+    });
+    QSlider* slider = h.control<QSlider>(ids::kGen1Volume);
+    slider->setFocus();
+    QTest::keyPress(slider, Qt::Key_Shift);
+    QTest::keyRelease(slider, Qt::Key_Shift);
+    QTRY_COMPARE(h.sound.playCount(), size_t{2});  // the replay worker plays
+    QCOMPARE(h.sound.lastPlay().bytes, previewed);
+    QCOMPARE(renders, 0);
+    QTRY_VERIFY(h.session().ExitEnabled());
+    Q_EMIT h.frame->menuBar()->actions()[0]->menu()->aboutToShow();
+    QVERIFY(h.frame->action(ids::kCmdAppExit)->isEnabled());
+  }
+
+  void rightClickAnywherePreviewsAndNeverReachesTheControl() {
+    Harness h;
+    h.ShowActive();
+    QSlider* pitch = h.control<QSlider>(ids::kGen1PitchSlider);
+    const int before = pitch->value();
+    QTest::mouseClick(pitch, Qt::RightButton, {}, QPoint(pitch->width() - 3, pitch->height() / 2));
+    QCOMPARE(pitch->value(), before);
+    QCOMPARE(h.form().slider(ids::kGen1PitchSlider).position, before);
+    QCOMPARE(h.sound.playCount(), size_t{1});
+
+    auto* editor = h.view()->ampEditor();
+    const auto points = h.form().ampEditor.points;
+    QTest::mouseClick(editor, Qt::RightButton, {}, QPoint(points[2].x, points[2].y));
+    QCOMPARE(h.sound.playCount(), size_t{2});
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(h.form().ampEditor.points[i].x, points[i].x);
+      QCOMPARE(h.form().ampEditor.points[i].y, points[i].y);
+    }
+
+    QCheckBox* rev = h.control<QCheckBox>(ids::kGen1Reverse);
+    QTest::mouseClick(rev, Qt::RightButton);
+    QVERIFY(!rev->isChecked());
+    QTest::mouseClick(h.view(), Qt::RightButton, {}, QPoint(640, 5));  // the bare form
+    QCOMPARE(h.sound.playCount(), size_t{4});
+  }
+
+  void typedNumbersCommitWhenTheFocusLeaves() {
+    Harness h;
+    h.ShowActive();
+    QLineEdit* edit = h.control<QLineEdit>(ids::kGen1PitchEdit);
+    QSlider* slider = h.control<QSlider>(ids::kGen1PitchSlider);
+    struct Case {
+      const char* typed;
+      int slider;           // where the slider ends
+      const char* message;  // "" for none
+    };
+    const Case cases[] = {
+        {"97", 96, "-96 から 96 までの整数を入力してください。"},
+        {"-12", 84, ""},
+        {"abc", 84, "整数を入力してください。"},
+        {"96", 192, ""},
+    };
+    for (const Case& c : cases) {
+      h.messages.texts.clear();
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, c.typed);
+      QCOMPARE(slider->value(), h.form().slider(ids::kGen1PitchSlider).position);
+      const int beforeTab = slider->value();
+      QTest::keyClick(edit, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      QVERIFY2(slider->value() == c.slider, c.typed);
+      if (c.message[0] == '\0') {
+        QVERIFY2(h.messages.texts.empty(), c.typed);
+      } else {
+        QCOMPARE(h.messages.texts.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(h.messages.texts[0]), QString::fromUtf8(c.message));
+        QCOMPARE(slider->value(), beforeTab);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);  // back to the offending edit
+        // Put a valid number back for the next case.
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(beforeTab - 96));
+      }
+    }
+    // Moving the slider writes its value into the edit.
+    slider->setValue(108);
+    QCOMPARE(edit->text(), QString("12"));
+  }
+
+  void eachRandomizeAcceleratorChangesOnlyItsGroupAndPreviews() {
+    struct Key {
+      RandomizeGroup group;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {RandomizeGroup::All, Qt::Key_A, Qt::ShiftModifier},
+        {RandomizeGroup::AllButLength, Qt::Key_L, Qt::NoModifier},
+        {RandomizeGroup::Generator, Qt::Key_G, Qt::NoModifier},
+        {RandomizeGroup::Mix, Qt::Key_M, Qt::NoModifier},
+        {RandomizeGroup::Option, Qt::Key_O, Qt::NoModifier},
+        {RandomizeGroup::Edit, Qt::Key_E, Qt::NoModifier},
+        {RandomizeGroup::Filter, Qt::Key_F, Qt::NoModifier},
+        {RandomizeGroup::Amp, Qt::Key_A, Qt::NoModifier},
+        {RandomizeGroup::Dist, Qt::Key_D, Qt::NoModifier},
+    };
+    Harness h;
+    h.ShowActive();
+    int renders = 0;
+    connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+      if (v == 100)
+        ++renders;
+    });
+    for (const Key& k : keys) {
+      const std::string name = std::to_string(RandomizeCommand(k.group));
+      h.frame->ExecuteCommand(ids::kCmdFileNew);
+      h.frame->ExecuteCommand(ids::kCmdPreview);  // the document now holds the shown envelope
+      const Snapshot before = TakeSnapshot(h.session());
+      const std::set<std::string> allowed = AllowedChanges(k.group);
+      bool changed = false;
+      // A group of one draw (Mix) may draw what it had: try a few times.
+      for (int attempt = 0; attempt < 12 && !changed; ++attempt) {
+        const int rendersBefore = renders;
+        h.control<QSlider>(ids::kMasterVolume)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        QTRY_VERIFY2(renders == rendersBefore + 1, name.c_str());  // the posted preview
+        const Snapshot after = TakeSnapshot(h.session());
+        for (const auto& [key, value] : after) {
+          if (before.at(key) == value)
+            continue;
+          changed = true;
+          QVERIFY2(allowed.count(key) == 1, (name + " changed " + key).c_str());
+        }
+      }
+      QVERIFY2(changed, name.c_str());
+    }
+  }
+
+  void openingAFileLoadsEveryControl() {
+    Harness h;
+    h.ShowActive();
+    // Start from filter 2's tab: loading shows filter 1.
+    h.control<QTabWidget>(ids::kFilterTab)->setCurrentIndex(1);
+    const QString file = h.path("every value.pl2");
+    WriteFile(file, TestPatch());
+    h.dialogs.openPaths.push_back(file);
+    QTest::keyClick(h.frame.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(h.messages.texts.empty());
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - every value.pl2"));
+
+    for (const StoredInt& s : kStoredInts) {
+      const QByteArray what = QByteArray::number(s.id) + " = " + QByteArray::number(s.value);
+      switch (s.kind) {
+        case Kind::Check:
+          QVERIFY2(h.control<QAbstractButton>(s.id)->isChecked(), what);
+          break;
+        case Kind::Slider:
+          QVERIFY2(h.control<QSlider>(s.id)->value() == s.value, what);
+          break;
+        case Kind::Mix:
+          QVERIFY(h.control<QRadioButton>(ids::kMixButtons[s.value])->isChecked());
+          break;
+        case Kind::Combo:
+          QVERIFY2(h.control<QComboBox>(s.id)->currentIndex() == s.value, what);
+          break;
+      }
+    }
+    QCOMPARE(h.control<QComboBox>(ids::kGen2Waveform)->itemText(12), QString("bell.rom"));
+    QCOMPARE(h.control<QComboBox>(ids::kGen2Waveform)->count(), 14);
+    QCOMPARE(h.control<QPushButton>(ids::kGen2SourceButton)->text(), QString("ROM"));
+    QVERIFY(h.control<QPushButton>(ids::kGen2SourceButton)->isEnabled());
+    QVERIFY(!h.control<QPushButton>(ids::kGen1SourceButton)->isEnabled());
+    QCOMPARE(h.control<QLineEdit>(ids::kGen1PitchEdit)->text(), QString("24"));
+    QCOMPARE(h.control<QLineEdit>(ids::kGen1FineEdit)->text(), QString("50"));
+    QCOMPARE(h.control<QLineEdit>(ids::kGen2PitchEdit)->text(), QString("-36"));
+    QCOMPARE(h.control<QLineEdit>(ids::kGen2FineEdit)->text(), QString("-80"));
+    QCOMPARE(h.control<QLineEdit>(ids::kLengthDisplay)->text(), QString("5"));
+    QCOMPARE(h.control<QSlider>(ids::kMasterVolume)->value(), 63);
+    QCOMPARE(h.control<QSlider>(ids::kResoSlider)->value(), 45);
+    QVERIFY(h.control<QCheckBox>(ids::kLpFilter)->isChecked());
+    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 0);
+    QVERIFY(h.control<QCheckBox>(ids::kInsertG1)->isVisibleTo(h.view()));
+    QVERIFY(!h.control<QCheckBox>(ids::kInsertG2)->isVisibleTo(h.view()));
+    for (int i = 0; i < 5; ++i) {
+      const PixelPoint amp = Pixel(kAmp[2 * i], kAmp[2 * i + 1]);
+      QCOMPARE(h.form().ampEditor.points[i].x, amp.x);
+      QCOMPARE(h.form().ampEditor.points[i].y, amp.y);
+      const PixelPoint env = Pixel(kEnv0[2 * i], kEnv0[2 * i + 1]);
+      QCOMPARE(h.form().filterEditor.points[i].x, env.x);
+      QCOMPARE(h.form().filterEditor.points[i].y, env.y);
+    }
+    // Filter 2's values come up on its tab.
+    h.control<QTabWidget>(ids::kFilterTab)->setCurrentIndex(1);
+    QCOMPARE(h.control<QSlider>(ids::kResoSlider)->value(), 77);
+    QVERIFY(!h.control<QCheckBox>(ids::kLpFilter)->isChecked());
+    QVERIFY(!h.control<QSlider>(ids::kHpfSlider)->isEnabled());
+    for (int i = 0; i < 5; ++i) {
+      const PixelPoint env = Pixel(kEnv1[2 * i], kEnv1[2 * i + 1]);
+      QCOMPARE(h.form().filterEditor.points[i].x, env.x);
+      QCOMPARE(h.form().filterEditor.points[i].y, env.y);
+    }
+
+    // A file without the master volume at its end loads with 100.
+    const QString shortFile = h.path("no volume.pl2");
+    WriteFile(shortFile, TestPatch(false));
+    QVERIFY(h.frame->OpenDocumentFile(shortFile));
+    QCOMPARE(h.control<QSlider>(ids::kMasterVolume)->value(), 100);
+  }
+
+  void savingAndOpeningGivesBackThePatch() {
+    Harness h;
+    h.ShowActive();
+    h.frame->ExecuteCommand(ids::kCmdRandomAll);
+    QCoreApplication::processEvents();
+    const Snapshot saved = TakeSnapshot(h.session());
+    h.dialogs.savePaths.push_back(h.path("round trip"));  // no extension given
+    QTest::keyClick(h.frame.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(h.path("round trip.pl2")));
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - round trip.pl2"));
+    h.frame->ExecuteCommand(ids::kCmdFileNew);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
+    QVERIFY(h.frame->OpenDocumentFile(h.path("round trip.pl2")));
+    const Snapshot loaded = TakeSnapshot(h.session());
+    for (const auto& [key, value] : saved) {
+      // Envelope points pass through percentages and may move by one pixel.
+      if (key == "amp" || key == "filterEditor" || key.rfind("doc", 0) == 0)
+        continue;
+      QVERIFY2(loaded.at(key) == value, key.c_str());
+    }
+  }
+
+  void recentFilesSurviveARestart() {
+    Harness h;
+    const QString first = h.path("first.pl2");
+    const QString second = h.path("a folder with a rather long name/second.pl2");
+    QDir().mkpath(h.path("a folder with a rather long name"));
+    WriteFile(first, TestPatch());
+    WriteFile(second, TestPatch());
+    QVERIFY(h.frame->OpenDocumentFile(first));
+    QVERIFY(h.frame->OpenDocumentFile(second));
+    QVERIFY(!h.frame->OpenDocumentFile(h.path("missing.pl2")));
+    h.Restart();
+    QCOMPARE(h.frame->recentFiles().entries(), QStringList({second, first}));
+    QMenu* file = h.frame->menuBar()->actions()[0]->menu();
+    const QString shown = file->actions()[5]->text();
+    QVERIFY2(shown.startsWith("&1 /...") && shown.endsWith("/second.pl2"), qPrintable(shown));
+    QVERIFY(shown.size() - 3 <= 30);
+    QCOMPARE(file->actions()[5]->statusTip(), QString("指定のファイルを開く"));
+    // A recent entry opens its file.
+    h.frame->ExecuteCommand(ids::kCmdRecentFile1 + 1);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - first.pl2"));
+    QCOMPARE(h.frame->recentFiles().entries(), QStringList({first, second}));
+  }
+
+  void recentNamesAreShortenedToThirtyCharacters() {
+    struct Case {
+      const char* path;
+      const char* shown;
+    };
+    const Case cases[] = {
+        {"/home/u/a.pl2", "/home/u/a.pl2"},
+        {"/home/user/patches/2024/explosion.pl2", "/.../2024/explosion.pl2"},
+        {"/home/user/a-very-long-file-name-for-a-patch.pl2",
+         "a-very-long-file-name-for-a-patch.pl2"},
+        {"/123456789/123456789/12345678", "/123456789/123456789/12345678"},
+    };
+    for (const Case& c : cases)
+      QCOMPARE(RecentFileList::Abbreviate(QString::fromUtf8(c.path), 30), QString(c.shown));
+  }
+
+  void droppedFilesOpenOneAfterTheOther() {
+    Harness h;
+    const QString a = h.path("dropped a.pl2");
+    const QString b = h.path("dropped b.pl2");
+    WriteFile(a, TestPatch());
+    WriteFile(b, TestPatch(false));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.frame.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.frame.get(), &drop);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - dropped b.pl2"));
+    QCOMPARE(h.frame->recentFiles().entries(), QStringList({b, a}));
+    QCOMPARE(h.control<QSlider>(ids::kMasterVolume)->value(), 100);
+    QCOMPARE(h.control<QSlider>(ids::kLengthSlider)->value(), 500);
+  }
+
+  void commandLineTakesOnePathWithoutItsQuotes() {
+    struct Case {
+      QStringList args;
+      QString path;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"\"/tmp/a b/c.pl2\""}, "/tmp/a b/c.pl2"},
+        {{"/tmp/a", "b.pl2"}, "/tmp/a b.pl2"},
+        {{"x"}, "x"},
+        {{"\""}, "\""},
+        {{"\"\""}, ""},
+    };
+    for (const Case& c : cases)
+      QCOMPARE(CMainFrame::CommandLinePath(c.args), c.path);
+    Harness h;
+    WriteFile(h.path("started with.pl2"), TestPatch());
+    h.frame->OpenCommandLine({"\"" + h.path("started with.pl2") + "\""});
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - started with.pl2"));
+  }
+
+  void brokenFilesShowTheirMessageAndNeverHalfLoad() {
+    Harness h;
+    const Snapshot reset = TakeSnapshot(h.session());
+    QByteArray huge = TestPatch().left(449);
+    huge.append(char(0xff));
+    huge.append("\xff\xff\xff\xff\xff\xff", 6);  // a name claiming 4 GB
+    QByteArray garbage(8 * 1024 * 1024, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+      garbage[i] = char((i * 7919) >> 3);
+    QByteArray wav = "RIFF" + QByteArray(2000, '\0');  // "R" reads as a length of 82
+    struct Case {
+      const char* name;
+      QByteArray bytes;
+      QStringList messages;  // any of these
+      bool resets;           // else nothing changes
+    };
+    const std::vector<Case> cases = {
+        {"truncated.pl2", TestPatch().left(300), {"予期しないファイル形式です。"}, true},
+        {"cut in volume.pl2", TestPatch().left(453), {"予期しないファイル形式です。"}, true},
+        {"lower case.pl2",
+         QByteArray("\x08plimtone") + TestPatch().mid(9),
+         {"Plimtoneデータファイルではありません！"},
+         false},
+        {"sound.wav", wav, {"Plimtoneデータファイルではありません！"}, false},
+        {"garbage.pl2", garbage, {"Plimtoneデータファイルではありません！"}, false},
+        {"huge name.pl2",
+         huge,
+         {"予期しないファイル形式です。", "ドキュメントを開くことに失敗しました。"},
+         true},
+    };
+    for (const Case& c : cases) {
+      // A loaded patch first, so that "nothing changes" and "reset" differ.
+      WriteFile(h.path("good.pl2"), TestPatch());
+      QVERIFY(h.frame->OpenDocumentFile(h.path("good.pl2")));
+      const Snapshot loaded = TakeSnapshot(h.session());
+      const QStringList recent = h.frame->recentFiles().entries();
+      h.messages.texts.clear();
+      WriteFile(h.path(c.name), c.bytes);
+      QVERIFY2(!h.frame->OpenDocumentFile(h.path(c.name)), c.name);
+      QVERIFY2(h.messages.texts.size() == 1, c.name);
+      QVERIFY2(c.messages.contains(QString::fromStdString(h.messages.texts[0])),
+               h.messages.texts[0].c_str());
+      QCOMPARE(h.frame->recentFiles().entries(), recent);
+      const Snapshot now = TakeSnapshot(h.session());
+      if (c.resets) {
+        QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
+        for (const auto& [key, value] : reset) {
+          // The document's sample sources outlive a reset, and a disabled source button
+          // keeps its caption.
+          if (key.rfind("doc", 0) == 0 || key.rfind("rom", 0) == 0 || key == "items:1019" ||
+              key.rfind("button:", 0) == 0)
+            continue;
+          QVERIFY2(now.at(key) == value, (std::string(c.name) + " " + key).c_str());
+        }
+      } else {
+        QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - good.pl2"));
+        QVERIFY2(now == loaded, c.name);
+      }
+    }
+    // Files that cannot be read name themselves in the message.
+    for (const QString& path : {h.path("does not exist.pl2"), h.path("")}) {
+      h.messages.texts.clear();
+      QVERIFY(!h.frame->OpenDocumentFile(path));
+      QCOMPARE(h.messages.texts.size(), size_t{1});
+      QVERIFY2(QString::fromStdString(h.messages.texts[0]).contains(QFileInfo(path).fileName()),
+               h.messages.texts[0].c_str());
+    }
+    // The program keeps working.
+    h.frame->ExecuteCommand(ids::kCmdPreview);
+    QVERIFY(h.sound.playCount() >= 1);
+  }
+
+  void sourceCommandsImportAWaveAndShowPressed() {
+    Harness h;
+    // 44100 samples of a 16-bit mono 44100 Hz file: one second.
+    PatchBytes wav;
+    wav.bytes = "RIFF";
+    wav.Int(36 + 88200);
+    wav.bytes += "WAVEfmt ";
+    wav.Int(16);
+    wav.bytes += QByteArray("\x01\x00\x01\x00", 4);
+    wav.Int(44100);
+    wav.Int(88200);
+    wav.bytes += QByteArray("\x02\x00\x10\x00", 4);
+    wav.bytes += "data";
+    wav.Int(88200);
+    wav.bytes += QByteArray(88200, '\x10');
+    WriteFile(h.path("one second.wav"), wav.bytes);
+    h.dialogs.waveInPaths.push_back(h.path("one second.wav"));
+    QToolBar* toolbar = h.frame->findChild<QToolBar*>();
+    auto* button =
+        qobject_cast<QToolButton*>(toolbar->widgetForAction(h.frame->action(ids::kCmdWaveInG1)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(h.frame->action(ids::kCmdWaveInG1)->isChecked());
+    QVERIFY(!h.frame->action(ids::kCmdRomG1)->isChecked());
+    QCOMPARE(h.control<QComboBox>(ids::kGen1Waveform)->currentIndex(), 13);
+    QCOMPARE(h.control<QSlider>(ids::kLengthSlider)->value(), 100);
+    QCOMPARE(h.control<QLineEdit>(ids::kLengthDisplay)->text(), QString("1"));
+    QVERIFY(h.control<QRadioButton>(ids::kMixG1)->isChecked());
+    QCOMPARE(h.form().ampEditor.points[3].y, 6);  // sustain shape: full level to the end
+    QCOMPARE(h.form().ampEditor.points[3].x, 201);
+
+    // ROM G2 opens the selector; cancelled, it changes no source.
+    h.frame->ExecuteCommand(ids::kCmdRomG2);
+    QCOMPARE(h.dialogs.romChooserShown, 1);
+    QVERIFY(h.frame->action(ids::kCmdRomG2)->isChecked());
+    QCOMPARE(h.control<QPushButton>(ids::kGen2SourceButton)->text(), QString("ROM"));
+    // Picking another waveform releases the button.
+    QComboBox* combo = h.control<QComboBox>(ids::kGen2Waveform);
+    combo->setCurrentIndex(3);
+    Q_EMIT combo->activated(3);
+    QVERIFY(!h.frame->action(ids::kCmdRomG2)->isChecked());
+    QVERIFY(!h.control<QPushButton>(ids::kGen2SourceButton)->isEnabled());
+  }
+
+  void webPagesAboutAndAssociation() {
+    Harness h;
+    h.frame->ExecuteCommand(ids::kCmdHelpPage);
+    h.frame->ExecuteCommand(ids::kCmdHomePage);
+    QCOMPARE(h.openedUrls.size(), size_t{2});
+    QVERIFY(h.openedUrls[0].endsWith("/dev/?Plimtone"));
+    QCOMPARE(QUrl(h.openedUrls[1]).path(), QString("/"));
+    h.frame->ExecuteCommand(ids::kCmdAbout);
+    QCOMPARE(h.dialogs.aboutShown, 1);
+
+    const QString mime = h.path("data/mime/packages/plimtone.xml");
+    const QString entry = h.path("data/applications/plimtone.desktop");
+    h.dialogs.association = AssociationAnswer::Cancel;
+    h.frame->ExecuteCommand(ids::kCmdAssociate);
+    QVERIFY(!QFile::exists(mime) && !QFile::exists(entry));
+    QVERIFY(h.processRuns.empty());
+    h.dialogs.association = AssociationAnswer::Yes;
+    h.frame->ExecuteCommand(ids::kCmdAssociate);
+    QVERIFY(QFile::exists(mime) && QFile::exists(entry));
+    QFile desktop(entry);
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(
+        desktop.readAll().contains(("Exec=\"" + h.path("program/plimtone") + "\" %f").toUtf8()));
+    h.dialogs.association = AssociationAnswer::No;
+    h.frame->ExecuteCommand(ids::kCmdAssociate);
+    QVERIFY(!QFile::exists(mime) && QFile::exists(entry));
+  }
+
+  void closingWhilePlayingStopsTheSound() {
+    Harness h;
+    h.frame->ExecuteCommand(ids::kCmdPreview);
+    QVERIFY(!h.session().ExitEnabled());
+    const int stops = h.sound.stopCount();
+    QVERIFY(h.frame->close());
+    QCOMPARE(h.sound.stopCount(), stops + 1);
+  }
+};
+
+QTEST_MAIN(MainWindow)
+#include "test_main_window.moc"
