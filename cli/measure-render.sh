@@ -28,22 +28,25 @@ data += bytes([0, 0]) + struct.pack("<i", 100)
 open(sys.argv[1], "wb").write(data)
 PY
 
+# Wall-clock and CPU (user + system) time of each run, in milliseconds; the machine's load
+# shows in the wall-clock figures, the CPU figures are what the process itself costs.
 measure() {
   local label=$1; shift
-  local times=()
   rm -f "$work/out.wav"
   for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$bin" --seed 1 -o "$work/out.wav" "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v label="$label" -v bytes="$(stat -c %s "$work/out.wav" 2>/dev/null || echo 0)" '
-    { t[NR] = $1 }
-    END { printf "%-28s min %7.1f ms  median %7.1f ms  max %7.1f ms  (%d runs, WAV %d bytes)\n",
-          label, t[1] / 1000, t[int((NR + 1) / 2)] / 1000, t[NR] / 1000, NR, bytes }'
+    /usr/bin/time -f "%e %U %S" -o "$work/time.txt" \
+      "$bin" --seed 1 -o "$work/out.wav" "$@" >/dev/null
+    awk '{ printf "%.0f %.0f\n", $1 * 1000, ($2 + $3) * 1000 }' "$work/time.txt"
+  done >"$work/times.txt"
+  local bytes
+  bytes=$(stat -c %s "$work/out.wav" 2>/dev/null || echo 0)
+  local wall cpu
+  wall=$(cut -d' ' -f1 "$work/times.txt" | sort -n | awk '{ t[NR] = $1 } END { print t[1], t[int((NR + 1) / 2)] }')
+  cpu=$(cut -d' ' -f2 "$work/times.txt" | sort -n | awk '{ t[NR] = $1 } END { print t[1], t[int((NR + 1) / 2)] }')
+  printf '%-24s wall min/median %s ms | cpu min/median %s ms (%d runs, WAV %d bytes)\n' \
+    "$label" "${wall/ //}" "${cpu/ //}" "$runs" "$bytes"
 }
+
 
 measure "reset patch (0.75 s)" 
 measure "every stage, 10 s" "$work/every10s.pl2"
