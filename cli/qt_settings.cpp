@@ -33,12 +33,10 @@ int32_t ProfileSettings::ReadInt(const std::string& section, const std::string& 
   const QVariant value = profile.value(KeyOf(section, key));
   if (!value.isValid())
     return defaultValue;
+  // Read as the desktop program reads it: a value that is no 32-bit integer counts as absent.
   bool ok = false;
-  const qlonglong number = value.toLongLong(&ok);
-  // A value that is no integer, or does not fit one, reads as the default.
-  if (!ok || number < INT32_MIN || number > INT32_MAX)
-    return defaultValue;
-  return static_cast<int32_t>(number);
+  const int number = value.toString().trimmed().toInt(&ok);
+  return ok ? number : defaultValue;
 }
 
 std::string ProfileSettings::ReadString(const std::string& section, const std::string& key,

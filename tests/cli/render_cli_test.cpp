@@ -191,6 +191,10 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   ASSERT_EQ(Run({"-o", b, "--seed", "1", "--general-pitch", "3"}).exitCode, 0);
   EXPECT_NE(ReadAll(a), ReadAll(b));
   EXPECT_EQ(ReadAll(b), SessionPreview("", 22050, 1));
+  // A value that is no integer counts as absent.
+  std::ofstream(temp / "config/plimtone.ini") << "[Wave]\nMaxSize=22050\nGeneralPitch=abc\n";
+  ASSERT_EQ(Run({"-o", a, "--seed", "1"}).exitCode, 0);
+  EXPECT_EQ(ReadAll(a), ReadAll(b));
 }
 
 TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
