@@ -9,6 +9,11 @@ namespace plim {
 
 namespace {
 
+// Control sample steps per cutoff index in a modulated run; an LFO generator 2 is one
+// hundredth as loud, so its scale is one hundredth as large.
+constexpr int32_t kControlScale = 21913098;
+constexpr int32_t kLfoControlScale = 219130;
+
 FilterCoefficients BuildCoefficients() {
   FilterCoefficients t{};
   const double T = 1.0 / 44100.0;
@@ -125,9 +130,17 @@ void ResonantFilter::RunModulated(const int32_t* control) {
   if (capacity > 1)
     samples[1] = 0;
   Recursion rec{samples};
-  for (int32_t t = 0; t < n; ++t) {
-    const int32_t c = ModulatedCutoffIndex(control[t], lfo);
-    rec.Step(t, tables_.a1[c][c], tables_.a2[c][c], tables_.a0[c][c]);
+  // The divisor is a constant in each loop, so no hardware division runs per sample.
+  auto run = [&](auto scale) {
+    for (int32_t t = 0; t < n; ++t) {
+      const int32_t c = std::clamp((control[t] / 2) / scale() + 51, 0, kCutoffSteps - 1);
+      rec.Step(t, tables_.a1[c][c], tables_.a2[c][c], tables_.a0[c][c]);
+    }
+  };
+  if (lfo == 1) {
+    run([] { return kLfoControlScale; });
+  } else {
+    run([] { return kControlScale; });
   }
   const uint32_t peak = PeakMagnitude(samples, n);
   // A silent result stays silent (no division by a zero peak).
@@ -137,7 +150,7 @@ void ResonantFilter::RunModulated(const int32_t* control) {
 }
 
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
-  const int32_t scale = lfo == 1 ? 219130 : 21913098;
+  const int32_t scale = lfo == 1 ? kLfoControlScale : kControlScale;
   return std::clamp((control / 2) / scale + 51, 0, kCutoffSteps - 1);
 }
 

@@ -113,6 +113,17 @@ void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& p) {
     OptionOneBit(buf, n);
 }
 
+namespace {
+
+// True when a gain computed from two levels lies within [0, 1 + a few ulps]: then gain times
+// any sample truncates into -2147483648..2147483647, where a plain conversion gives exactly
+// what TruncWrap gives, and the loop can use packed conversions.
+inline bool LevelsWithinRange(double y0, double y1) {
+  return y0 >= 0.0 && y0 <= 100.0 && y1 >= 0.0 && y1 <= 100.0;
+}
+
+}  // namespace
+
 void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
   const auto& pt = envelope.points;
   int32_t t = 0;
@@ -122,10 +133,18 @@ void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
       continue;
     const double y0 = pt[s].y;
     const double y1 = pt[s + 1].y;
-    for (int32_t k = 0; k < len && t < n; ++k) {
-      buf[t] = TruncWrap(((len - k) * y0 / len + k * y1 / len) / 100 * buf[t]);
-      ++t;
+    const int32_t steps = std::min(len, n - t);
+    int32_t* segment = buf + t;
+    if (LevelsWithinRange(y0, y1)) {
+      for (int32_t k = 0; k < steps; ++k) {
+        segment[k] = static_cast<int32_t>(((len - k) * y0 / len + k * y1 / len) / 100 * segment[k]);
+      }
+    } else {
+      for (int32_t k = 0; k < steps; ++k) {
+        segment[k] = TruncWrap(((len - k) * y0 / len + k * y1 / len) / 100 * segment[k]);
+      }
     }
+    t += steps;
   }
   // Left over by the truncated segment lengths: the envelope's last level, applied like a
   // level inside a segment (a final level of 0 silences them).
@@ -146,10 +165,18 @@ Envelope ApplyAmpEnvelope(int32_t* buf, int32_t n, const PixelRect& inner,
 void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) {
   const double gain = (amount + 10) / 3.0;
   const double soft = hardness / 10.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t x = buf[i];
+  auto distort = [gain, soft](int32_t x) {
     const double c = std::clamp(x * gain, -2147483647.0, 2147483647.0);
-    buf[i] = TruncWrap((c + x * soft) / (1 + soft));
+    return (c + x * soft) / (1 + soft);
+  };
+  if (soft >= 0.0) {
+    // A blend of a clipped value and the sample itself stays within -2147483648..2147483647
+    // after truncation: a plain conversion gives exactly what TruncWrap gives.
+    for (int32_t i = 0; i < n; ++i)
+      buf[i] = static_cast<int32_t>(distort(buf[i]));
+  } else {
+    for (int32_t i = 0; i < n; ++i)
+      buf[i] = TruncWrap(distort(buf[i]));
   }
 }
 
@@ -165,9 +192,11 @@ void NormalizeToFullScale(int32_t* buf, int32_t n) {
   }
   if (peak == 0)
     return;  // a silent sound stays silent
+  // Every |sample| <= peak < 2147483647, so |sample * factor| stays below 2147483648 even
+  // after rounding: a plain conversion gives exactly what TruncWrap gives.
   const double factor = 2147483647.0 / peak;
   for (int32_t i = 0; i < n; ++i)
-    buf[i] = TruncWrap(buf[i] * factor);
+    buf[i] = static_cast<int32_t>(buf[i] * factor);
 }
 
 void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume) {

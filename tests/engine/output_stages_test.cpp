@@ -140,6 +140,15 @@ TEST(AmpEnvelope, SamplesAfterTheLastSegmentKeepTheLastLevel) {
   EXPECT_EQ(early[40], 600);
 }
 
+TEST(AmpEnvelope, LevelsBeyondTheEditorWrapLikeAnyProduct) {
+  // A patch file can hold levels outside 0..100: 300 % of 1e9 is 3e9, which wraps.
+  std::vector<int32_t> buf(100, 1000000000);
+  ApplyAmpEnvelope(buf.data(), 100,
+                   Points({{0, 300}, {25, 300}, {50, 300}, {75, -300}, {100, -300}}));
+  EXPECT_EQ(buf[25], static_cast<int32_t>(3000000000LL - 4294967296LL));
+  EXPECT_EQ(buf[99], static_cast<int32_t>(-3000000000LL + 4294967296LL));
+}
+
 TEST(AmpEnvelope, FromTheEditorsPixels) {
   const PixelRect inner{6, 6, 201, 104};
   std::vector<int32_t> a(2000, 77777777), b(2000, 77777777);
