@@ -317,6 +317,10 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   for (int g = 0; g < 2; ++g) {
     if (!o.wave[g])
       continue;
+    if (fs::exists(*o.wave[g], ec) && !fs::is_regular_file(*o.wave[g], ec)) {
+      err << "plimtone-render: " << *o.wave[g] << " is not a WAV file\n";
+      return 1;
+    }
     const std::optional<int32_t> samples = ImportWaveFileChecked(*o.wave[g], messages);
     if (!samples) {
       err << "plimtone-render: " << *o.wave[g] << " cannot be used as generator " << g + 1
@@ -363,8 +367,14 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       continue;
     }
     if (o.dump) {
+      const std::string dumpPath = dumpFor(patch);
+      if (fs::exists(dumpPath, ec) && !fs::is_regular_file(dumpPath, ec)) {
+        err << "plimtone-render: cannot write " << dumpPath << ": not a regular file\n";
+        ++failures;
+        continue;
+      }
       const Renderer& renderer = session.document().renderer();
-      if (!WriteInt32Dump(dumpFor(patch), renderer.mainBuffer(), renderer.sampleCount(), err))
+      if (!WriteInt32Dump(dumpPath, renderer.mainBuffer(), renderer.sampleCount(), err))
         ++failures;
     }
   }

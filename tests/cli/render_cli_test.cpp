@@ -278,7 +278,10 @@ TEST_F(RenderCliTest, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
                                                {"-o", temp / "no/such/folder.wav"},
                                                {"--max-size", "0"},
                                                {"--bogus"},
-                                               {"--wave1", temp / "missing.wav"}}) {
+                                               {"--wave1", temp / "missing.wav"},
+                                               {"--wave2", fifo},
+                                               {"--dump-int32", fifo},
+                                               {"-o", fifo}}) {
     const RunResult r = Run(args);
     EXPECT_FALSE(r.crashed) << args[0] << ": " << r.err;
     EXPECT_NE(r.exitCode, 0) << args[0];
