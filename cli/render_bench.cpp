@@ -1,0 +1,143 @@
+// What plimtone-render spends on one patch beyond the engine's own render: the session's
+// open of the patch file, the form's read, the render, the WAV file and its rename. Compare
+// with plimtone-bench (the engine alone) for the same patches. The process start is measured
+// by cli/measure-render.sh.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "document/patch_file.h"
+#include "ui/model/session.h"
+
+namespace plim {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedSettings : public SettingsSource {
+ public:
+  int32_t ReadInt(const std::string&, const std::string&, int32_t fallback) override {
+    return fallback;
+  }
+  std::string ReadString(const std::string&, const std::string&,
+                         const std::string& fallback) override {
+    return fallback;
+  }
+  void WriteInt(const std::string&, const std::string&, int32_t) override {}
+  void WriteString(const std::string&, const std::string&, const std::string&) override {}
+};
+class NoMessages : public MessageSink {
+ public:
+  void ShowMessage(const std::string&, MessageIcon) override {}
+};
+class NoSound : public SoundOutput {
+ public:
+  void Play(const std::string&) override {}
+  void Stop() override {}
+};
+class NoDialog : public SaveFileDialog {
+ public:
+  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+};
+class NoProgress : public ProgressSink {
+ public:
+  void SetProgress(int) override {}
+};
+uint32_t FixedClock() {
+  return 1;
+}
+
+struct Run {
+  Run() {
+    std::string pattern = (fs::temp_directory_path() / "plim-render-bench-XXXXXX").string();
+    folder = mkdtemp(pattern.data()) ? pattern : "/tmp";
+    session = std::make_unique<PlimtoneSession>(SessionServices{settings,
+                                                                messages,
+                                                                sound,
+                                                                dialog,
+                                                                files,
+                                                                progress,
+                                                                folder + "/",
+                                                                folder + "/rom",
+                                                                folder + "/plimtone",
+                                                                {},
+                                                                &FixedClock});
+    session->Start();
+  }
+  ~Run() {
+    session.reset();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  FixedSettings settings;
+  NoMessages messages;
+  NoSound sound;
+  NoDialog dialog;
+  StdFileOps files;
+  NoProgress progress;
+  std::string folder;
+  std::unique_ptr<PlimtoneSession> session;
+};
+
+// The engine benchmark's every-stage patch, as a file: 10 seconds, every switch on.
+std::string WriteEveryStagePatch(Run& run) {
+  FormModel& form = run.session->form();
+  for (int32_t id : FormModel::kCheckIds)
+    form.values().checks[id] = 1;
+  form.values().checks[ids::kGen2Lfo] = 0;
+  form.values().mixMode = 1;
+  form.WriteForm();
+  form.SelectComboItem(ids::kGen1Waveform, 1);
+  form.SelectComboItem(ids::kGen2Waveform, 3);
+  form.SetSliderPosition(ids::kLengthSlider, 1000);
+  for (int32_t id : {ids::kShiftSlider, ids::kTimesSlider, ids::kSqrtPulseSlider,
+                     ids::kFirSweepSlider, ids::kDistAmount, ids::kDistHardness})
+    form.SetSliderPosition(id, 40);
+  run.session->document().filters()[0].lowPassOn = 1;
+  run.session->document().filters()[1].lowPassOn = 1;
+  const std::string path = run.folder + "/every.pl2";
+  run.session->SavePatch(path);
+  run.session->NewDocument();
+  return path;
+}
+
+void BM_OpenAndPreviewResetPatch(benchmark::State& bench) {
+  Run run;
+  const std::string path = run.folder + "/reset.pl2";
+  run.session->SavePatch(path);
+  for (auto _ : bench) {
+    run.session->OpenPatch(path);
+    run.session->Preview();
+  }
+}
+
+void BM_OpenAndPreviewTenSecondEveryStage(benchmark::State& bench) {
+  Run run;
+  const std::string path = WriteEveryStagePatch(run);
+  for (auto _ : bench) {
+    run.session->OpenPatch(path);
+    run.session->Preview();
+  }
+}
+
+// A fresh run: the document's buffers and filter tables, then the reset patch's preview.
+void BM_FreshRunResetPatch(benchmark::State& bench) {
+  for (auto _ : bench) {
+    Run run;
+    run.session->Preview();
+  }
+}
+
+BENCHMARK(BM_OpenAndPreviewResetPatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndPreviewTenSecondEveryStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshRunResetPatch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace plim
+
+BENCHMARK_MAIN();
