@@ -236,6 +236,12 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
   std::vector<uint8_t> hugeName = good;
   hugeName[449] = 0xFF;  // a 16-bit length follows
   hugeName.insert(hugeName.begin() + 450, {0x00, 0xF0});
+  // A name longer than any patch file is read: the open fails as the framework's does.
+  std::vector<uint8_t> tooLarge(good.begin(), good.begin() + 449);
+  const uint32_t claimed = 17u << 20;
+  tooLarge.insert(tooLarge.end(), {0xFF, 0xFF, 0xFF, uint8_t(claimed), uint8_t(claimed >> 8),
+                                   uint8_t(claimed >> 16), uint8_t(claimed >> 24)});
+  tooLarge.resize(tooLarge.size() + claimed + 5, 'a');
 
   struct Case {
     const char* name;
@@ -250,6 +256,7 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
       {"trunc.pl2", truncated, false, kMsgUnexpectedFormat, true, "無題"},
       {"vol.pl2", insideVolume, false, kMsgUnexpectedFormat, true, "無題"},
       {"name.pl2", hugeName, false, kMsgUnexpectedFormat, true, "無題"},
+      {"large.pl2", tooLarge, false, kMsgOpenFailed, true, "無題"},
       {"empty.pl2", {}, true, nullptr, false, "empty.pl2"},
   };
   for (const Case& c : cases) {
