@@ -668,7 +668,7 @@ class MainWindow : public QObject {
     huge.append("\xff\xff\xff\xff\xff\xff", 6);  // a name claiming 4 GB
     QByteArray garbage(8 * 1024 * 1024, '\0');
     for (int i = 0; i < garbage.size(); ++i)
-      garbage[i] = char((i * 7919) >> 3);
+      garbage[i] = char((static_cast<uint32_t>(i) * 7919u) >> 3);
     QByteArray wav = "RIFF" + QByteArray(2000, '\0');  // "R" reads as a length of 82
     struct Case {
       const char* name;

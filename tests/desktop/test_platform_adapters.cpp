@@ -145,6 +145,14 @@ class PlatformAdapters : public QObject {
     QVERIFY(globs.readAll().contains("application/x-plimtone:*.pl2"));
     globs.close();
 
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (!validator.isEmpty()) {
+      QProcess validate;
+      validate.start(validator, {association.desktopEntryPath()});
+      QVERIFY(validate.waitForFinished(20000));
+      QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
+    }
+
     QProcess query;
     query.start("xdg-mime", {"query", "default", "application/x-plimtone"});
     QVERIFY(query.waitForFinished(20000));

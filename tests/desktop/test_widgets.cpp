@@ -1,0 +1,157 @@
+// The envelope editor widget's painting and mouse input, the ROM selector and the About box.
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vector>
+
+#include "samples/rom_selector.h"
+#include "samples/sample_rom.h"
+#include "ui/desktop/dialogs.h"
+#include "ui/desktop/envelope_editor_widget.h"
+
+using namespace plim;
+
+namespace {
+
+struct RecordingMessages : MessageSink {
+  std::vector<std::string> texts;
+  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+};
+
+const QColor kFill(200, 200, 255);
+
+}  // namespace
+
+class Widgets : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void editorPaintsFillFrameHandlesAndLine() {
+    EnvelopeEditorModel model;
+    model.ResetShape();
+    CEnvelopeEditor editor(model);
+    QCOMPARE(editor.size(), QSize(207, 110));
+    // Reset points on the inner rectangle (6, 6, 201, 104).
+    QCOMPARE(model.points[2].x, 60);
+    QCOMPARE(model.points[2].y, 34);
+    const QImage image = editor.grab().toImage();
+    QCOMPARE(image.size(), QSize(207, 110));
+    struct Pixel {
+      int x, y;
+      QColor color;
+      const char* what;
+    };
+    const Pixel pixels[] = {
+        {1, 1, kFill, "fill outside the frame"},
+        {120, 50, kFill, "fill inside the frame"},
+        {6, 50, Qt::black, "frame, left"},
+        {200, 50, Qt::black, "frame, right (right - 1)"},
+        {201, 50, kFill, "beyond the frame's right"},
+        {100, 6, Qt::black, "frame, top"},
+        {120, 103, Qt::black, "frame, bottom (bottom - 1)"},
+        {120, 104, kFill, "beyond the frame's bottom"},
+        {57, 37, Qt::white, "inside the handle of point 2"},
+        {54, 34, Qt::black, "outline of the handle of point 2"},
+        {40, 20, Qt::black, "the line from point 1 to point 2"},
+    };
+    for (const Pixel& p : pixels)
+      QVERIFY2(image.pixelColor(p.x, p.y) == p.color, p.what);
+  }
+
+  void editorDragsWithTheMouseAndFlattensOnDoubleClick() {
+    EnvelopeEditorModel model;
+    model.ResetShape();
+    CEnvelopeEditor editor(model);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTest::mousePress(&editor, Qt::LeftButton, {}, QPoint(62, 36));  // near point 2
+    QCOMPARE(model.selectedPoint, 2);
+    QTest::mouseMove(&editor, QPoint(70, 50));
+    QCOMPARE(model.points[2].x, 70);
+    QCOMPARE(model.points[2].y, 50);
+    QTest::mouseMove(&editor, QPoint(75, 300));  // below the control: pinned to the bottom
+    QCOMPARE(model.points[2].y, 104);
+    QTest::mouseRelease(&editor, Qt::LeftButton, {}, QPoint(75, 300));
+    QVERIFY(!model.dragging);
+    QTest::mouseMove(&editor, QPoint(30, 30));  // no drag without the button
+    QCOMPARE(model.points[2].x, 75);
+
+    QTest::mouseDClick(&editor, Qt::LeftButton, {}, QPoint(8, 100));  // near point 0
+    for (int i = 1; i < 5; ++i)
+      QCOMPARE(model.points[i].y, model.points[0].y);
+  }
+
+  void romSelectorListsSortedAndDropsABrokenFile() {
+    QTemporaryDir rom;
+    const std::vector<int16_t> samples = {0, 1000, -1000, 500};
+    WriteSampleRom(rom.filePath("b.rom").toStdString(), samples.data(), 4);
+    WriteSampleRom(rom.filePath("a.rom").toStdString(), samples.data(), 4);
+    QFile broken(rom.filePath("broken.rom"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a sample rom at all");
+    broken.close();
+
+    RecordingMessages messages;
+    RomSelector selector;
+    const std::vector<std::string> romList = {"b.rom", "broken.rom", "a.rom"};
+    CRomSelectDlg dialog(selector, romList, rom.path().toStdString(), messages);
+    QCOMPARE(dialog.windowTitle(), QString("ROM"));
+    QStringList buttons;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+      buttons << b->text();
+    QVERIFY(buttons.contains("OK") && buttons.contains("ｷｬﾝｾﾙ"));
+    QListWidget* list = dialog.list();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QString("a.rom"));
+    QCOMPARE(list->item(2)->text(), QString("broken.rom"));
+
+    dialog.OnOk();  // nothing highlighted: nothing happens
+    QVERIFY(messages.texts.empty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    list->setCurrentRow(2);
+    dialog.OnOk();
+    QCOMPARE(messages.texts, std::vector<std::string>{"ファイルが壊れてます！"});
+    QCOMPARE(list->count(), 2);  // gone for this showing
+    QVERIFY(!dialog.isVisible() || dialog.result() != QDialog::Accepted);
+
+    // A double click is OK.
+    dialog.show();
+    QListWidgetItem* b = list->item(1);
+    list->setCurrentItem(b);
+    Q_EMIT list->itemDoubleClicked(b);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(selector.chosenName, std::string("b.rom"));
+    QCOMPARE(QString::fromStdString(selector.chosenPath), rom.filePath("b.rom"));
+
+    // The next showing starts again from the whole list.
+    CRomSelectDlg again(selector, romList, rom.path().toStdString(), messages);
+    QCOMPARE(again.list()->count(), 3);
+  }
+
+  void aboutBoxOpensTheHomePage() {
+    RecordingMessages messages;
+    std::vector<QString> urls;
+    bool works = true;
+    CAboutDlg about(
+        [&](const QString& url) {
+          urls.push_back(url);
+          return works;
+        },
+        messages);
+    auto* home = about.findChild<QPushButton*>("button1031");
+    QVERIFY(home != nullptr);
+    home->click();
+    QCOMPARE(urls.size(), size_t{1});
+    QVERIFY(QUrl(urls[0]).host().endsWith(".example"));
+    QVERIFY(messages.texts.empty());
+    works = false;
+    home->click();
+    QCOMPARE(messages.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+  }
+};
+
+QTEST_MAIN(Widgets)
+#include "test_widgets.moc"
