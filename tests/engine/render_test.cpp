@@ -211,6 +211,46 @@ TEST(Render, TwoEqualGeneratorsAverageToTheSameWave) {
   EXPECT_EQ(f.Main(), other);
 }
 
+TEST(Render, GeneralPitchTransposesBothGenerators) {
+  // "GeneralPitch" 15 with pitch 0 is the same sound as "GeneralPitch" 3 with pitch 12.
+  RenderInput high = ResetInput();
+  high.patch.gen2Waveform = 6;
+  RenderFixture a(44100), b(44100);
+  a.Render(high, 44100, 15);
+  RenderInput shifted = high;
+  shifted.patch.gen1Pitch = shifted.patch.gen2Pitch = 12;
+  b.Render(shifted, 44100, 3);
+  EXPECT_EQ(a.Main(), b.Main());
+  RenderFixture c(44100);
+  c.Render(high, 44100, 3);
+  EXPECT_NE(a.Main(), c.Main());
+}
+
+TEST(Render, LfoGeneratorRunsSixteenTimesSlowerAtOneHundredthLevel) {
+  RenderFixture f(44100);
+  RenderInput in = ResetInput();
+  in.patch.mixMode = kMixG2;
+  in.patch.gen2Waveform = 1;
+  in.patch.gen2Lfo = 1;
+  in.patch.gen2Volume = 90;
+  in.ampPoints = FlatTopPoints();
+  ASSERT_EQ(f.Render(in, 44100), 3307);
+
+  std::vector<int32_t> expected(3307);
+  Generator g;
+  g.samples = expected.data();
+  g.capacity = 3307;
+  g.period = 44100 / (440 * std::pow(2.0, 3 / 12.0)) * 16.0;
+  g.lfo = 1;
+  RunState unused;
+  Generate(g, 1, 3307, 90, unused, nullptr);
+  EXPECT_EQ(expected[0], -1073741823 / 10000 * 90);
+  ApplyAmpEnvelope(expected.data(), 3307, kEditorInnerRect, FlatTopPoints());
+  NormalizeToFullScale(expected.data(), 3307);
+  ApplyMasterVolume(expected.data(), 3307, 100);
+  EXPECT_EQ(f.Main(), expected);
+}
+
 TEST(Render, SilentGeneratorsGiveSilence) {
   RenderFixture f;
   RenderInput in = ResetInput();
