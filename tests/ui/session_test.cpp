@@ -9,9 +9,12 @@
 #include <limits>
 
 #include "document/patch_file.h"
+#include "document/wav_writer.h"
 #include "engine/envelope_math.h"
 #include "fakes.h"
 #include "samples/rom_folder.h"
+#include "samples/rom_selector.h"
+#include "samples/sample_rom.h"
 #include "ui/model/patch_io.h"
 
 namespace plim {
@@ -360,6 +363,123 @@ TEST_F(SessionFixture, FileNewResetsTheFormAndBothFilters) {
   const auto bytes = SaveBytes(*session, "new.pl2");
   auto fresh = NewSession();
   EXPECT_EQ(SaveBytes(*fresh, "fresh.pl2"), bytes);
+}
+
+}  // namespace
+}  // namespace plim
+
+namespace plim {
+namespace {
+
+using namespace plim::testing;
+
+class SessionSourcesTest : public ::testing::Test {
+ protected:
+  SessionSourcesTest() {
+    std::filesystem::create_directories(temp.path() / "tmp");
+    std::filesystem::create_directories(temp.path() / "rom");
+  }
+  std::unique_ptr<PlimtoneSession> NewSession(std::vector<std::string> romList) {
+    SessionServices services{settings,          messages,           sound,         saveDialog,
+                             fileOps,           progress,           temp / "tmp/", temp / "rom",
+                             temp / "plimtone", std::move(romList), &FixedClock};
+    auto session = std::make_unique<PlimtoneSession>(std::move(services));
+    session->Start();
+    return session;
+  }
+  // A 16-bit mono 44100 Hz WAV file of a square wave.
+  std::string WriteWave(const std::string& name, uint32_t samples) {
+    std::vector<int32_t> main(samples);
+    for (uint32_t i = 0; i < samples; ++i)
+      main[i] = (i / 50) % 2 ? 0x40000000 : -0x40000000;
+    std::vector<int16_t> scratch(samples);
+    const std::string path = temp / name;
+    WriteWaveFile(path, main.data(), static_cast<int32_t>(samples), scratch.data());
+    return path;
+  }
+
+  TempFolder temp;
+  MapSettings settings;
+  RecordingMessages messages;
+  FakeSound sound;
+  FakeSaveDialog saveDialog;
+  StdFileOps fileOps;
+  NullProgress progress;
+};
+
+bool HasSound(const std::vector<uint8_t>& wav) {
+  for (size_t i = 44; i + 1 < wav.size(); i += 2)
+    if (wav[i] != 0 || wav[i + 1] != 0)
+      return true;
+  return false;
+}
+
+TEST_F(SessionSourcesTest, ImportingAWaveFileSetsTheSourceAndTheForm) {
+  auto session = NewSession({});
+  const std::string wave = WriteWave("in.wav", 44100);
+  int asked = -1;
+  session->askWaveInPath = [&](int generator) -> std::optional<std::string> {
+    asked = generator;
+    return wave;
+  };
+  session->form().OnSourceCommand(32782);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(session->document().sources()[1].wavePath, wave);
+  EXPECT_EQ(session->form().slider(1032).position, 100);
+  EXPECT_EQ(session->form().editText(1041), "1");
+  EXPECT_EQ(session->form().mixSelection(), 5);
+  session->Preview();
+  EXPECT_TRUE(HasSound(ReadAll(session->document().playWavPath())));
+
+  // A file the header check refuses: its message, nothing changes.
+  const std::string bad = temp / "bad.wav";
+  WriteAll(bad, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  session->askWaveInPath = [&](int) -> std::optional<std::string> { return bad; };
+  session->form().OnSliderScrolled(1032, 75);
+  session->form().OnSourceCommand(32781);
+  EXPECT_EQ(messages.texts.size(), 1u);
+  EXPECT_TRUE(session->document().sources()[0].wavePath.empty());
+  EXPECT_EQ(session->form().slider(1032).position, 75);
+  // Cancelled: nothing at all.
+  session->askWaveInPath = [](int) -> std::optional<std::string> { return std::nullopt; };
+  session->form().OnSourceCommand(32781);
+  EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST_F(SessionSourcesTest, ChoosingAndRandomizingSampleRomsFillBothGenerators) {
+  std::vector<int16_t> cycle(64);
+  for (size_t i = 0; i < cycle.size(); ++i)
+    cycle[i] = static_cast<int16_t>(i < 32 ? 20000 : -20000);
+  WriteSampleRom(temp / "rom/square.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
+  WriteAll(temp / "rom/broken.rom", {'n', 'o', 'p', 'e'});
+  auto session = NewSession({"square.rom", "broken.rom"});
+  session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
+                          const std::string& folder) {
+    RecordingMessages quiet;
+    return selector.ConfirmHighlighted(list.at(0), folder, quiet) == RomSelector::OkOutcome::Accept;
+  };
+  session->form().OnSourceCommand(32783);
+  EXPECT_EQ(session->document().sources()[0].romName, "square.rom");
+  EXPECT_EQ(session->document().sources()[0].romPath, JoinRomPath(temp / "rom", "square.rom"));
+  EXPECT_EQ(session->form().combo(1018).items[12], "square.rom");
+  session->form().OnMixClicked(4);  // G1 alone
+  session->Preview();
+  EXPECT_TRUE(HasSound(ReadAll(session->document().playWavPath())));
+
+  // The randomizer picks through the selector; a broken file is reported and still taken.
+  for (uint32_t seed = 1; seed < 40; ++seed) {
+    session->runState().random.Seed(seed);
+    messages.texts.clear();
+    session->Randomize(RandomizeGroup::Generator);
+    for (int g = 0; g < 2; ++g) {
+      const std::string& name = session->document().sources()[g].romName;
+      EXPECT_TRUE(name == "square.rom" || name == "broken.rom") << name;
+      EXPECT_EQ(session->document().sources()[g].romPath, JoinRomPath(temp / "rom", name));
+    }
+    const int broken = (session->document().sources()[0].romName == "broken.rom") +
+                       (session->document().sources()[1].romName == "broken.rom");
+    EXPECT_EQ(static_cast<int>(messages.texts.size()), broken) << seed;
+  }
 }
 
 }  // namespace
