@@ -61,15 +61,29 @@ inline uint32_t FixedClock() {
   return 20240101;
 }
 
-// A temporary folder for the run's WAV files, made once per process.
-inline const std::string& RunTempFolder() {
-  static const std::string folder = [] {
+// A temporary folder for the run's WAV files, made once per process and removed at its end.
+class RunFolder {
+ public:
+  RunFolder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "plim-fuzz-render-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string("/tmp/");
-  }();
-  return folder;
+    if (mkdtemp(pattern.data()) != nullptr)
+      path_ = pattern + "/";
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty())
+      std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline const std::string& RunTempFolder() {
+  static const RunFolder folder;
+  return folder.path();
 }
 
 // Returns false when a property fails (the fuzzer then aborts).
