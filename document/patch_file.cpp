@@ -1,14 +1,13 @@
 #include "document/patch_file.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
+#include "document/posix_file.h"
 #include "samples/file_error.h"
 
 namespace plim {
@@ -305,27 +304,6 @@ std::string Convert(const char* to, const char* from, const std::string& input,
   return out;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::string Cp932ToUtf8(const std::string& bytes) {
@@ -462,10 +440,8 @@ std::string RomFileNameOnly(const std::string& stored) {
 }
 
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    throw FileError::FromErrno(errno, path);
-  }
+  // A pipe nobody writes to reads as an empty file instead of blocking.
+  posix::FileDescriptor file = posix::Open(path, O_RDONLY);
   FileBytes result;
   std::vector<uint8_t> chunk(64 * 1024);
   while (true) {
@@ -492,29 +468,9 @@ FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) {
-    throw FileError::FromErrno(errno, path);
-  }
-  const uint8_t* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(file.get(), data, left);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw FileError::FromErrno(errno, path);
-    }
-    if (written == 0) {
-      throw FileError(FileErrorKind::DiskFull, path);
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  if (::close(file.release()) != 0 && errno != EINTR) {
-    throw FileError::FromErrno(errno, path);
-  }
+  posix::FileDescriptor file = posix::Open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  posix::WriteAll(file, bytes.data(), bytes.size(), path);
+  file.Close(path);
 }
 
 PatchDecodeResult DecodePatchFile(const FileBytes& file) {

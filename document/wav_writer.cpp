@@ -1,13 +1,9 @@
 #include "document/wav_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstring>
 
-#include "samples/file_error.h"
+#include "document/posix_file.h"
 
 namespace plim {
 namespace {
@@ -22,47 +18,6 @@ void PutU32(uint8_t* out, uint32_t value) {
     out[i] = static_cast<uint8_t>((value >> (8 * i)) & 0xFFu);
   }
 }
-
-// Writes all of data, resuming after partial writes. A write that makes no progress
-// without an error code means the medium is full.
-void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw FileError::FromErrno(errno, path);
-    }
-    if (written == 0) {
-      throw FileError(FileErrorKind::DiskFull, path);
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -92,13 +47,10 @@ void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
   const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0u;
 
   // Other programs may keep reading or writing the file meanwhile; POSIX does not lock.
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) {
-    throw FileError::FromErrno(errno, path);
-  }
+  posix::FileDescriptor file = posix::Open(path, O_WRONLY | O_CREAT | O_TRUNC);
 
   const auto header = MakeWaveHeader(n);
-  WriteAll(file.get(), header.data(), header.size(), path);
+  posix::WriteAll(file, header.data(), header.size(), path);
 
   for (uint32_t i = 0; i < n; ++i) {
     // Arithmetic shift: the upper 16 bits as a signed value (C++20 defines >> on negatives).
@@ -109,12 +61,9 @@ void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
     }
     outputBuffer[i] = sample;
   }
-  WriteAll(file.get(), outputBuffer, size_t{n} * sizeof(int16_t), path);
+  posix::WriteAll(file, outputBuffer, size_t{n} * sizeof(int16_t), path);
 
-  // A deferred write error (a full disk on some file systems) shows up only at close.
-  if (::close(file.release()) != 0 && errno != EINTR) {
-    throw FileError::FromErrno(errno, path);
-  }
+  file.Close(path);
 }
 
 }  // namespace plim

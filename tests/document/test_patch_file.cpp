@@ -1,6 +1,7 @@
 // The .pl2 codec: the exact layout, the length prefixes, both string forms, code page 932
 // names and every way a file can be refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -575,6 +576,22 @@ TEST(PatchFileIo, FailuresNameTheFile) {
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(std::string(error.what()), folder.path() + " へのアクセスは拒否されました。");
+  }
+}
+
+TEST(PatchFileIo, APipeWithoutWriterReadsAsEmptyInsteadOfBlocking) {
+  test::TempFolder folder;
+  const std::string fifo = folder / "fifo.pl2";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const FileBytes read = ReadFileBytes(fifo);
+  EXPECT_TRUE(read.bytes.empty());
+  EXPECT_EQ(DecodePatchFile(read).status, PatchDecodeStatus::Empty);
+  // Nobody reads the pipe: writing it fails at once with a message naming it.
+  try {
+    WriteFileBytes(fifo, {1, 2, 3});
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), fifo);
   }
 }
 

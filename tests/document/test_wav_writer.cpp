@@ -1,6 +1,7 @@
 // The WAV writer: the 44-byte header, the 16-bit mapping of the samples, rewriting and the
 // errors that name the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -123,7 +124,10 @@ TEST(WaveWriter, FailuresNameTheFile) {
       {folder / "missing/Plimtone.wav", folder / "missing/Plimtone.wav" + " が見つかりません。"},
       {folder.path(), folder.path() + " へのアクセスは拒否されました。"},
       {"/dev/full", "/dev/full へのアクセス中にディスクがいっぱいになりました。"},
+      // A pipe nobody reads: refused at once rather than waited on.
+      {folder / "fifo", folder / "fifo" + " へのアクセス中に予期しないエラーが発生しました。"},
   };
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     try {
       WriteWaveFile(c.path, &sample, 1, &output);
