@@ -44,11 +44,15 @@ int main(int argc, char* argv[]) {
     return 1;
   auto* slider = qobject_cast<QSlider*>(frame.view()->control(plim::ids::kMasterVolume));
   slider->setFocus();
-  std::vector<double> enterToPlay, render;
+  std::vector<double> enterToPlay, render, command;
   for (int i = 0; i < runs; ++i) {
     const auto start = Clock::now();
     QTest::keyClick(slider, Qt::Key_Return);
     enterToPlay.push_back(std::chrono::duration<double, std::milli>(sound.played - start).count());
+    const auto commandStart = Clock::now();
+    frame.ExecuteCommand(plim::ids::kCmdPreview);
+    command.push_back(
+        std::chrono::duration<double, std::milli>(sound.played - commandStart).count());
     const auto renderStart = Clock::now();
     frame.session().document().RenderSound();
     render.push_back(std::chrono::duration<double, std::milli>(Clock::now() - renderStart).count());

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop_harness.h"
+#include "ui/desktop/commands.h"
 #include "ui/desktop/sound_output_qt.h"
 
 using namespace plim;
@@ -56,21 +58,20 @@ std::vector<qint16> WriteSineWav(const QString& path, double frequency, int samp
 // How many samples of the original, counted back from its last audible sample, arrived
 // unchanged at the end of the segment. The null sink passes 16-bit mono through exactly; a
 // small tolerance covers any resampling. The server's rewind when a stream starts can cost
-// the monitor the first milliseconds of a sound, never its end, so the match runs backwards.
+// the monitor the first milliseconds of a sound, never its end, so the match runs backwards
+// from the last audible sample of each.
 int MatchedFromTheEnd(const std::vector<qint16>& recorded, int segmentLast,
                       const std::vector<qint16>& original) {
   constexpr int kAudible = 50;
+  // The sound ends where 10 ms of near silence begin (a decaying tail crosses zero often).
   int e = segmentLast;
-  while (e + 1 < int(recorded.size()) && std::abs(recorded[e + 1]) > kAudible)
-    ++e;
+  for (int k = segmentLast; k < int(recorded.size()) && k - e <= kRate / 100; ++k) {
+    if (std::abs(recorded[k]) > kAudible)
+      e = k;
+  }
   int last = int(original.size()) - 1;
   while (last > 0 && std::abs(original[last]) <= kAudible)
     --last;
-  // Nothing audible may follow the end.
-  for (int k = e + 1; k < std::min(int(recorded.size()), e + kRate / 100); ++k) {
-    if (std::abs(recorded[k]) > kAudible)
-      return 0;
-  }
   int matched = 0;
   while (matched <= last && e - matched >= 0 &&
          std::abs(recorded[e - matched] - original[last - matched]) <= 64)
@@ -205,6 +206,45 @@ class SoundOutputEndToEnd : public QObject {
     const int matchedSecond = MatchedFromTheEnd(recorded, segments[1].last, second);
     QVERIFY2(matchedSecond >= secondLength - startAllowance,
              qPrintable(QString::number(matchedSecond)));
+  }
+
+  // The program's own preview of the reset patch reaches the sink whole.
+  void previewOfTheResetPatchIsHeard() {
+    testing::Harness h;
+    QtSoundOutput sound;
+    DesktopServices services;
+    services.settings = h.settings.get();
+    services.messages = &h.messages;
+    services.sound = &sound;
+    services.dialogs = &h.dialogs;
+    services.programPath = h.path("program/plimtone");
+    services.tempFolder = h.path("temp");
+    CMainFrame frame(services);
+
+    Recorder recorder(dir_.filePath("rec3.raw"));
+    QVERIFY(recorder.Start(sink_));
+    QSignalSpy finished(&sound, &QtSoundOutput::finished);
+    frame.ExecuteCommand(ids::kCmdPreview);
+    QVERIFY(sound.isPlaying());
+    QVERIFY(finished.wait(10000));
+    QTest::qWait(300);
+    const auto recorded = recorder.Stop();
+
+    const auto file = ReadOwnWavSamples(h.tempFile("Plimtone2.wav"));
+    QVERIFY(file.has_value());
+    std::vector<qint16> original(file->size() / 2);
+    std::memcpy(original.data(), file->constData(), original.size() * 2);
+    const auto heard = FindSegments(recorded);
+    const auto rendered = FindSegments(original);
+    QCOMPARE(heard.size(), size_t{1});
+    QCOMPARE(rendered.size(), size_t{1});
+    QVERIFY2(std::abs(heard[0].frequency - rendered[0].frequency) < rendered[0].frequency / 50,
+             qPrintable(QString("%1 %2").arg(heard[0].frequency).arg(rendered[0].frequency)));
+    const int matched = MatchedFromTheEnd(recorded, heard[0].last, original);
+    int lastAudible = int(original.size()) - 1;
+    while (lastAudible > 0 && std::abs(original[lastAudible]) <= 50)
+      --lastAudible;
+    QVERIFY2(matched >= lastAudible + 1 - kRate / 40, qPrintable(QString::number(matched)));
   }
 
   void stopEndsTheSoundAtOnce() {
