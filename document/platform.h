@@ -11,7 +11,8 @@ namespace plim {
 
 // Plays a WAV file asynchronously and stops the program's sound. Play returns at once.
 // Both are called from the window thread and from the replay worker thread, so an
-// implementation must accept calls from any thread. A file that does not exist plays the
+// implementation must accept calls from any thread, and a call from the worker must not wait
+// for the window thread (which may be joining the worker). A file that does not exist plays the
 // desktop's default sound; nothing is reported.
 class SoundOutput {
  public:
