@@ -39,6 +39,15 @@ QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
+// Captions that share their row with a slider close by.
+template <typename W>
+void SetCompactFont(W* widget) {
+  QFont font = widget->font();
+  font.setPixelSize(10);
+  widget->setFont(font);
+  widget->adjustSize();
+}
+
 }  // namespace
 
 CPlimtoneView::CPlimtoneView(FormModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -253,13 +262,13 @@ void CPlimtoneView::Build() {
   AddCheck(ids::kOptOneBit, Q("1bit"), 62, 198, 27, 10);
 
   // Distortion.
-  AddCheck(ids::kDistOn, Q("Dist :"), 125, 143, 27, 8);
+  SetCompactFont(AddCheck(ids::kDistOn, Q("Dist :"), 125, 143, 27, 8));
   AddSlider(ids::kDistAmount, 156, 138, 98, 15);
-  AddLabel(Q("Hard - Soft :"), 119, 161);
+  SetCompactFont(AddLabel(Q("Hard - Soft :"), 119, 161));
   AddSlider(ids::kDistHardness, 156, 157, 98, 15);
 
   // Amplitude.
-  AddLabel(Q("Long(sec) :"), 122, 194);
+  SetCompactFont(AddLabel(Q("Long(sec) :"), 122, 194));
   AddSlider(ids::kLengthSlider, 156, 190, 77, 15);
   QLineEdit* length = AddEdit(ids::kLengthDisplay, 235, 191, 24, 14);
   length->setReadOnly(true);
@@ -268,6 +277,8 @@ void CPlimtoneView::Build() {
   // Filters: the tab control first, its controls in front of it.
   tabs_ = new QTabWidget(this);
   tabs_->setGeometry(DialogUnitsToPixels(272, 138, 153, 147));
+  // Narrow tabs, so that both stay clear of the three buttons in front of the tab row.
+  tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
   controls_[ids::kFilterTab] = tabs_;
   connect(tabs_, &QTabWidget::currentChanged, this,
           [this](int tab) { model_.OnFilterTabSelected(tab); });
