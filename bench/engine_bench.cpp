@@ -40,8 +40,10 @@ RenderInput TenSecondSineInput() {
 RenderInput EveryStageInput() {
   RenderInput in = TenSecondSineInput();
   PatchParams& p = in.patch;
-  p.gen1Waveform = 1;  // Saw
-  p.gen2Waveform = 0;  // Sine, the cutoff control of the "Lpf" mix
+  // Both generators on "Sine" at different pitches, so both are computed in full; generator 2
+  // is the cutoff control of the "Lpf" mix.
+  p.gen1Waveform = 0;
+  p.gen2Waveform = 0;
   p.gen2Pitch = -24;
   p.filter[0].lowPassOn = 1;  // inserted on generator 1
   p.filter[0].insert = 1;
