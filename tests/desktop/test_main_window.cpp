@@ -803,6 +803,25 @@ class MainWindow : public QObject {
     QVERIFY(!QFile::exists(mime) && QFile::exists(entry));
   }
 
+  void waveOutSavesTheSoundAndRemembersTheFolder() {
+    Harness h;
+    QDir().mkpath(h.path("exports"));
+    WriteFile(h.path("exports/old.wav"), QByteArray(100000, 'x'));  // replaced without asking
+    h.dialogs.waveOutPaths.push_back(h.path("exports/old.wav"));
+    QTest::mouseClick(h.control<QPushButton>(ids::kCmdWaveOut), Qt::LeftButton);
+    QFile out(h.path("exports/old.wav"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.size(), qint64{44 + 2 * 33075});
+    QVERIFY(out.read(4) == "RIFF");
+    QCOMPARE(h.settings->ReadString("String", "FileFolder", ""),
+             (h.path("exports") + "/").toStdString());
+    QCOMPARE(h.sound.playCount(), size_t{0});  // WaveOut plays nothing
+    // Cancelled: nothing is written and the folder stays.
+    h.frame->action(ids::kCmdWaveOut)->trigger();
+    QCOMPARE(h.settings->ReadString("String", "FileFolder", ""),
+             (h.path("exports") + "/").toStdString());
+  }
+
   void closingWhilePlayingStopsTheSound() {
     Harness h;
     h.frame->ExecuteCommand(ids::kCmdPreview);

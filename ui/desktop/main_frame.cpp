@@ -175,6 +175,8 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
 
   setWindowIcon(QIcon(ProgramIconPixmap(32)));
   setAcceptDrops(true);
+  // The toolbar stays: no menu for hiding it.
+  setContextMenuPolicy(Qt::NoContextMenu);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
