@@ -163,6 +163,22 @@ class PlatformAdapters : public QObject {
     QVERIFY(!globs.readAll().contains("*.pl2"));
   }
 
+  // Without a sound server there is no output device: the program stays silent and working.
+  void playingWithoutASoundServerIsSilent() {
+    qputenv("PULSE_SERVER", "unix:/nonexistent/plimtone-test-socket");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quiet.wav");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Header(1, 44100, 16, 8820) + QByteArray(8820, '\x20'));
+    f.close();
+    QtSoundOutput output;
+    output.Play(path.toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 5000);
+    output.Stop();
+    QVERIFY(!output.isPlaying());
+  }
+
   void wavReaderTakesOnlyTheProgramsOwnLayout() {
     QTemporaryDir dir;
     const QByteArray pcm = Le16(1000) + Le16(-1000 & 0xffff) + Le16(32767) + Le16(0x8000);
