@@ -26,6 +26,12 @@ inline bool IsPureWaveform(int32_t waveform) {
   return waveform >= 0 && waveform <= 11 && waveform != 5 && waveform != 7;
 }
 
+// Whether a waveform writes every one of the count samples (the computed ones do; a sample
+// source may write fewer or more, no selection writes nothing).
+inline bool WritesWholeSound(int32_t waveform) {
+  return waveform >= 0 && waveform <= 11;
+}
+
 // A buffer that remembers how far it may hold non-zero values, so that clearing it costs
 // only what the previous render wrote.
 struct SampleBuffer {
@@ -33,10 +39,14 @@ struct SampleBuffer {
   int32_t dirtyEnd = 0;
 
   explicit SampleBuffer(int32_t capacity) : data(static_cast<size_t>(capacity), 0) {}
-  void Clear() {
-    if (dirtyEnd > 0)
-      std::memset(data.data(), 0, sizeof(int32_t) * static_cast<size_t>(dirtyEnd));
-    dirtyEnd = 0;
+  // Zeroes the buffer, except its first `overwritten` samples, which the render is about to
+  // write in full anyway.
+  void Clear(int32_t overwritten = 0) {
+    if (dirtyEnd > overwritten) {
+      std::memset(data.data() + overwritten, 0,
+                  sizeof(int32_t) * static_cast<size_t>(dirtyEnd - overwritten));
+    }
+    dirtyEnd = std::min(dirtyEnd, overwritten);
   }
   void MarkWritten(int32_t end) { dirtyEnd = std::max(dirtyEnd, end); }
 };
@@ -107,10 +117,14 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   const int32_t maxSize = SanitizedMaxSize(settings.maxSize);
   const int32_t count = std::min(SampleCountFor(maxSize, length), r.capacity);
 
-  // Step 2: clear the three sample buffers.
-  r.main.Clear();
-  r.gen1Buffer.Clear();
-  r.gen2Buffer.Clear();
+  // Step 2: clear the three sample buffers. Samples that a generator or the mix is about to
+  // write in full are left for them to overwrite.
+  const bool runGen1 = p.mixMode != kMixG2;
+  const bool runGen2 = p.mixMode != kMixG1;
+  const bool mixWrites = p.mixMode >= kMixAverage && p.mixMode <= kMixLpf;
+  r.main.Clear(mixWrites ? count : 0);
+  r.gen1Buffer.Clear(runGen1 && WritesWholeSound(p.gen1Waveform) ? count : 0);
+  r.gen2Buffer.Clear(runGen2 && WritesWholeSound(p.gen2Waveform) ? count : 0);
 
   // Steps 4 and 5: periods and flags.
   r.gen1.period = GeneratorPeriod(p.gen1Pitch, p.gen1Fine, settings.generalPitch);
@@ -123,12 +137,10 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
 
   // Steps 6 and 7: the generators; a mode that plays one generator only skips the other.
   r.sampleCount = count;
-  const bool runGen1 = p.mixMode != kMixG2;
-  const bool runGen2 = p.mixMode != kMixG1;
   if (runGen1) {
     r.gen1.reverse = On(p.gen1Reverse) ? 1 : 0;
     Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
-    r.gen1Buffer.MarkWritten(IsPureWaveform(p.gen1Waveform) ? count : r.capacity);
+    r.gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : r.capacity);
   }
   if (runGen2) {
     const bool sameAsGen1 = runGen1 && IsPureWaveform(p.gen2Waveform) &&
@@ -144,7 +156,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     } else {
       Generate(r.gen2, p.gen2Waveform, count, gen2Volume, state, sources);
     }
-    r.gen2Buffer.MarkWritten(IsPureWaveform(p.gen2Waveform) ? count : r.capacity);
+    r.gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : r.capacity);
   }
   progress.SetProgress(20);
 

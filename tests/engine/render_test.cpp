@@ -343,6 +343,27 @@ TEST(Render, EachRenderStartsFromClearedBuffers) {
   EXPECT_EQ(reused.Main(), expected);
 }
 
+TEST(Render, NothingOfAnEarlierSoundSurvivesInSilence) {
+  RenderFixture f(20000);
+  RenderInput loud = ResetInput();
+  loud.patch.lengthPermille = 1000;
+  loud.patch.gen1Waveform = 6;
+  struct Case {
+    int32_t mixMode, gen1Waveform;
+  };
+  // No mix button selected; a generator with no waveform selected played alone.
+  for (const Case c : {Case{8, 0}, Case{-1, 0}, Case{kMixG1, -1}, Case{kMixG1, 99}}) {
+    f.Render(loud, 20000);
+    RenderInput quiet = ResetInput();
+    quiet.patch.lengthPermille = 500;
+    quiet.patch.mixMode = c.mixMode;
+    quiet.patch.gen1Waveform = c.gen1Waveform;
+    f.Render(quiet, 20000);
+    for (int32_t v : f.Main())
+      ASSERT_EQ(v, 0) << c.mixMode << " " << c.gen1Waveform;
+  }
+}
+
 TEST(Render, EveryStageIsRepeatable) {
   RenderInput in = ResetInput();
   PatchParams& p = in.patch;
