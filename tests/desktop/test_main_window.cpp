@@ -342,10 +342,15 @@ class MainWindow : public QObject {
     QTest::keyClick(h.control<QLineEdit>(ids::kGen1PitchEdit), Qt::Key_Enter);
     QCOMPARE(h.sound.playCount(), size_t{3});
 
+    // Enter on the button itself previews once, not twice.
+    h.control<QPushButton>(ids::kCmdPreview)->setFocus();
+    QTest::keyClick(h.control<QPushButton>(ids::kCmdPreview), Qt::Key_Return);
+    QCOMPARE(h.sound.playCount(), size_t{4});
+
     // The menu bar item and the form button issue the same command.
     h.frame->action(ids::kCmdPreview)->trigger();
-    QCOMPARE(h.sound.playCount(), size_t{4});
-    QCOMPARE(renders, 4);
+    QCOMPARE(h.sound.playCount(), size_t{5});
+    QCOMPARE(renders, 5);
   }
 
   void shiftReplaysWithoutRendering() {

@@ -310,7 +310,9 @@ void CPlimtoneView::Build() {
   AddSlider(ids::kMasterVolume, 7, 226, 100, 18);
   auto* preview = AddButton(ids::kCmdPreview, Q("&PreView"), 7, 251, 37, 14);
   auto* waveOut = AddButton(ids::kCmdWaveOut, Q("&WaveOut"), 70, 252, 37, 14);
-  preview->setDefault(true);
+  // Enter previews wherever the focus is (see eventFilter); marking the button as the default
+  // one as well would make Enter on it preview twice.
+  preview->setAutoDefault(false);
   connect(preview, &QPushButton::clicked, this, [this] { Q_EMIT commandIssued(ids::kCmdPreview); });
   connect(waveOut, &QPushButton::clicked, this, [this] { Q_EMIT commandIssued(ids::kCmdWaveOut); });
   auto* icon = new QLabel(this);
