@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/edit_effects.h"
 #include "engine/envelope_math.h"
 #include "engine/oscillators.h"
 #include "engine/output_stages.h"
@@ -249,6 +250,39 @@ TEST(Render, LfoGeneratorRunsSixteenTimesSlowerAtOneHundredthLevel) {
   NormalizeToFullScale(expected.data(), 3307);
   ApplyMasterVolume(expected.data(), 3307, 100);
   EXPECT_EQ(f.Main(), expected);
+}
+
+TEST(Render, InsertEditMovesTheOptionsAfterTheEdits) {
+  for (int32_t insertEdit : {0, 1}) {
+    RenderFixture f(44100);
+    RenderInput in = ResetInput();
+    in.patch.mixMode = kMixG1;
+    in.patch.gen1Waveform = 1;  // Saw
+    in.patch.editShiftOn = 1;
+    in.patch.editShift = 30;
+    in.patch.optSmooth = 1;
+    in.patch.optTurn = 1;
+    in.patch.optInsertEdit = insertEdit;
+    in.ampPoints = FlatTopPoints();
+    const int32_t n = f.Render(in, 44100);
+
+    std::vector<int32_t> expected(n);
+    Generator g;
+    g.samples = expected.data();
+    g.capacity = n;
+    g.period = GeneratorPeriod(0, 0, 3);
+    RunState unused;
+    Generate(g, 1, n, 100, unused, nullptr);
+    if (insertEdit == 0)
+      ApplyOptionChain(expected.data(), n, in.patch);
+    EditShift(expected.data(), n, 30);
+    if (insertEdit == 1)
+      ApplyOptionChain(expected.data(), n, in.patch);
+    ApplyAmpEnvelope(expected.data(), n, kEditorInnerRect, FlatTopPoints());
+    NormalizeToFullScale(expected.data(), n);
+    ApplyMasterVolume(expected.data(), n, 100);
+    EXPECT_EQ(f.Main(), expected) << insertEdit;
+  }
 }
 
 TEST(Render, SilentGeneratorsGiveSilence) {
