@@ -9,6 +9,7 @@
 
 #include "engine/edit_effects.h"
 #include "engine/envelope_math.h"
+#include "engine/filters.h"
 #include "engine/oscillators.h"
 #include "engine/output_stages.h"
 
@@ -283,6 +284,66 @@ TEST(Render, InsertEditMovesTheOptionsAfterTheEdits) {
     ApplyMasterVolume(expected.data(), n, 100);
     EXPECT_EQ(f.Main(), expected) << insertEdit;
   }
+}
+
+TEST(Render, FiltersHighPassAndDistortionAreWiredAsTheStepsSay) {
+  RenderFixture f(44100);
+  RenderInput in = ResetInput();
+  PatchParams& p = in.patch;
+  p.mixMode = kMixAverage;
+  p.gen1Waveform = 1;  // Saw, filtered on its own at its volume
+  p.gen1Volume = 40;
+  p.gen2Waveform = 2;  // Triangle
+  p.gen2Pitch = 7;
+  p.gen2Volume = 90;
+  p.filter[0] = {1, 70, 1, ResetEnvelope()};
+  Envelope second;
+  for (int j = 0; j < 5; ++j)
+    second.points[j] = {j * 25.0, 80.0 - j * 15};
+  p.filter[1] = {1, 20, 0, second};  // on the mixed sound at full level
+  p.highPassOn = 1;
+  p.highPass = 35;
+  p.distOn = 1;
+  p.distAmount = 12;
+  p.distHardness = 40;
+  p.masterVolume = 85;
+  const int32_t n = f.Render(in, 44100);
+
+  RunState unused;
+  std::vector<int32_t> g1(n + 1), g2(n + 1), out(n);
+  Generator gen1, gen2;
+  gen1.samples = g1.data();
+  gen1.capacity = n + 1;
+  gen1.period = GeneratorPeriod(0, 0, 3);
+  Generate(gen1, 1, n, 40, unused, nullptr);
+  gen2.samples = g2.data();
+  gen2.capacity = n + 1;
+  gen2.period = GeneratorPeriod(7, 0, 3);
+  Generate(gen2, 2, n, 90, unused, nullptr);
+  ResonantFilter first;
+  first.samples = g1.data();
+  first.capacity = n + 1;
+  first.count = n;
+  first.outputLevel = 40;
+  first.resonance = 70;
+  first.envelope = ResetEnvelope();
+  first.RunEnvelope();
+  for (int i = 0; i < n; ++i)
+    out[i] = g1[i] / 2 + g2[i] / 2;
+  ResonantFilter onMix;
+  onMix.samples = out.data();
+  onMix.capacity = n;
+  onMix.count = n;
+  onMix.outputLevel = 100;
+  onMix.resonance = 20;
+  onMix.envelope = second;
+  onMix.RunEnvelope();
+  ApplyHighPass(out.data(), n, 35);
+  ApplyAmpEnvelope(out.data(), n, kEditorInnerRect, ResetShapePoints(kEditorInnerRect));
+  ApplyDistortion(out.data(), n, 12, 40);
+  NormalizeToFullScale(out.data(), n);
+  ApplyMasterVolume(out.data(), n, 85);
+  EXPECT_EQ(f.Main(), out);
 }
 
 TEST(Render, SilentGeneratorsGiveSilence) {
