@@ -1,5 +1,7 @@
 // The main window and its form driven through the real widgets under the offscreen platform,
 // with a recording sound output, message sink and dialogs.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -732,6 +734,10 @@ class MainWindow : public QObject {
       QVERIFY2(QString::fromStdString(h.messages.texts[0]).contains(QFileInfo(path).fileName()),
                h.messages.texts[0].c_str());
     }
+    // A pipe nobody writes to does not hang the window.
+    const QString fifo = h.path("pipe.pl2");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    h.frame->OpenDocumentFile(fifo);
     // The program keeps working.
     h.frame->ExecuteCommand(ids::kCmdPreview);
     QVERIFY(h.sound.playCount() >= 1);
