@@ -10,6 +10,7 @@
 #include "engine/edit_effects.h"
 #include "engine/envelope_math.h"
 #include "engine/filters.h"
+#include "engine/mix.h"
 #include "engine/oscillators.h"
 #include "engine/output_stages.h"
 
@@ -343,6 +344,39 @@ TEST(Render, FiltersHighPassAndDistortionAreWiredAsTheStepsSay) {
   ApplyDistortion(out.data(), n, 12, 40);
   NormalizeToFullScale(out.data(), n);
   ApplyMasterVolume(out.data(), n, 85);
+  EXPECT_EQ(f.Main(), out);
+}
+
+TEST(Render, LpfMixFollowsAnLfoGenerator2) {
+  RenderFixture f(44100);
+  RenderInput in = ResetInput();
+  in.patch.mixMode = kMixLpf;
+  in.patch.gen1Waveform = 3;  // Square
+  in.patch.gen2Lfo = 1;
+  in.patch.gen2Pitch = 20;
+  in.ampPoints = FlatTopPoints();
+  const int32_t n = f.Render(in, 44100);
+
+  RunState unused;
+  std::vector<int32_t> g1(n + 1), g2(n + 1), out(n);
+  Generator gen1, gen2;
+  gen1.samples = g1.data();
+  gen1.capacity = n + 1;
+  gen1.period = GeneratorPeriod(0, 0, 3);
+  Generate(gen1, 3, n, 100, unused, nullptr);
+  gen2.samples = g2.data();
+  gen2.capacity = n + 1;
+  gen2.period = GeneratorPeriod(20, 0, 3) * 16.0;
+  gen2.lfo = 1;
+  Generate(gen2, 0, n, 100, unused, nullptr);
+  ResonantFilter filter;
+  filter.samples = g1.data();
+  filter.capacity = n + 1;
+  filter.count = n;
+  MixGenerators(kMixLpf, g1.data(), n + 1, g2.data(), out.data(), n, filter, 1);
+  ApplyAmpEnvelope(out.data(), n, kEditorInnerRect, FlatTopPoints());
+  NormalizeToFullScale(out.data(), n);
+  ApplyMasterVolume(out.data(), n, 100);
   EXPECT_EQ(f.Main(), out);
 }
 
