@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "document/patch_file.h"
+#include "document/wav_writer.h"
 #include "fakes.h"
 #include "ui/model/session.h"
 
@@ -82,7 +83,8 @@ class RenderCliTest : public ::testing::Test {
   }
 
   // One fresh run of the program's session: start, open (unless empty), preview.
-  std::vector<uint8_t> SessionPreview(const std::string& patch, int32_t maxSize, uint32_t seed) {
+  std::vector<uint8_t> SessionPreview(const std::string& patch, int32_t maxSize, uint32_t seed,
+                                      const std::string& wave1 = "") {
     MapSettings settings;
     settings.ints["Wave/MaxSize"] = maxSize;
     RecordingMessages messages;
@@ -105,6 +107,7 @@ class RenderCliTest : public ::testing::Test {
                                             {},
                                             &SeedClock});
     session.Start();
+    session.document().sources()[0].wavePath = wave1;
     if (!patch.empty()) {
       EXPECT_TRUE(session.OpenPatch(patch));
     }
@@ -176,6 +179,48 @@ TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
     ASSERT_GT(reference.size(), 44u);
     EXPECT_EQ(cli, reference) << c.patch << " seed " << c.seed;
   }
+}
+
+TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
+  // A 16-bit mono 44100 Hz WAV file: a rising ramp.
+  std::vector<int32_t> ramp(3000);
+  for (size_t i = 0; i < ramp.size(); ++i)
+    ramp[i] = static_cast<int32_t>(i * 600000);
+  std::vector<int16_t> scratch(ramp.size());
+  const std::string wave = temp / "ramp.wav";
+  WriteWaveFile(wave, ramp.data(), static_cast<int32_t>(ramp.size()), scratch.data());
+
+  MapSettings settings;
+  RecordingMessages messages;
+  FakeSound sound;
+  FakeSaveDialog dialog;
+  StdFileOps files;
+  NullProgress progress;
+  const std::string patch = temp / "wavein.pl2";
+  {
+    PlimtoneSession session(SessionServices{settings,
+                                            messages,
+                                            sound,
+                                            dialog,
+                                            files,
+                                            progress,
+                                            temp / "session-tmp/",
+                                            temp / "rom",
+                                            temp / "plimtone",
+                                            {},
+                                            &SeedClock});
+    session.Start();
+    session.form().OnWaveformSelected(0, 13);
+    session.form().OnMixClicked(4);
+    ASSERT_TRUE(session.SavePatch(patch));
+  }
+  const std::string out = temp / "w.wav";
+  const RunResult r =
+      Run({"--max-size", "44100", "--seed", "2", "--wave1", wave, "-o", out, patch});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto cli = ReadAll(out);
+  EXPECT_EQ(cli, SessionPreview(patch, 44100, 2, wave));
+  EXPECT_NE(cli, SessionPreview(patch, 44100, 2));  // without the source it is silent
 }
 
 TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
