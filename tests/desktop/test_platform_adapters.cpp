@@ -120,6 +120,9 @@ class PlatformAdapters : public QObject {
     const QString entryText = QString::fromUtf8(entry.readAll());
     QVERIFY2(entryText.contains("\nExec=\"/opt/my apps/plimtone\" %f\n"), qPrintable(entryText));
     QVERIFY(entryText.contains("\nMimeType=application/x-plimtone;\n"));
+    QFile icon(data.path() + "/icons/hicolor/scalable/mimetypes/application-x-plimtone.svg");
+    QVERIFY(icon.open(QIODevice::ReadOnly));
+    QVERIFY(icon.readAll().contains("<svg"));
     // Helper programs run with fixed argument lists, never through a shell.
     QVERIFY(std::find(runs.begin(), runs.end(),
                       QStringList{"update-mime-database", data.path() + "/mime"}) != runs.end());

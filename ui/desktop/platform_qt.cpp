@@ -191,6 +191,17 @@ void FileAssociation::Associate() {
     return;
   const bool mimeWritten = WriteWholeFile(mimePackagePath(), MimePackageText());
   const bool entryWritten = WriteWholeFile(desktopEntryPath(), DesktopEntryText());
+  // The program's and the document's icons, for desktops where the program is not installed.
+  for (const auto& [resource, target] :
+       {std::pair{"plimtone.svg", "apps/plimtone.svg"},
+        std::pair{"application-x-plimtone.svg", "mimetypes/application-x-plimtone.svg"}}) {
+    QFile icon(QStringLiteral(":/icons/") + QString::fromLatin1(resource));
+    if (icon.open(QIODevice::ReadOnly)) {
+      WriteWholeFile(
+          dataHome_ + QStringLiteral("/icons/hicolor/scalable/") + QString::fromLatin1(target),
+          QString::fromUtf8(icon.readAll()));
+    }
+  }
   if (!runner_)
     return;
   if (mimeWritten)
