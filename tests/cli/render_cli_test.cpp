@@ -58,7 +58,9 @@ class RenderCliTest : public ::testing::Test {
   }
 
   RunResult Run(const std::vector<std::string>& args) {
-    std::string command = "env XDG_CONFIG_HOME=" + Quote(temp / "config") +
+    // Run in the test's own folder, where a default output name would land.
+    std::string command = "cd " + Quote(temp.path().string()) +
+                          " && env XDG_CONFIG_HOME=" + Quote(temp / "config") +
                           " TMPDIR=" + Quote(temp / "tmp") + " " + Quote(PLIMTONE_RENDER_BIN);
     for (const std::string& a : args)
       command += " " + Quote(a);
@@ -325,7 +327,7 @@ TEST_F(RenderCliTest, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
                                                {"--bogus"},
                                                {"--wave1", temp / "missing.wav"},
                                                {"--wave2", fifo},
-                                               {"--dump-int32", fifo},
+                                               {"--dump-int32", fifo, "-o", temp / "d.wav"},
                                                {"-o", fifo}}) {
     const RunResult r = Run(args);
     EXPECT_FALSE(r.crashed) << args[0] << ": " << r.err;
