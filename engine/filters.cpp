@@ -5,6 +5,11 @@
 
 #include "engine/sample_math.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <smmintrin.h>
+#define PLIM_FILTER_ROUND_INSTRUCTION 1
+#endif
+
 namespace plim {
 
 namespace {
@@ -61,24 +66,122 @@ void Rescale(int32_t* samples, int32_t n, double factor) {
     samples[i] = TruncOrMin(samples[i] * factor);
 }
 
+// The recursion's output conversion, TruncOrMin, kept as a double so that the next step uses
+// the value without converting it back. Converting to an integer and back is the portable
+// way; processors with a rounding instruction truncate in the floating-point unit, which
+// shortens the recursion's dependency chain. Both give the same value.
+struct PortableTruncation {
+  static double Apply(double acc) { return TruncOrMin(acc); }
+};
+
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+struct RoundInstructionTruncation {
+  __attribute__((target("sse4.1"))) static double Apply(double acc) {
+    if (acc > -2147483649.0 && acc < 2147483648.0) {
+      const __m128d v = _mm_set_sd(acc);
+      return _mm_cvtsd_f64(_mm_round_sd(v, v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+    }
+    return -2147483648.0;
+  }
+};
+#endif
+
 // The shared recursion: the input enters one sample late at 1/256 of its level. The last two
 // outputs are kept in registers as well as written back. They start at 0 and the first two
 // inputs are zeroed before the run, so acc is exactly 0 for t = 0 and t = 1 without a test.
+template <typename Truncation>
 struct Recursion {
   int32_t* samples;
-  int32_t y1 = 0;  // samples[t - 1], already filtered
-  int32_t y2 = 0;  // samples[t - 2]
+  double y1 = 0.0;  // samples[t - 1], already filtered
+  double y2 = 0.0;  // samples[t - 2]
   int32_t prevIn = 0;
 
-  inline void Step(int32_t t, double a1, double a2, double a0) {
+  [[gnu::always_inline]] inline void Step(int32_t t, double a1, double a2, double a0) {
     const double acc = y1 * a1 + y2 * a2 + a0 * prevIn;
     prevIn = samples[t] / 256;
-    const int32_t out = TruncOrMin(acc);
-    samples[t] = out;
+    const double out = Truncation::Apply(acc);
+    samples[t] = static_cast<int32_t>(out);  // an integer within 32 bits
     y2 = y1;
     y1 = out;
   }
 };
+
+// The envelope run's recursion over samples[0..n-1]; returns how many samples the envelope's
+// segments covered.
+template <typename Truncation>
+[[gnu::always_inline]] inline int32_t EnvelopeRecursion(int32_t* samples, int32_t n,
+                                                        const Envelope& envelope, int32_t j,
+                                                        const FilterCoefficients& tables) {
+  Recursion<Truncation> rec{samples};
+  int32_t t = 0;
+  for (int s = 0; s < 4; ++s) {
+    const EnvelopePoint& from = envelope.points[s];
+    const EnvelopePoint& to = envelope.points[s + 1];
+    const int32_t len = TruncOrMin((to.x - from.x) * n / 100);
+    if (len <= 0)
+      continue;
+    for (int32_t k = 0; k < len && t < n; ++k) {
+      int32_t c = TruncOrMin((len - k) * from.y / len + k * to.y / len);
+      // Levels outside 0..100 (possible from a patch file) stay on the table.
+      c = std::clamp(c, 0, kCutoffSteps - 1);
+      rec.Step(t, tables.a1[c][j], tables.a2[c][j], tables.a0[c][j]);
+      ++t;
+    }
+  }
+  return t;
+}
+
+// The modulated run's recursion; the divisor is a constant in each instance, so no hardware
+// division runs per sample.
+template <typename Truncation, int32_t kScale>
+[[gnu::always_inline]] inline void ModulatedRecursion(int32_t* samples, int32_t n,
+                                                      const int32_t* control,
+                                                      const FilterCoefficients& tables) {
+  Recursion<Truncation> rec{samples};
+  for (int32_t t = 0; t < n; ++t) {
+    const int32_t c = std::clamp((control[t] / 2) / kScale + 51, 0, kCutoffSteps - 1);
+    rec.Step(t, tables.a1[c][c], tables.a2[c][c], tables.a0[c][c]);
+  }
+}
+
+int32_t EnvelopeRecursionPortable(int32_t* samples, int32_t n, const Envelope& envelope, int32_t j,
+                                  const FilterCoefficients& tables) {
+  return EnvelopeRecursion<PortableTruncation>(samples, n, envelope, j, tables);
+}
+void ModulatedRecursionPortable(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
+                                const FilterCoefficients& tables) {
+  if (lfo == 1) {
+    ModulatedRecursion<PortableTruncation, kLfoControlScale>(samples, n, control, tables);
+  } else {
+    ModulatedRecursion<PortableTruncation, kControlScale>(samples, n, control, tables);
+  }
+}
+
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+__attribute__((target("sse4.1"))) int32_t EnvelopeRecursionRounding(
+    int32_t* samples, int32_t n, const Envelope& envelope, int32_t j,
+    const FilterCoefficients& tables) {
+  return EnvelopeRecursion<RoundInstructionTruncation>(samples, n, envelope, j, tables);
+}
+__attribute__((target("sse4.1"))) void ModulatedRecursionRounding(
+    int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
+    const FilterCoefficients& tables) {
+  if (lfo == 1) {
+    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(samples, n, control, tables);
+  } else {
+    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(samples, n, control, tables);
+  }
+}
+
+bool DetectRoundInstruction() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1");
+}
+
+bool useRoundInstruction = DetectRoundInstruction();
+#else
+bool useRoundInstruction = false;
+#endif
 
 }  // namespace
 
@@ -97,22 +200,16 @@ void ResonantFilter::RunEnvelope() {
   if (capacity > 1)
     samples[1] = 0;
   const int32_t j = std::clamp(resonance, 1, kResonanceSteps - 1);
-  Recursion rec{samples};
-  int32_t t = 0;
-  for (int s = 0; s < 4; ++s) {
-    const EnvelopePoint& from = envelope.points[s];
-    const EnvelopePoint& to = envelope.points[s + 1];
-    const int32_t len = TruncOrMin((to.x - from.x) * n / 100);
-    if (len <= 0)
-      continue;
-    for (int32_t k = 0; k < len && t < n; ++k) {
-      int32_t c = TruncOrMin((len - k) * from.y / len + k * to.y / len);
-      // Levels outside 0..100 (possible from a patch file) stay on the table.
-      c = std::clamp(c, 0, kCutoffSteps - 1);
-      rec.Step(t, tables_.a1[c][j], tables_.a2[c][j], tables_.a0[c][j]);
-      ++t;
-    }
+  int32_t t;
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  if (useRoundInstruction) {
+    t = EnvelopeRecursionRounding(samples, n, envelope, j, tables_);
+  } else {
+    t = EnvelopeRecursionPortable(samples, n, envelope, j, tables_);
   }
+#else
+  t = EnvelopeRecursionPortable(samples, n, envelope, j, tables_);
+#endif
   for (; t < n; ++t)
     samples[t] = 0;
 
@@ -129,24 +226,34 @@ void ResonantFilter::RunModulated(const int32_t* control) {
     samples[0] = 0;
   if (capacity > 1)
     samples[1] = 0;
-  Recursion rec{samples};
-  // The divisor is a constant in each loop, so no hardware division runs per sample.
-  auto run = [&](auto scale) {
-    for (int32_t t = 0; t < n; ++t) {
-      const int32_t c = std::clamp((control[t] / 2) / scale() + 51, 0, kCutoffSteps - 1);
-      rec.Step(t, tables_.a1[c][c], tables_.a2[c][c], tables_.a0[c][c]);
-    }
-  };
-  if (lfo == 1) {
-    run([] { return kLfoControlScale; });
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  if (useRoundInstruction) {
+    ModulatedRecursionRounding(samples, n, control, lfo, tables_);
   } else {
-    run([] { return kControlScale; });
+    ModulatedRecursionPortable(samples, n, control, lfo, tables_);
   }
+#else
+  ModulatedRecursionPortable(samples, n, control, lfo, tables_);
+#endif
   const uint32_t peak = PeakMagnitude(samples, n);
   // A silent result stays silent (no division by a zero peak).
   if (peak == 0)
     return;
   Rescale(samples, n, 2147483647.0 / peak);
+}
+
+bool FilterRoundInstructionAvailable() {
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  return DetectRoundInstruction();
+#else
+  return false;
+#endif
+}
+
+bool UseFilterRoundInstruction(bool enabled) {
+  const bool previous = useRoundInstruction;
+  useRoundInstruction = enabled && FilterRoundInstructionAvailable();
+  return previous;
 }
 
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
@@ -159,20 +266,63 @@ double HighPassCoefficient(int32_t highPass) {
   return std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
 }
 
-void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
-  if (n <= 0)
-    return;
-  const double K = HighPassCoefficient(highPass);
+namespace {
+
+// The high-pass's output conversion, TruncWrap, kept as a double for the next step, in the
+// same two ways as the low-pass runs' conversion.
+struct PortableWrap {
+  static double Apply(double q) { return TruncWrap(q); }
+};
+
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+struct RoundInstructionWrap {
+  __attribute__((target("sse4.1"))) static double Apply(double q) {
+    if (q > -2147483649.0 && q < 2147483648.0) {
+      const __m128d v = _mm_set_sd(q);
+      return _mm_cvtsd_f64(_mm_round_sd(v, v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+    }
+    return TruncWrap(q);  // wraps: rare, and off the fast path
+  }
+};
+#endif
+
+template <typename Wrap>
+[[gnu::always_inline]] inline void HighPassRecursion(int32_t* buf, int32_t n, double K) {
   int32_t prevIn = buf[0];
   buf[0] = 0;
-  int32_t previous = 0;  // buf[i - 1], already filtered
+  double previous = 0.0;  // buf[i - 1], already filtered
   for (int32_t i = 1; i < n; ++i) {
     const int32_t x = buf[i] / 2;
     const int32_t diff = WrapSub(x, prevIn);
     prevIn = x;
-    previous = TruncWrap((WrapMul(2, diff) - (K - 2) * previous) / (K + 2));
-    buf[i] = previous;
+    previous = Wrap::Apply((WrapMul(2, diff) - (K - 2) * previous) / (K + 2));
+    buf[i] = static_cast<int32_t>(previous);  // an integer within 32 bits
   }
+}
+
+void HighPassPortable(int32_t* buf, int32_t n, double K) {
+  HighPassRecursion<PortableWrap>(buf, n, K);
+}
+
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+__attribute__((target("sse4.1"))) void HighPassRounding(int32_t* buf, int32_t n, double K) {
+  HighPassRecursion<RoundInstructionWrap>(buf, n, K);
+}
+#endif
+
+}  // namespace
+
+void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
+  if (n <= 0)
+    return;
+  const double K = HighPassCoefficient(highPass);
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  if (useRoundInstruction) {
+    HighPassRounding(buf, n, K);
+    return;
+  }
+#endif
+  HighPassPortable(buf, n, K);
 }
 
 }  // namespace plim

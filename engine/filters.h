@@ -54,6 +54,13 @@ int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
 // K = 2^((highPass - 20) / 10) * 6.28318 * 110 / 44100: the high-pass cutoff, pre-warped.
 double HighPassCoefficient(int32_t highPass);
 
+// The low-pass runs and the high-pass truncate their recursions' values in the floating-point
+// unit when the processor has a rounding instruction (the same values, a shorter dependency
+// chain). Tests switch it off to compare both ways; UseFilterRoundInstruction returns the
+// previous setting.
+bool FilterRoundInstructionAvailable();
+bool UseFilterRoundInstruction(bool enabled);
+
 // High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);
 

@@ -218,6 +218,52 @@ TEST(Filters, ModulatedRunUsesTheIndexForCutoffAndResonance) {
     ASSERT_EQ(v, 0);
 }
 
+TEST(Filters, RoundInstructionAndPortableTruncationAgree) {
+  // Loud inputs with strong resonance overflow the recursion (-2147483648 outputs), quiet ones
+  // do not; both ways of truncating must give the same samples.
+  struct Case {
+    double amplitude;
+    int32_t resonance;
+    double level;
+  };
+  const Case cases[] = {{2e9, 99, 30}, {2e9, 99, 95}, {1e9, 50, 60}, {3e5, 10, 20}, {2e9, 1, 0}};
+  for (const auto& c : cases) {
+    std::vector<int32_t> input(6000);
+    for (int i = 0; i < 6000; ++i) {
+      input[i] = static_cast<int32_t>(c.amplitude * std::sin(i * 0.037) * std::cos(i * 0.0011));
+    }
+    std::vector<int32_t> control(6000);
+    for (int i = 0; i < 6000; ++i)
+      control[i] = static_cast<int32_t>(2.1e9 * std::sin(i * 0.003));
+    std::vector<int32_t> results[2][3];
+    for (int fast = 0; fast < 2; ++fast) {
+      const bool previous = UseFilterRoundInstruction(fast == 1);
+      FilterFixture env(input);
+      env.filter.envelope = Flat(c.level, 10, 40, 70);
+      env.filter.resonance = c.resonance;
+      env.filter.RunEnvelope();
+      FilterFixture mod(input);
+      mod.filter.lfo = 0;
+      mod.filter.RunModulated(control.data());
+      // The high-pass on the raw input: loud steps make its output wrap.
+      std::vector<int32_t> high = input;
+      for (int i = 0; i < 6000; i += 7)
+        high[i] = (i % 2) ? 2147483647 : -2147483647 - 1;
+      ApplyHighPass(high.data(), 6000, c.resonance % 101);
+      UseFilterRoundInstruction(previous);
+      results[fast][0] = env.buf;
+      results[fast][1] = mod.buf;
+      results[fast][2] = high;
+    }
+    EXPECT_EQ(results[0][0], results[1][0]) << c.amplitude << " " << c.resonance;
+    EXPECT_EQ(results[0][1], results[1][1]) << c.amplitude << " " << c.resonance;
+    EXPECT_EQ(results[0][2], results[1][2]) << c.amplitude << " " << c.resonance;
+  }
+  if (!FilterRoundInstructionAvailable()) {
+    GTEST_SKIP() << "no rounding instruction on this processor: only the portable way ran";
+  }
+}
+
 TEST(Filters, HighPass) {
   EXPECT_NEAR(HighPassCoefficient(0), 0.003918, 5e-7);
   EXPECT_DOUBLE_EQ(HighPassCoefficient(0), 0.25 * 6.28318 * 110 / 44100);
