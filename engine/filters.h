@@ -51,7 +51,8 @@ class ResonantFilter {
 // (control / 2) / scale + 51 within 0..99, scale 219130 for an LFO generator 2, else 21913098.
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
 
-// K = 2^((highPass - 20) / 10) * 6.28318 * 110 / 44100: the high-pass cutoff, pre-warped.
+// K = 2^((highPass - 20) / 10) * 6.28318 * 110 / 44100: the bilinear high-pass coefficient
+// for a cutoff of 110 * 2^((highPass - 20) / 10) Hz.
 double HighPassCoefficient(int32_t highPass);
 
 // The low-pass runs and the high-pass truncate their recursions' values in the floating-point
