@@ -14,43 +14,14 @@
 #include "engine/envelope_math.h"
 #include "samples/sample_rom.h"
 #include "tests/document/test_helpers.h"
+#include "tests/support/core_fakes.h"
 
 namespace plim {
 namespace {
 
-class FakeSettings : public SettingsSource {
- public:
-  int32_t ReadInt(const std::string& section, const std::string& key, int32_t def) override {
-    const auto it = ints.find(section + "/" + key);
-    return it == ints.end() ? def : it->second;
-  }
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& def) override {
-    const auto it = strings.find(section + "/" + key);
-    return it == strings.end() ? def : it->second;
-  }
-  void WriteInt(const std::string& section, const std::string& key, int32_t value) override {
-    ints[section + "/" + key] = value;
-  }
-  void WriteString(const std::string& section, const std::string& key,
-                   const std::string& value) override {
-    strings[section + "/" + key] = value;
-  }
-  std::map<std::string, int32_t> ints;
-  std::map<std::string, std::string> strings;
-};
-
-class RecordingProgress : public ProgressSink {
- public:
-  void SetProgress(int position) override { positions.push_back(position); }
-  std::vector<int> positions;
-};
-
-class RecordingMessages : public MessageSink {
- public:
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
+using testing::MapSettings;
+using testing::RecordingMessages;
+using testing::RecordingProgress;
 
 // Records calls from any thread; each Play also notes whether the file existed then.
 class FakeSound : public SoundOutput {
@@ -151,7 +122,7 @@ class DocumentTest : public ::testing::Test {
 
   test::TempFolder temp;
   test::TempFolder rom;
-  FakeSettings settings;
+  MapSettings settings;
   RecordingMessages messages;
   FakeSound sound;
   FakeDialog dialog;

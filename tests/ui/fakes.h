@@ -13,37 +13,10 @@
 #include "document/document.h"
 #include "document/platform.h"
 #include "engine/services.h"
+#include "tests/support/core_fakes.h"
 #include "ui/model/form_model.h"
 
 namespace plim::testing {
-
-class RecordingMessages : public MessageSink {
- public:
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
-
-class MapSettings : public SettingsSource {
- public:
-  int32_t ReadInt(const std::string& section, const std::string& key, int32_t fallback) override {
-    auto it = ints.find(section + "/" + key);
-    return it == ints.end() ? fallback : it->second;
-  }
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& fallback) override {
-    auto it = strings.find(section + "/" + key);
-    return it == strings.end() ? fallback : it->second;
-  }
-  void WriteInt(const std::string& section, const std::string& key, int32_t value) override {
-    ints[section + "/" + key] = value;
-  }
-  void WriteString(const std::string& section, const std::string& key,
-                   const std::string& value) override {
-    strings[section + "/" + key] = value;
-  }
-  std::map<std::string, int32_t> ints;
-  std::map<std::string, std::string> strings;
-};
 
 class FakeSound : public SoundOutput {
  public:
