@@ -9,10 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
+#include "engine/envelope_math.h"
 #include "fakes.h"
 #include "ui/model/session.h"
 
@@ -180,6 +182,188 @@ TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
     const auto reference = SessionPreview(c.patch, c.maxSize, c.seed);
     ASSERT_GT(reference.size(), 44u);
     EXPECT_EQ(cli, reference) << c.patch << " seed " << c.seed;
+  }
+}
+
+// FNV-1a, 64 bits, over a file's bytes.
+uint64_t Fnv1a64(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+bool GoldenPrintMode() {
+  const char* value = std::getenv("PLIM_GOLDEN_PRINT");
+  return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// A patch file's values after File New, written out field by field so that the golden inputs
+// do not depend on the form's reset code.
+StoredPatch ResetStoredPatch() {
+  StoredPatch p;
+  p.distAmount = 1;
+  p.gen1FinePosition = p.gen2FinePosition = 100;
+  p.gen1PitchPosition = p.gen2PitchPosition = 96;
+  p.editFirSweep = 1;
+  p.editIir = 100;
+  p.editMod = 1;
+  p.editNazo = 100;
+  p.editPhase = 1;
+  p.gen1Volume = p.gen2Volume = 100;
+  p.lengthPermille = 75;
+  p.ampEnvelope = ResetEnvelope();
+  p.resonance = {1, 1};
+  p.filterEnvelope = {ResetEnvelope(), ResetEnvelope()};
+  p.masterVolume = 100;
+  return p;
+}
+
+struct WavGoldenCase {
+  const char* name;
+  int32_t maxSize;
+  uint32_t seed;
+  std::function<void(StoredPatch&)> edit;
+};
+
+struct WavGolden {
+  const char* name;
+  uint64_t patchFileHash;  // the .pl2 bytes the codec writes for the case
+  size_t wavSize;
+  uint64_t wavHash;  // the WAV file the session previews and the program writes
+};
+
+std::vector<WavGoldenCase> WavGoldenCases() {
+  Envelope sweep;
+  for (int j = 0; j < 5; ++j)
+    sweep.points[static_cast<size_t>(j)] = {j * 25.0, 10.0 + j * 20};
+  return {
+      {"reset", 44100, 1, [](StoredPatch&) {}},
+      {"every stage", 44100, 7,
+       [sweep](StoredPatch& p) {
+         p.gen1Waveform = 5;  // noise: draws from the random generator
+         p.gen2Waveform = 7;  // FeedBack
+         p.gen1PitchPosition = 96 + 4;
+         p.gen2FinePosition = 100 - 35;
+         p.gen1Reverse = p.gen2Sync = 1;
+         p.mixMode = kMixFm;
+         p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
+         p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
+         p.editShift = 12;
+         p.editTimes = 40;
+         p.editSqrtPulse = 25;
+         p.editMod = 70;
+         p.editIir = 130;
+         p.editNazo = 45;
+         p.editFirSweep = 66;
+         p.editPhase = 90;
+         p.optTurn = p.optSineFm = p.optSawFm = p.optPlusZ2 = p.optMinusZ8 = 1;
+         p.optChange = p.optTimesZ1 = p.optSmooth = 1;
+         p.optInsertEdit = 1;
+         p.lowPassOn = {1, 1};
+         p.insert = {1, 0};
+         p.resonance = {65, 25};
+         p.filterEnvelope[1] = sweep;
+         p.highPassOn = 1;
+         p.highPass = 45;
+         p.distOn = 1;
+         p.distAmount = 35;
+         p.distHardness = 70;
+         p.masterVolume = 80;
+         p.lengthPermille = 200;
+       }},
+      {"lpf lfo", 22050, 3,
+       [sweep](StoredPatch& p) {
+         p.gen1Waveform = 8;
+         p.gen2Waveform = 9;
+         p.gen2Lfo = 1;
+         p.gen2PitchPosition = 96 + 15;
+         p.mixMode = kMixLpf;
+         p.lowPassOn = {0, 1};
+         p.filterEnvelope[1] = sweep;
+         p.resonance = {1, 90};
+         p.optOneBit = 1;
+         p.ampEnvelope = sweep;
+         p.masterVolume = 60;
+         p.lengthPermille = 300;
+       }},
+      {"sweep", 44100, 11,
+       [](StoredPatch& p) {
+         p.gen1Waveform = 3;
+         p.gen1Reverse = 1;
+         p.gen2Waveform = 11;
+         p.gen2PitchPosition = 96 - 12;
+         p.gen2Volume = 70;
+         p.mixMode = kMixSweep;
+         p.editNazoOn = p.editFirSweepOn = 1;
+         p.editNazo = 20;
+         p.editFirSweep = 80;
+         p.lowPassOn = {1, 0};
+         p.resonance = {40, 1};
+         p.lengthPermille = 120;
+       }},
+      {"remainder half waves", 44100, 5,
+       [](StoredPatch& p) {
+         p.gen1Waveform = 9;
+         p.gen2Waveform = 10;
+         p.gen2PitchPosition = 96 + 7;
+         p.gen1FinePosition = 100 + 42;
+         p.mixMode = kMixRemainder;
+         p.editIirOn = 1;
+         p.editIir = 40;
+         p.highPassOn = 1;
+         p.highPass = 10;
+         p.lengthPermille = 90;
+       }},
+  };
+}
+
+// Golden values: taken from the program's output when the engine was checked bit-exact against
+// an independent implementation. Regenerate after a deliberate change of the sound with
+//   PLIM_GOLDEN_PRINT=1 build/release/bin/cli_tests --gtest_filter='*WavBytesMatchTheGoldens'
+// which prints the rows in source form instead of comparing.
+const std::vector<WavGolden> kWavGoldens = {
+    {"reset", 0x0677e79cafd8e704ull, 6658, 0x29ce8302d7a6feceull},
+    {"every stage", 0x178a4373b8c1bc9cull, 17684, 0x6456ed2b852cfb41ull},
+    {"lpf lfo", 0x5e704a521f059633ull, 13274, 0x3868f953e5523bbeull},
+    {"sweep", 0x8823ae8b7dca72a7ull, 10628, 0xb2a8ec9be1ffc40bull},
+    {"remainder half waves", 0x4139c60c6fbaa48eull, 7982, 0xcca15809b92e654bull},
+};
+
+TEST_F(RenderCliTest, WavBytesMatchTheGoldens) {
+  const std::vector<WavGoldenCase> cases = WavGoldenCases();
+  const bool print = GoldenPrintMode();
+  if (!print) {
+    ASSERT_EQ(cases.size(), kWavGoldens.size()) << "regenerate the table";
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const WavGoldenCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    StoredPatch stored = ResetStoredPatch();
+    c.edit(stored);
+    const std::vector<uint8_t> patchBytes = EncodePatch(stored);
+    const std::string patch = temp / "golden.pl2";
+    WriteAll(patch, patchBytes);
+    const std::vector<uint8_t> wav = SessionPreview(patch, c.maxSize, c.seed);
+    if (print) {
+      std::printf("    {\"%s\", 0x%016llxull, %zu, 0x%016llxull},\n", c.name,
+                  static_cast<unsigned long long>(Fnv1a64(patchBytes)), wav.size(),
+                  static_cast<unsigned long long>(Fnv1a64(wav)));
+      continue;
+    }
+    const WavGolden& g = kWavGoldens[i];
+    ASSERT_STREQ(c.name, g.name) << "rows out of order";
+    EXPECT_EQ(Fnv1a64(patchBytes), g.patchFileHash);
+    EXPECT_EQ(wav.size(), g.wavSize);
+    EXPECT_EQ(Fnv1a64(wav), g.wavHash);
+
+    const std::string out = temp / "golden.wav";
+    const RunResult r = Run({"-o", out, "--max-size", std::to_string(c.maxSize), "--seed",
+                             std::to_string(c.seed), patch});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Fnv1a64(ReadAll(out)), g.wavHash);
   }
 }
 
