@@ -10,6 +10,7 @@
 // the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -151,14 +152,18 @@ std::vector<int32_t> RunEnvelopeFilter(int32_t resonance, const Envelope& envelo
   return s;
 }
 
-// Generator 2's part in a modulated run: a control signal sweeping the whole cutoff range for
-// a full-level generator 2 (lfo 0) or for an LFO one hundredth as loud (lfo 1).
+// Generator 2's part in a modulated run, the same for lfo 0 and 1: a first half sweeping the
+// whole cutoff range of a full-level generator 2 (and past both ends, where the index stops
+// at 0 or 99), a second half sweeping the range of an LFO one hundredth as loud.
 std::vector<int32_t> RunModulatedFilter(int32_t lfo) {
   std::vector<int32_t> s = LoudSignal();
   std::vector<int32_t> control(kSignalLength);
-  const int32_t scale = lfo == 1 ? 219130 : 21913098;
-  for (int32_t i = 0; i < kSignalLength; ++i)
-    control[static_cast<size_t>(i)] = (i % 100 - 50) * 2 * scale + (i * 31) % 997;
+  for (int32_t i = 0; i < kSignalLength; ++i) {
+    const int64_t scale = i < kSignalLength / 2 ? 21913098 : 219130;
+    const int64_t c = int64_t{i % 101 - 50} * 2 * scale + (i * 31) % 997;
+    control[static_cast<size_t>(i)] =
+        static_cast<int32_t>(std::clamp<int64_t>(c, -2147483647 - 1, 2147483647));
+  }
   ResonantFilter filter;
   filter.samples = s.data();
   filter.capacity = kSignalLength;
@@ -246,11 +251,11 @@ const std::vector<SignalGolden> kFilterGoldens = {
      0xaa3dd351e974c0d2ull,
      {0, -11309646, 26603277, -105147501, -167902969, -291192355, 0, 0}},
     {"modulated lfo 0",
-     0x70992adf48f9111cull,
-     {0, -333, -482, 84, -2066580781, -393465693, 316294653, -123020982}},
+     0xa7f6015115476cfbull,
+     {0, -333, -482, 84, -2123384027, -101060906, 1208301, 1004267}},
     {"modulated lfo 1",
-     0x33c1bfeb26992541ull,
-     {0, -333, -482, 84, 1377753139, -166402884, 300920500, 90887924}},
+     0x2a215d1583b83968ull,
+     {0, -3161750, 3544728, -149807785, -3709363, -28123666, -106343365, 166972133}},
     {"highpass 0",
      0x14e0918f41c560fbull,
      {1101655569, 1166971641, -54177817, -1609339451, 1078991993, -482121949, 229428161,
