@@ -298,7 +298,7 @@ std::vector<WavGoldenCase> WavGoldenCases() {
          p.gen2Volume = 70;
          p.mixMode = kMixSweep;
          p.editNazoOn = p.editFirSweepOn = 1;
-         p.editNazo = 20;
+         p.editNazo = 3;
          p.editFirSweep = 80;
          p.lowPassOn = {1, 0};
          p.resonance = {40, 1};
@@ -328,7 +328,7 @@ const std::vector<WavGolden> kWavGoldens = {
     {"reset", 0x0677e79cafd8e704ull, 6658, 0x29ce8302d7a6feceull},
     {"every stage", 0x178a4373b8c1bc9cull, 17684, 0x6456ed2b852cfb41ull},
     {"lpf lfo", 0x5e704a521f059633ull, 13274, 0x3868f953e5523bbeull},
-    {"sweep", 0x8823ae8b7dca72a7ull, 10628, 0xb2a8ec9be1ffc40bull},
+    {"sweep", 0x4d30c0720ac07ff8ull, 10628, 0x03e0d5304894693dull},
     {"remainder half waves", 0x4139c60c6fbaa48eull, 7982, 0xcca15809b92e654bull},
 };
 
