@@ -118,19 +118,57 @@ FileIdentity IdentityOf(const std::string& path) {
 
 }  // namespace
 
-std::string ResolveWriteTarget(const std::string& path) {
+namespace {
+
+// A link that another user left in a shared folder such as /tmp (sticky and writable by all)
+// is not followed for writing: the kernel refuses the same when opening such a link, and a
+// rename would otherwise bypass that protection and replace a file the link points to.
+bool PlantedByAnotherUser(const std::string& link) {
+  struct stat linkStatus {};
+  struct stat folderStatus {};
+  const std::string folder = FolderPart(link);
+  if (::lstat(link.c_str(), &linkStatus) != 0 ||
+      ::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) != 0)
+    return false;
+  const bool sharedFolder =
+      (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
+  return sharedFolder && linkStatus.st_uid != ::geteuid() &&
+         linkStatus.st_uid != folderStatus.st_uid;
+}
+
+// ResolveWriteTarget, telling also whether a link was refused on the way.
+std::string ResolveTarget(const std::string& path, bool& refused) {
   // The kernel's own limit on links followed in one lookup.
   constexpr int kMaxHops = 40;
+  refused = false;
   std::string current = path;
   std::vector<char> buffer(PATH_MAX);
   for (int hop = 0; hop < kMaxHops; ++hop) {
     const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-    if (length < 0 || static_cast<size_t>(length) >= buffer.size())
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
       return current;  // not a link (or unreadable): the name itself is the target
+    if (PlantedByAnotherUser(current)) {
+      refused = true;
+      return current;
+    }
     const std::string link(buffer.data(), static_cast<size_t>(length));
-    current = link.front() == '/' ? link : FolderPart(current) + link;
+    std::string next = link.front() == '/' ? link : FolderPart(current) + link;
+    // The kernel's own links, such as /dev/stdout -> /proc/self/fd/1 -> "pipe:[1234]", name
+    // nothing on a path: the link itself is what can be opened.
+    struct stat status {};
+    if (::lstat(next.c_str(), &status) != 0 && errno == ENOENT &&
+        ::stat(current.c_str(), &status) == 0)
+      return current;
+    current = std::move(next);
   }
   return current;  // a loop: the write reports it
+}
+
+}  // namespace
+
+std::string ResolveWriteTarget(const std::string& path) {
+  bool refused = false;
+  return ResolveTarget(path, refused);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -148,7 +186,11 @@ void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durability)
-    : path_(path), targetPath_(ResolveWriteTarget(path)), durability_(durability) {
+    : path_(path), durability_(durability) {
+  bool refused = false;
+  targetPath_ = ResolveTarget(path_, refused);
+  if (refused)
+    ThrowErrno(EACCES, path_);
   const std::string folder = FolderPart(targetPath_);
   const std::string name = NamePart(targetPath_);
   struct stat status {};

@@ -74,7 +74,10 @@ inline void WriteFileSafely(const std::string& path, const std::vector<uint8_t>&
 void CopyFileSafely(const std::string& from, const std::string& to);
 
 // The file a write to path would replace: symbolic links of the last component followed
-// (relative ones against the folder of the link), up to the system's limit of hops.
+// (relative ones against the folder of the link), up to the system's limit of hops. A link
+// that leads nowhere on a path (/dev/stdout on a pipe) is kept as it is. SafeFileWriter
+// refuses to follow a link that another user left in a shared folder such as /tmp (access
+// denied), as the kernel does when opening one.
 std::string ResolveWriteTarget(const std::string& path);
 
 // Whether a write to output would replace the existing file input, or two outputs would land

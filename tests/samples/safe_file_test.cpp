@@ -64,9 +64,18 @@ TEST(SafeFile, ReplacesTheTargetKeepingItsModeAndFollowingLinks) {
   EXPECT_TRUE(fs::is_symlink(folder.path() / "second"));
   EXPECT_EQ(NamesIn(folder.File("real")), std::set<std::string>{"target.rom"});
 
-  // A device takes the bytes directly and stays a device.
+  // A device takes the bytes directly and stays a device; so does a pipe reached through the
+  // kernel's link for a descriptor, which names no file ("pipe:[...]").
   WriteString("/dev/null", "gone");
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  WriteString("/proc/self/fd/" + std::to_string(ends[1]), "piped");
+  char got[8] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got), 5);
+  EXPECT_EQ(std::string(got), "piped");
+  ::close(ends[0]);
+  ::close(ends[1]);
   ::umask(oldMask);
 }
 
@@ -146,7 +155,26 @@ TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
   WriteString(longest, "fits");
   EXPECT_EQ(ReadBytes(longest), "fits");
 
-  if (geteuid() != 0) {
+  if (geteuid() == 0) {
+    // A link another user left in a shared folder (sticky, writable by all, as /tmp) is not
+    // followed: replacing what it points to is what the kernel's link protection prevents.
+    fs::create_directory(folder.path() / "shared");
+    ASSERT_EQ(::chmod(folder.File("shared").c_str(), 01777), 0);
+    const std::string planted = folder.File("shared/Plimtone.wav");
+    fs::create_symlink(existing, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 4242, 4242), 0);
+    try {
+      WriteString(planted, "data");
+      ADD_FAILURE() << "followed a planted link";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), planted + " へのアクセスは拒否されました。");
+    }
+    EXPECT_EQ(ReadBytes(existing), "kept");
+    // The same link of one's own is followed.
+    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
+    WriteString(planted, "mine");
+    EXPECT_EQ(ReadBytes(existing), "mine");
+  } else {
     // A read-only file is not replaced even though its folder would allow it.
     ASSERT_EQ(::chmod(existing.c_str(), 0444), 0);
     EXPECT_THROW(WriteString(existing, "new"), FileError);
