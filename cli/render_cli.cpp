@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
 #include <system_error>
 
 #include "cli/qt_settings.h"
+#include "document/patch_file.h"
 #include "document/platform.h"
+#include "samples/file_error.h"
 #include "samples/rom_folder.h"
+#include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 #include "ui/model/session.h"
 
@@ -129,6 +132,15 @@ struct Options {
   bool version = false;
 };
 
+// A ROM folder that exists must be a folder. A generator whose ROM name is empty reads the
+// folder's own path, so a regular file named here would be read as a sample ROM. A folder
+// that does not exist yet is fine: its ROM files are reported missing as for the desktop.
+bool RomDirUsable(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !fs::exists(status) || fs::is_directory(status);
+}
+
 // Returns an error text, or "" when the arguments are fine.
 std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   bool optionsEnded = false;
@@ -186,6 +198,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
     } else if (arg == "--rom-dir") {
       if (!value(v))
         return "--rom-dir needs a folder";
+      if (!RomDirUsable(v))
+        return "--rom-dir needs a folder: " + v + " is not one";
       o.romDir = v;
     } else if (arg == "--wave1" || arg == "--wave2") {
       if (!value(v))
@@ -212,22 +226,138 @@ std::string TitleOf(const std::string& patchPath) {
   return stem.empty() ? "patch" : stem;
 }
 
+// The outputs replace their files only when complete (samples/safe_file.h); a failure is
+// reported with the desktop program's message for its cause and leaves the old file as it was.
 bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t count,
                     std::ostream& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (int32_t i = 0; out && i < count; ++i) {
-    const uint32_t v = static_cast<uint32_t>(samples[i]);
-    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF),
-                           static_cast<char>((v >> 24) & 0xFF)};
-    out.write(bytes, 4);
-  }
-  out.close();
-  if (!out) {
-    err << "plimtone-render: cannot write " << path << "\n";
+  try {
+    SafeFileWriter file(path);
+    std::vector<uint8_t> chunk;
+    constexpr int32_t kChunkSamples = 16384;
+    chunk.reserve(4 * kChunkSamples);
+    for (int32_t i = 0; i < count; i += kChunkSamples) {
+      chunk.clear();
+      for (int32_t j = i; j < count && j < i + kChunkSamples; ++j) {
+        const uint32_t v = static_cast<uint32_t>(samples[j]);
+        chunk.insert(chunk.end(),
+                     {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
+                      static_cast<uint8_t>((v >> 16) & 0xFF), static_cast<uint8_t>(v >> 24)});
+      }
+      file.Write(chunk.data(), chunk.size());
+    }
+    file.Commit();
+  } catch (const FileError& error) {
+    err << "plimtone-render: " << error.what() << "\n";
     return false;
   }
   return true;
+}
+
+bool CopyRenderedWav(const std::string& playPath, const std::string& target, std::ostream& err) {
+  try {
+    CopyFileSafely(playPath, target);
+  } catch (const FileError& error) {
+    err << "plimtone-render: " << error.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// A file the run reads, which no output may replace.
+struct RunInput {
+  std::string what;  // "the input patch", ...
+  std::string path;
+};
+
+std::vector<RunInput> InputsOfRun(const Options& o, const std::string& romFolder) {
+  std::vector<RunInput> inputs;
+  for (int g = 0; g < 2; ++g) {
+    if (o.wave[g])
+      inputs.push_back({"generator " + std::to_string(g + 1) + "'s WaveIn source", *o.wave[g]});
+  }
+  for (const std::string& patch : o.patches) {
+    inputs.push_back({"the input patch", patch});
+    // The sample ROM files a patch names are read at its render. Only regular files are
+    // looked into: a pipe would block, and anything else is refused when opened.
+    std::error_code ec;
+    if (!fs::is_regular_file(patch, ec))
+      continue;
+    try {
+      const PatchDecodeResult decoded = DecodePatchFile(ReadFileBytes(patch));
+      if (decoded.status != PatchDecodeStatus::Ok)
+        continue;
+      for (const std::string& stored : decoded.patch.romName) {
+        const std::string name = RomFileNameOnly(stored);
+        if (!name.empty())
+          inputs.push_back({"the sample ROM", JoinRomPath(romFolder, name)});
+      }
+    } catch (const FileError&) {
+      // Reported when the patch is opened for its render.
+    }
+  }
+  return inputs;
+}
+
+// Refuses, before anything is rendered, a run that would write over one of its own inputs or
+// write two outputs to one file (two patches of the same name into one folder, a dump on top
+// of a WAV file). Files are compared by device and inode, so another spelling or a link is
+// caught too. Returns the exit code, or 0 when the run may go on.
+int RefuseCollidingOutputs(const Options& o, const std::string& romFolder,
+                           const std::function<std::string(const std::string&)>& outputFor,
+                           const std::function<std::string(const std::string&)>& dumpFor,
+                           std::ostream& err) {
+  struct RunOutput {
+    std::string kind;    // "WAV file" or "int32 dump"
+    std::string source;  // the patch it comes from
+    std::string path;
+  };
+  std::vector<RunOutput> outputs;
+  std::vector<std::string> patches = o.patches;
+  if (patches.empty())
+    patches.push_back("");
+  for (const std::string& patch : patches) {
+    const std::string source = patch.empty() ? std::string("the reset patch") : patch;
+    outputs.push_back({"WAV file", source, outputFor(patch)});
+    if (o.dump)
+      outputs.push_back({"int32 dump", source, dumpFor(patch)});
+  }
+
+  // A folder named with a trailing separator must be there: the output would be a file in it.
+  std::error_code ec;
+  for (const RunOutput& output : outputs) {
+    if (!output.path.empty() && output.path.back() == '/' && !fs::is_directory(output.path, ec)) {
+      err << "plimtone-render: the output folder " << output.path << " does not exist\n";
+      return 1;
+    }
+  }
+
+  const std::vector<RunInput> inputs = InputsOfRun(o, romFolder);
+  for (const RunOutput& output : outputs) {
+    for (const RunInput& input : inputs) {
+      if (SameFile(output.path, input.path)) {
+        err << "plimtone-render: the " << output.kind << " " << output.path << " would overwrite "
+            << input.what << " " << input.path << "; nothing was rendered\n";
+        return 2;
+      }
+    }
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (size_t j = i + 1; j < outputs.size(); ++j) {
+      if (!SameFile(outputs[i].path, outputs[j].path))
+        continue;
+      const RunOutput& a = outputs[i];
+      const RunOutput& b = outputs[j];
+      err << "plimtone-render: ";
+      if (a.kind == b.kind)
+        err << "the " << a.kind << "s of " << a.source << " and " << b.source;
+      else
+        err << "the " << a.kind << " of " << a.source << " and the " << b.kind << " of "
+            << b.source;
+      err << " would both be written to " << a.path << "; nothing was rendered\n";
+      return 2;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -280,6 +410,9 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       return (fs::path(*o.dump) / (TitleOf(patch) + ".int32")).string();
     return *o.dump;
   };
+  const std::string romFolder = o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
+  if (const int refused = RefuseCollidingOutputs(o, romFolder, outputFor, dumpFor, err))
+    return refused;
 
   RunFolder runFolder(environment.tempRoot);
   if (runFolder.path().empty()) {
@@ -307,7 +440,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
                            fileOps,
                            progress,
                            runFolder.path() + "/",
-                           o.romDir ? *o.romDir : RomFolderPath(environment.programFolder),
+                           romFolder,
                            environment.programPath,
                            {},
                            o.seed ? &FixedSeconds : nullptr};
@@ -359,10 +492,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       ++failures;
       continue;
     }
-    const std::string target = outputFor(patch);
-    fs::copy_file(playPath, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      err << "plimtone-render: cannot write " << target << ": " << ec.message() << "\n";
+    if (!CopyRenderedWav(playPath, outputFor(patch), err)) {
       ++failures;
       continue;
     }

@@ -1,5 +1,7 @@
 // Runs the real plimtone-render program and compares what it writes with what one run of the
 // program's session previews for the same patch and settings.
+#include "cli/render_cli.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +13,14 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <sstream>
 
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
 #include "engine/envelope_math.h"
 #include "fakes.h"
+#include "tests/support/failing_disk.h"
 #include "ui/model/session.h"
 
 namespace plim {
@@ -518,6 +523,163 @@ TEST_F(RenderCliTest, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
     EXPECT_NE(r.exitCode, 0) << args[0];
     EXPECT_FALSE(r.err.empty()) << args[0];
   }
+}
+
+// Every file under folder with its bytes (the program's stderr excepted), to show that a
+// refused run changed nothing.
+std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().filename() != "stderr.txt")
+      files[entry.path().string()] = ReadAll(entry.path().string());
+  }
+  return files;
+}
+
+TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
+  const std::string song = EveryStagePatch("song.pl2", 3, 50);
+  // A patch whose generator 1 plays the sample ROM bell.rom from the rom folder.
+  StoredPatch stored = DecodePatch(ReadAll(song)).patch;
+  stored.romName[0] = "bell.rom";
+  const std::string ringing = temp / "ringing.pl2";
+  WriteAll(ringing, EncodePatch(stored));
+  fs::create_directories(temp / "roms");
+  const std::string bell = temp / "roms/bell.rom";
+  WriteAll(bell, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
+  const std::string wave = temp / "source.wav";
+  std::vector<int32_t> ramp(100, 1 << 24);
+  std::vector<int16_t> scratch(ramp.size());
+  WriteWaveFile(wave, ramp.data(), 100, scratch.data());
+  fs::create_symlink("song.pl2", temp / "link.wav");
+  fs::create_directories(temp / "a");
+  fs::create_directories(temp / "b");
+  fs::copy_file(song, temp / "a/x.pl2");
+  fs::copy_file(ringing, temp / "b/x.pl2");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"-o", song, song}, "the WAV file " + song + " would overwrite the input patch " + song},
+      {{"-o", temp / "./song.pl2", song}, "would overwrite the input patch " + song},
+      {{"-o", temp / "a/../song.pl2", song}, "would overwrite the input patch " + song},
+      {{"-o", temp / "link.wav", song}, "would overwrite the input patch " + song},
+      {{"--dump-int32", song, "-o", temp / "out.wav", song},
+       "the int32 dump " + song + " would overwrite the input patch " + song},
+      {{"--wave1", wave, "-o", wave, song}, "would overwrite generator 1's WaveIn source " + wave},
+      {{"--wave2", wave, "--dump-int32", wave, "-o", temp / "out.wav", song},
+       "the int32 dump " + wave + " would overwrite generator 2's WaveIn source " + wave},
+      {{"--rom-dir", temp / "roms", "-o", bell, ringing},
+       "would overwrite the sample ROM " + (temp / "roms/bell.rom")},
+      {{"-o", temp / "out.wav", "--dump-int32", temp / "./out.wav", song},
+       "the WAV file of " + song + " and the int32 dump of " + song + " would both be written to " +
+           (temp / "out.wav")},
+      {{"-o", temp / "renders", temp / "a/x.pl2", temp / "b/x.pl2"},
+       "the WAV files of " + (temp / "a/x.pl2") + " and " + (temp / "b/x.pl2") +
+           " would both be written to " + (temp / "renders/x.wav")},
+  };
+  for (const Case& c : cases) {
+    const auto before = Snapshot(temp.path());
+    std::vector<std::string> args = {"--max-size", "4410", "--seed", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << c.message << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message + "; nothing was rendered"), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(temp.path()), before) << c.message;
+    EXPECT_TRUE(fs::is_symlink(temp / "link.wav"));
+  }
+
+  // The same names without a clash render as usual.
+  const RunResult r =
+      Run({"--max-size", "4410", "--seed", "1", "-o", temp / "renders", temp / "a/x.pl2", song});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(temp / "renders/x.wav"));
+  EXPECT_TRUE(fs::exists(temp / "renders/song.wav"));
+}
+
+TEST_F(RenderCliTest, AMissingOutputFolderAndAFileAsRomFolderAreNamedAsSuch) {
+  const RunResult folder = Run({"--seed", "1", "-o", "newdir/"});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.err, "plimtone-render: the output folder newdir/ does not exist\n");
+  EXPECT_FALSE(fs::exists(temp / "newdir"));
+
+  // A generator with no ROM name would read the folder's own path.
+  const std::string notAFolder = temp / "roms.txt";
+  WriteAll(notAFolder, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
+  const RunResult rom = Run({"--seed", "1", "--rom-dir", notAFolder, "-o", temp / "r.wav"});
+  EXPECT_EQ(rom.exitCode, 2);
+  EXPECT_EQ(rom.err.rfind(
+                "plimtone-render: --rom-dir needs a folder: " + notAFolder + " is not one\n", 0),
+            0u)
+      << rom.err;
+  EXPECT_FALSE(fs::exists(temp / "r.wav"));
+}
+
+// The in-process run shares the write seam with the test.
+int RenderInProcess(const std::vector<std::string>& args, const fs::path& folder,
+                    std::string& errors) {
+  std::ostringstream out;
+  std::ostringstream err;
+  CliEnvironment environment{(folder / "plimtone-render").string(), folder.string(),
+                             (folder / "tmp").string()};
+  const int code = RunRenderCli(args, environment, out, err);
+  errors = err.str();
+  return code;
+}
+
+TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
+  const std::string old = "the render of last week";
+  const std::string oldDump = "its samples";
+  const fs::path outFolder = temp / "out";
+  fs::create_directories(outFolder);
+  const std::string wav = (outFolder / "x.wav").string();
+  const std::string dump = (outFolder / "x.int32").string();
+  const std::string diskFull = " へのアクセス中にディスクがいっぱいになりました。";
+
+  // The write call fails once the disk is full: always available.
+  for (const std::string& target : {wav, dump}) {
+    WriteAll(wav, {old.begin(), old.end()});
+    WriteAll(dump, {oldDump.begin(), oldDump.end()});
+    std::string errors;
+    int code = 0;
+    {
+      FailingWrites full(100, ENOSPC, outFolder.string());  // fills up after the header
+      const std::vector<std::string> args =
+          target == wav ? std::vector<std::string>{"--max-size", "4410",   "--general-pitch",
+                                                   "3",          "--seed", "1",
+                                                   "-o",         wav}
+                        : std::vector<std::string>{"--max-size",
+                                                   "4410",
+                                                   "--general-pitch",
+                                                   "3",
+                                                   "--seed",
+                                                   "1",
+                                                   "-o",
+                                                   temp / "fine.wav",
+                                                   "--dump-int32",
+                                                   dump};
+      code = RenderInProcess(args, temp.path(), errors);
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(errors, "plimtone-render: " + target + diskFull + "\n");
+    EXPECT_EQ(ReadAll(wav), std::vector<uint8_t>(old.begin(), old.end()));
+    EXPECT_EQ(ReadAll(dump), std::vector<uint8_t>(oldDump.begin(), oldDump.end()));
+    EXPECT_EQ(NamesIn(outFolder.string()), (std::set<std::string>{"x.int32", "x.wav"}));
+  }
+
+  // A real small disk, where the test may mount one.
+  SmallDisk disk;
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.reason();
+  const std::string onDisk = disk.File("x.wav");
+  WriteAll(onDisk, {old.begin(), old.end()});
+  disk.FillUp();
+  const RunResult r = Run({"--max-size", "44100", "--seed", "1", "-o", onDisk});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "plimtone-render: " + onDisk + diskFull + "\n");
+  EXPECT_EQ(ReadAll(onDisk), std::vector<uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "x.wav"}));
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ QString QtKey(const std::string& section, const std::string& key) {
 
 }  // namespace
 
+// QSettings already writes plimtone.ini the way every other file of the program is written:
+// Qt 6.4 saves the INI file through QSaveFile, a temporary file in the same folder that is
+// flushed and renamed over plimtone.ini only when complete (an unnamed O_TMPFILE, linked and
+// renamed, under Linux), so a full disk leaves the previous settings as they were and sync()
+// reports QSettings::AccessError.
 QtSettingsSource::QtSettingsSource()
     : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("plimtone")) {}
 
