@@ -187,6 +187,12 @@ class Widgets : public QObject {
     works = false;
     home->click();
     QCOMPARE(messages.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+
+    // The desktop opener, here a program that always fails: its exit status is seen.
+    RecordingMessages seen;
+    CAboutDlg real(DesktopUrlOpener(QStringLiteral("false")), seen);
+    real.findChild<QPushButton*>("button1031")->click();
+    QTRY_COMPARE(seen.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
   }
 };
 
