@@ -126,9 +126,10 @@ class PlatformAdapters : public QObject {
     QVERIFY(InstallJapaneseQtTranslations(*qobject_cast<QApplication*>(qApp)));
     QMessageBox box(QMessageBox::Question, "Plimtone", "?",
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(QString::fromUtf8("はい")),
-             qPrintable(box.button(QMessageBox::Yes)->text()));
-    QVERIFY(box.button(QMessageBox::No)->text().startsWith(QString::fromUtf8("いいえ")));
+    // Japanese puts the mnemonic letter in brackets after the word.
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QString::fromUtf8("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
   }
 
   void associationWritesMimePackageAndDesktopEntry() {

@@ -371,8 +371,8 @@ class TonekilnDialogTest : public QObject {
     QVERIFY(plim::InstallJapaneseQtTranslations(*qobject_cast<QApplication*>(qApp)));
     QMessageBox box(QMessageBox::Question, U("Tonekiln"), U("?"),
                     QMessageBox::Yes | QMessageBox::No);
-    QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(U("はい")),
-             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), U("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), U("いいえ(&N)"));
   }
 
   void exitAndEscapeClose() {
