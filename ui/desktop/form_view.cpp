@@ -304,7 +304,7 @@ void CPlimtoneView::Build() {
   // one as well would make Enter on it preview twice.
   preview->setAutoDefault(false);
   // The menu bar's "プレビュー再生(&P)" and "Waveファイル保存(&W)..." own Alt+P and Alt+W and
-  // issue the same commands; a second owner of each key would make both keys ambiguous, and an
+  // run the same commands; a second owner of each key would make both keys ambiguous, and an
   // ambiguous key does nothing. The buttons keep the underlined letters.
   preview->setShortcut(QKeySequence());
   waveOut->setShortcut(QKeySequence());
