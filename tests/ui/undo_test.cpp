@@ -328,11 +328,11 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     s->runState().random.Seed(seed);
     s->Randomize(RandomizeGroup::All);
+    s->RunPostedPreview();
     f.OnFilterTabSelected(seed % 2);
     // A switch clicked just before is kept, not written back from stale form values.
     f.OnCheckClicked(ids::kGen1Reverse, !f.check(ids::kGen1Reverse).checked);
     f.OnMixClicked(static_cast<int32_t>(seed % 8));
-    s->RunPostedPreview();
     const FormState before = f.CaptureState();
     const auto filtersBefore = s->document().filters();
     const auto sourcesBefore = s->document().sources();
@@ -420,6 +420,18 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
   EXPECT_GT(resoMoves[1], 0);
   EXPECT_GT(ampLevelMoves, 0);
   EXPECT_GT(hiddenFilterMoves, 0);
+}
+
+TEST_F(UndoTest, RandomizingOneGroupKeepsTheSwitchesJustClicked) {
+  auto s = NewSession();
+  FormModel& f = s->form();
+  f.OnCheckClicked(ids::kGen1Reverse, true);
+  f.OnCheckClicked(ids::kOptOneBit, true);
+  f.OnMixClicked(3);
+  s->Randomize(RandomizeGroup::Dist);
+  EXPECT_TRUE(f.check(ids::kGen1Reverse).checked);
+  EXPECT_TRUE(f.check(ids::kOptOneBit).checked);
+  EXPECT_EQ(f.mixSelection(), 3);
 }
 
 TEST_F(UndoTest, VaryTakesItsDrawsInTheDocumentedOrder) {
