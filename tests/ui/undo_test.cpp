@@ -195,6 +195,10 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly) {
     ASSERT_TRUE(s->Undo());
     EXPECT_TRUE(s->previewPosted());  // the restored sound is heard
     EXPECT_EQ(Render(*s), before);
+    // The number edits show their sliders again, typing included.
+    for (const FormModel::NumberEdit& e : FormModel::kNumberEdits)
+      EXPECT_EQ(s->form().editText(e.edit),
+                std::to_string(s->form().slider(e.slider).position - e.offset));
     EXPECT_EQ(s->document().title(), titleBefore);
     ASSERT_TRUE(s->Redo());
     EXPECT_EQ(Render(*s), after);

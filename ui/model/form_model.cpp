@@ -143,7 +143,9 @@ void FormModel::SetMixControl(int32_t index) {
 }
 
 void FormModel::SetEditText(int32_t id, const std::string& text) {
-  edits_.at(id) = text;
+  std::string& shown = edits_.at(id);
+  typedOver_.try_emplace(id, shown);
+  shown = text;
 }
 
 void FormModel::RequestFocus(int32_t id) {
@@ -212,6 +214,7 @@ void FormModel::WriteForm() {
   for (int32_t id : kCheckIds)
     checks_[id].checked = values_.checks[id] != 0;
   edits_[ids::kLengthDisplay] = FormatLength(values_.lengthSeconds);
+  typedOver_.clear();
   NotifyChanged();
 }
 
@@ -390,7 +393,8 @@ void FormModel::CommitTypedNumber(int32_t editId) {
     if (e.edit != editId)
       continue;
     const Step step(*this);
-    ReadForm();
+    if (ReadForm())
+      typedOver_.erase(e.edit);  // a refused number stays typing
     const int32_t members[4] = {values_.gen1Fine, values_.gen1Pitch, values_.gen2Pitch,
                                 values_.gen2Fine};
     SetSliderPosition(e.slider, members[k] + e.offset);
@@ -587,6 +591,8 @@ FormState FormModel::CaptureState() const {
   state.combos = combos_;
   state.buttons = buttons_;
   state.edits = edits_;
+  for (const auto& [id, text] : typedOver_)
+    state.edits[id] = text;
   state.mixSelection = mixSelection_;
   state.activeFilterTab = activeFilterTab_;
   state.filterTabs = filterTabs_;
@@ -602,6 +608,7 @@ void FormModel::RestoreState(const FormState& state) {
   combos_ = state.combos;
   buttons_ = state.buttons;
   edits_ = state.edits;
+  typedOver_.clear();
   mixSelection_ = state.mixSelection;
   activeFilterTab_ = state.activeFilterTab;
   filterTabs_ = state.filterTabs;

@@ -183,6 +183,7 @@ class FormModel {
   void SetCheckControl(int32_t id, bool checked);
   void SelectComboItem(int32_t id, int32_t index);  // outside the list: no selection
   void SetMixControl(int32_t index);                // outside 0..7: no button selected
+  // Typing: the text counts once it is committed (CommitTypedNumber) or the form is written.
   void SetEditText(int32_t id, const std::string& text);
   void RequestFocus(int32_t id);
   void NotifyChanged();
@@ -268,6 +269,9 @@ class FormModel {
   FormValues values_;
   int32_t lastFocusRequest_ = 0;
   int32_t pressedSlider_ = 0;  // the slider being dragged, 0 for none
+  // Edits holding typing not committed yet, with the text they showed before it. The undo
+  // history keeps that text: typing becomes part of the patch only when committed.
+  std::map<int32_t, std::string> typedOver_;
 };
 
 }  // namespace plim
