@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -67,6 +68,7 @@ class CPlimtoneView : public QWidget {
   CEnvelopeEditor* AddEditor(int32_t id, EnvelopeEditorModel& editor, int x, int y);
   void InstallFilters();
   void OnEditFocusLost(int32_t id);
+  bool LeavesUndoKeyToWindow(QObject* watched, QKeyEvent* key) const;
 
   FormModel& model_;
   std::map<int32_t, QWidget*> controls_;
