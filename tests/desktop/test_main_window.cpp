@@ -404,6 +404,7 @@ class MainWindow : public QObject {
     QCOMPARE(pitch->text(), QString("0"));
 
     // The tenth randomize item, key V: one step, previewed; switching tabs is none.
+    QTRY_VERIFY(!h.session().previewPosted());  // the undos' previews have played
     const size_t plays = h.sound.playCount();
     const size_t before = h.session().history().undoCount();
     volume->setFocus();
@@ -411,6 +412,15 @@ class MainWindow : public QObject {
     QTRY_COMPARE(h.sound.playCount(), plays + 1);
     h.control<QTabWidget>(ids::kFilterTab)->setCurrentIndex(1);
     QCOMPARE(h.session().history().undoCount(), before + 1);
+
+    // Undoing File New brings back the saved patch's title.
+    h.dialogs.savePaths.push_back(h.path("kept.pl2"));
+    h.frame->ExecuteCommand(ids::kCmdFileSave);
+    h.frame->ExecuteCommand(ids::kCmdFileNew);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
+    h.frame->ExecuteCommand(ids::kCmdEditUndo);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - kept.pl2"));
+    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 1);
   }
 
   void previewButtonAndEnterRenderAndPlay() {
