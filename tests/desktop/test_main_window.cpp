@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -279,8 +280,8 @@ class MainWindow : public QObject {
     QStringList bar;
     for (QAction* a : h.frame->menuBar()->actions())
       bar << a->text();
-    QCOMPARE(bar, QStringList({"ファイル(&F)", "Waveファイル保存(&W)...", "プレビュー再生(&P)",
-                               "ランダマイズ(&R)", "ヘルプ(&H)"}));
+    QCOMPARE(bar, QStringList({"ファイル(&F)", "編集(&E)", "Waveファイル保存(&W)...",
+                               "プレビュー再生(&P)", "ランダマイズ(&R)", "ヘルプ(&H)"}));
     auto menuTexts = [&](int index) {
       QStringList texts;
       for (QAction* a : h.frame->menuBar()->actions()[index]->menu()->actions())
@@ -291,11 +292,12 @@ class MainWindow : public QObject {
              QStringList({"新規作成(&N)\tCtrl+N", "開く(&O)...\tCtrl+O", "上書き保存(&S)\tCtrl+S",
                           "名前を付けて保存(&A)...", "-", "最新のファイル", "-",
                           "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
-    QCOMPARE(menuTexts(3),
+    QCOMPARE(menuTexts(1), QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"}));
+    QCOMPARE(menuTexts(4),
              QStringList({"全てのパラメータ(&A)", "Long以外のパラメータ(&L)", "Generatorのみ(&G)",
                           "Mixのみ(&M)", "Optionのみ(&O)", "Editのみ(&E", "Filterのみ(&F)",
-                          "Ampのみ(&A)", "Distのみ(&D)"}));
-    QCOMPARE(menuTexts(4),
+                          "Ampのみ(&A)", "Distのみ(&D)", "-", "少しだけ変える(&V)"}));
+    QCOMPARE(menuTexts(5),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));
 
@@ -315,6 +317,112 @@ class MainWindow : public QObject {
     QStatusTipEvent clear{QString()};
     QApplication::sendEvent(h.frame.get(), &clear);
     QCOMPARE(h.frame->statusText(), QString("レディ"));
+  }
+
+  void editMenuUndoesAndRedoesEachChangeOnce() {
+    Harness h;
+    h.ShowActive();
+    QAction* undo = h.frame->action(ids::kCmdEditUndo);
+    QAction* redo = h.frame->action(ids::kCmdEditRedo);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    undo->showStatusText(h.frame.get());
+    QCOMPARE(h.frame->statusText(), QString("直前の変更を元に戻す"));
+    redo->showStatusText(h.frame.get());
+    QCOMPARE(h.frame->statusText(), QString("元に戻した変更をやり直す"));
+    h.frame->action(ids::kCmdVary)->showStatusText(h.frame.get());
+    QCOMPARE(h.frame->statusText(), QString("今の音を少しだけ変化させる"));
+
+    // A click on a check box is a step; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z walk through it, and
+    // each restored sound is previewed.
+    QCheckBox* rev = h.control<QCheckBox>(ids::kGen1Reverse);
+    QTest::mouseClick(rev, Qt::LeftButton);
+    QVERIFY(rev->isChecked());
+    QVERIFY(undo->isEnabled());
+    QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!rev->isChecked());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTRY_COMPARE(h.sound.playCount(), size_t{1});
+    QTest::keyClick(volume, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(rev->isChecked());
+    QVERIFY(!redo->isEnabled());
+    QTRY_COMPARE(h.sound.playCount(), size_t{2});
+    QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(rev->isChecked());
+
+    // A slider moved by a key is one step; dragged from press to release, one step as well.
+    const size_t steps = h.session().history().undoCount();
+    QTest::keyClick(volume, Qt::Key_Left);
+    QCOMPARE(volume->value(), 99);
+    QCOMPARE(h.session().history().undoCount(), steps + 1);
+    QStyleOptionSlider option;
+    option.initFrom(volume);
+    option.orientation = Qt::Horizontal;
+    option.minimum = volume->minimum();
+    option.maximum = volume->maximum();
+    option.sliderPosition = option.sliderValue = volume->value();
+    const QPoint handle =
+        volume->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, volume)
+            .center();
+    QTest::mousePress(volume, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(volume, handle - QPoint(15, 0));
+    QTest::mouseMove(volume, handle - QPoint(30, 0));
+    QTest::mouseRelease(volume, Qt::LeftButton, {}, handle - QPoint(30, 0));
+    QVERIFY(volume->value() < 90);
+    QCOMPARE(h.session().history().undoCount(), steps + 2);
+    QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(volume->value(), 99);
+    QCOMPARE(h.form().slider(ids::kGen1Volume).position, 99);
+
+    // Typing not yet committed in a number edit is the edit's own to undo; once there is none,
+    // Ctrl+Z in the edit undoes the last patch step.
+    QLineEdit* pitch = h.control<QLineEdit>(ids::kGen1PitchEdit);
+    pitch->setFocus();
+    pitch->selectAll();
+    QTest::keyClicks(pitch, "-7");
+    QCOMPARE(pitch->text(), QString("-7"));
+    QTest::keyClick(pitch, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pitch->text(), QString("0"));
+    QCOMPARE(volume->value(), 99);
+    QCOMPARE(h.session().history().undoCount(), steps + 1);
+    QTest::keyClick(pitch, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(volume->value(), 100);
+    QCOMPARE(h.session().history().undoCount(), steps);
+
+    // A committed number: Ctrl+Z back in its edit undoes the step, not the typing.
+    pitch->setFocus();
+    pitch->selectAll();
+    QTest::keyClicks(pitch, "-12");
+    volume->setFocus();
+    QCOMPARE(h.control<QSlider>(ids::kGen1PitchSlider)->value(), 84);
+    pitch->setFocus();
+    QTest::keyClick(pitch, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(h.control<QSlider>(ids::kGen1PitchSlider)->value(), 96);
+    QCOMPARE(pitch->text(), QString("0"));
+
+    // The tenth randomize item, key V: one step, previewed; switching tabs is none.
+    QTRY_VERIFY(!h.session().previewPosted());  // the undos' previews have played
+    const size_t plays = h.sound.playCount();
+    const size_t before = h.session().history().undoCount();
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_V);
+    QTRY_COMPARE(h.sound.playCount(), plays + 1);
+    h.control<QTabWidget>(ids::kFilterTab)->setCurrentIndex(1);
+    QCOMPARE(h.session().history().undoCount(), before + 1);
+
+    // Undoing File New brings back the saved patch's title.
+    h.dialogs.savePaths.push_back(h.path("kept.pl2"));
+    h.frame->ExecuteCommand(ids::kCmdFileSave);
+    h.frame->ExecuteCommand(ids::kCmdFileNew);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
+    h.frame->ExecuteCommand(ids::kCmdEditUndo);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - kept.pl2"));
+    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 1);
   }
 
   void previewButtonAndEnterRenderAndPlay() {

@@ -33,6 +33,9 @@ inline constexpr CommandText kCommandTexts[] = {
     {ids::kCmdAbout, "プログラムの情報、バージョンそして著作権を表示", "バージョン情報"},
     {ids::kCmdAppExit, "アプリケーションを終了し、ファイルの保存を指示", "終了"},
     {ids::kCmdHelpPage, "Plimtoneの開発情報ページを開きます。", ""},
+    {ids::kCmdEditUndo, "直前の変更を元に戻す", "元に戻す"},
+    {ids::kCmdEditRedo, "元に戻した変更をやり直す", "やり直し"},
+    {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
 };
 
 inline constexpr const char* kRecentFileStatus = "指定のファイルを開く";
@@ -68,6 +71,16 @@ inline constexpr RandomizeItem kRandomizeItems[] = {
     {ids::kCmdRandomAmp, "Ampのみ(&A)", "A"},
     {ids::kCmdRandomDist, "Distのみ(&D)", "D"},
 };
+
+// The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
+inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
+
+// The "編集(&E)" menu; Ctrl+Shift+Z redoes as well.
+inline constexpr const char* kEditMenuText = "編集(&E)";
+inline constexpr const char* kUndoMenuText = "元に戻す(&U)\tCtrl+Z";
+inline constexpr const char* kRedoMenuText = "やり直し(&R)\tCtrl+Y";
+inline constexpr const char* kUndoKey = "Ctrl+Z";
+inline constexpr const char* kRedoKeys[] = {"Ctrl+Y", "Ctrl+Shift+Z"};
 
 inline constexpr int kRecentFileCount = 9;
 inline constexpr int kRecentFileDisplayLength = 30;

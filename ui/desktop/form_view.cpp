@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <cmath>
 
+#include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
 
@@ -86,6 +87,10 @@ QSlider* CPlimtoneView::AddSlider(int32_t id, int x, int y, int w, int h) {
   slider->setSingleStep(1);
   connect(slider, &QSlider::valueChanged, this,
           [this, id](int value) { model_.OnSliderScrolled(id, value); });
+  // A drag is one undo step from press to release; keyboard, wheel and groove clicks make a
+  // step of each move.
+  connect(slider, &QSlider::sliderPressed, this, [this, id] { model_.OnSliderPressed(id); });
+  connect(slider, &QSlider::sliderReleased, this, [this, id] { model_.OnSliderReleased(id); });
   sliders_[id] = slider;
   controls_[id] = slider;
   return slider;
@@ -404,6 +409,26 @@ void CPlimtoneView::OnEditFocusLost(int32_t id) {
   committing_ = true;
   model_.CommitTypedNumber(id);
   committing_ = false;
+  // Committed typing is no longer the edit's own to undo: setting the text empties the edit's
+  // undo buffer, so Ctrl+Z in it now undoes patch steps.
+  if (QLineEdit* edit = edits_[id])
+    edit->setText(edit->text());
+}
+
+bool CPlimtoneView::LeavesUndoKeyToWindow(QObject* watched, QKeyEvent* key) const {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || edit->isReadOnly())
+    return false;
+  // While the edit holds typing of its own, the keys undo and redo that typing, as in any
+  // text box; otherwise the window's Undo and Redo take them.
+  const QKeySequence pressed(key->keyCombination());
+  if (pressed == QKeySequence(QString::fromLatin1(kUndoKey)))
+    return !edit->isUndoAvailable();
+  for (const char* redo : kRedoKeys) {
+    if (pressed == QKeySequence(QString::fromLatin1(redo)))
+      return !edit->isRedoAvailable();
+  }
+  return false;
 }
 
 bool CPlimtoneView::IsSingleKeyAccelerator(const QKeyEvent& key) const {
@@ -429,6 +454,9 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
   if (widget == nullptr || widget->window() != window())
     return false;  // e.g. the open list of a drop-down: a window of its own
   switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Filtered without being accepted, the key goes on to the window's shortcuts.
+      return LeavesUndoKeyToWindow(watched, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* mouse = static_cast<QMouseEvent*>(event);

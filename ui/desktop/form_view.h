@@ -71,6 +71,7 @@ class CPlimtoneView : public QWidget {
   // True when the key is the shortcut of one of the window's actions and carries no Ctrl,
   // Alt or Meta (a single key, perhaps with Shift).
   bool IsSingleKeyAccelerator(const QKeyEvent& key) const;
+  bool LeavesUndoKeyToWindow(QObject* watched, QKeyEvent* key) const;
 
   FormModel& model_;
   std::map<int32_t, QWidget*> controls_;

@@ -154,6 +154,13 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
         this, [this] { session_->RunPostedPreview(); }, Qt::QueuedConnection);
   };
 
+  // A step made, undone or redone: the Edit menu follows, and the title (Open and New are
+  // steps too).
+  session_->onHistoryChanged = [this] {
+    UpdateCommandStates();
+    UpdateTitle();
+  };
+
   view_ = new CPlimtoneView(session_->form(), this);
   setCentralWidget(view_);
   progress_.setBar(view_->progressBar());
@@ -189,6 +196,7 @@ CMainFrame::~CMainFrame() {
   // The form's model goes with the session; the view must not call it any more.
   session_->form().onChanged = nullptr;
   session_->form().onFocusRequest = nullptr;
+  session_->onHistoryChanged = nullptr;
 }
 
 QAction* CMainFrame::MakeAction(int32_t command, const QString& text) {
@@ -222,12 +230,19 @@ void CMainFrame::CreateMenus() {
   connect(fileMenu_, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
   UpdateRecentMenu();
 
+  QMenu* edit = menuBar()->addMenu(Q(kEditMenuText));
+  edit->addAction(MakeAction(ids::kCmdEditUndo, Q(kUndoMenuText)));
+  edit->addAction(MakeAction(ids::kCmdEditRedo, Q(kRedoMenuText)));
+  connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+
   menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
   menuBar()->addAction(MakeAction(ids::kCmdPreview, Q("プレビュー再生(&P)")));
 
   QMenu* random = menuBar()->addMenu(Q("ランダマイズ(&R)"));
   for (const RandomizeItem& item : kRandomizeItems)
     random->addAction(MakeAction(item.id, Q(item.menuText)));
+  random->addSeparator();
+  random->addAction(MakeAction(kVaryItem.id, Q(kVaryItem.menuText)));
 
   QMenu* help = menuBar()->addMenu(Q("ヘルプ(&H)"));
   help->addAction(MakeAction(ids::kCmdHelpPage, Q("オンラインヘルプ(&H)...")));
@@ -281,6 +296,10 @@ void CMainFrame::CreateAccelerators() {
       {"Ctrl+N", ids::kCmdFileNew}, {"Ctrl+O", ids::kCmdFileOpen}, {"Ctrl+S", ids::kCmdFileSave}};
   for (const RandomizeItem& item : kRandomizeItems)
     keys.push_back({item.key, item.id});
+  keys.push_back({kVaryItem.key, kVaryItem.id});
+  keys.push_back({kUndoKey, ids::kCmdEditUndo});
+  for (const char* key : kRedoKeys)
+    keys.push_back({key, ids::kCmdEditRedo});
   // Separate actions: the menu items show their own texts, and every path issues the same
   // command number.
   for (const Accelerator& a : keys) {
@@ -335,6 +354,10 @@ void CMainFrame::UpdateRecentMenu() {
 void CMainFrame::UpdateCommandStates() {
   if (QAction* exit = action(ids::kCmdAppExit))
     exit->setEnabled(session_->ExitEnabled());
+  if (QAction* undo = action(ids::kCmdEditUndo))
+    undo->setEnabled(session_->CanUndo());
+  if (QAction* redo = action(ids::kCmdEditRedo))
+    redo->setEnabled(session_->CanRedo());
   for (int32_t command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2, ids::kCmdRomG1, ids::kCmdRomG2}) {
     if (QAction* a = action(command))
       a->setChecked(session_->form().IsSourceCommandChecked(command));
@@ -375,6 +398,15 @@ bool CMainFrame::ExecuteCommand(int32_t command) {
       case ids::kCmdAppExit:
         if (session_->ExitEnabled())
           close();
+        break;
+      case ids::kCmdEditUndo:
+        session_->Undo();
+        break;
+      case ids::kCmdEditRedo:
+        session_->Redo();
+        break;
+      case ids::kCmdVary:
+        session_->Vary();
         break;
       case ids::kCmdPreview:
         session_->Preview();

@@ -82,6 +82,8 @@ void EnvelopeEditorModel::MoveStep(int32_t px, int32_t py) {
 }
 
 void EnvelopeEditorModel::MouseDown(int32_t px, int32_t py) {
+  if (!dragging && onGestureBegin)
+    onGestureBegin();
   MoveStep(px, py);
   dragging = true;
 }
@@ -92,15 +94,22 @@ void EnvelopeEditorModel::MouseMove(int32_t px, int32_t py) {
 }
 
 void EnvelopeEditorModel::MouseUp() {
+  const bool ended = dragging;
   dragging = false;
+  if (ended && onGestureEnd)
+    onGestureEnd();
 }
 
 void EnvelopeEditorModel::DoubleClick(int32_t px, int32_t py) {
   if (!IsNear(0, px, py))
     return;
+  if (onGestureBegin)
+    onGestureBegin();
   for (int i = 1; i < 5; ++i)
     points[i].y = points[0].y;
   Repaint();
+  if (onGestureEnd)
+    onGestureEnd();
 }
 
 void EnvelopeEditorModel::RightClick() {

@@ -30,6 +30,10 @@ class EnvelopeEditorModel {
   std::function<void(int32_t command)> sendCommand;
   // Called whenever the editor needs repainting (the widget updates itself).
   std::function<void()> onChanged;
+  // Bracket each editing gesture of the user: a drag from button press to release, and the
+  // double click that flattens the envelope (the form makes one undo step of each).
+  std::function<void()> onGestureBegin;
+  std::function<void()> onGestureEnd;
 
   // Takes a client area of width x height, computes innerRect, puts the points into the
   // default percussive shape and sends command 1034. Does not repaint by itself.

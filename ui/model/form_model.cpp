@@ -69,6 +69,11 @@ FormModel::FormModel(FormHost& host) : host_(host) {
   filterEditor.sendCommand = [this](int32_t command) { OnEditorCommand(command); };
   ampEditor.onChanged = [this] { NotifyChanged(); };
   filterEditor.onChanged = [this] { NotifyChanged(); };
+  // A drag of a point, or the double click that flattens the envelope, is one step.
+  for (EnvelopeEditorModel* editor : {&ampEditor, &filterEditor}) {
+    editor->onGestureBegin = [this] { BeginStep(); };
+    editor->onGestureEnd = [this] { EndStep(); };
+  }
 }
 
 // ---- Control access ----
@@ -138,7 +143,9 @@ void FormModel::SetMixControl(int32_t index) {
 }
 
 void FormModel::SetEditText(int32_t id, const std::string& text) {
-  edits_.at(id) = text;
+  std::string& shown = edits_.at(id);
+  typedOver_.try_emplace(id, shown);
+  shown = text;
 }
 
 void FormModel::RequestFocus(int32_t id) {
@@ -207,6 +214,7 @@ void FormModel::WriteForm() {
   for (int32_t id : kCheckIds)
     checks_[id].checked = values_.checks[id] != 0;
   edits_[ids::kLengthDisplay] = FormatLength(values_.lengthSeconds);
+  typedOver_.clear();
   NotifyChanged();
 }
 
@@ -350,11 +358,14 @@ void FormModel::LoadFilterEnvelope(int filter) {
 // ---- User input ----
 
 void FormModel::OnSliderScrolled(int32_t id, int32_t position) {
+  // Outside a drag (keyboard, wheel, a click on the groove) each move is a step of its own.
+  const Step step(*this);
   SetSliderPosition(id, position);
   SyncValueDisplays();
 }
 
 void FormModel::OnCheckClicked(int32_t id, bool checked) {
+  const Step step(*this);
   SetCheckControl(id, checked);
   if (id == ids::kLpFilter) {
     ReadForm();
@@ -364,11 +375,13 @@ void FormModel::OnCheckClicked(int32_t id, bool checked) {
 }
 
 void FormModel::OnMixClicked(int32_t index) {
+  const Step step(*this);
   SetMixControl(index);
   NotifyChanged();
 }
 
 void FormModel::OnWaveformSelected(int generator, int32_t index) {
+  const Step step(*this);
   SelectComboItem(kComboIds[generator], index);
   SetSourceButtonFor(generator);
   NotifyChanged();
@@ -379,7 +392,9 @@ void FormModel::CommitTypedNumber(int32_t editId) {
     const NumberEdit& e = kNumberEdits[k];
     if (e.edit != editId)
       continue;
-    ReadForm();
+    const Step step(*this);
+    if (ReadForm())
+      typedOver_.erase(e.edit);  // a refused number stays typing
     const int32_t members[4] = {values_.gen1Fine, values_.gen1Pitch, values_.gen2Pitch,
                                 values_.gen2Fine};
     SetSliderPosition(e.slider, members[k] + e.offset);
@@ -406,6 +421,7 @@ void FormModel::OnFilterTabSelected(int tab) {
 }
 
 void FormModel::OnCopyFilter1To2() {
+  const Step step(*this);
   if (activeFilterTab_ == 0) {
     StoreFilterEnvelope(1);
   } else {
@@ -416,6 +432,7 @@ void FormModel::OnCopyFilter1To2() {
 }
 
 void FormModel::OnReverseFilter() {
+  const Step step(*this);
   StoreFilterEnvelope(activeFilterTab_);
   const Envelope& stored = host_.DocumentFilter(activeFilterTab_).envelope;
   for (int i = 0; i < 5; ++i) {
@@ -427,6 +444,7 @@ void FormModel::OnReverseFilter() {
 }
 
 void FormModel::OnResetFilter() {
+  const Step step(*this);
   filterEditor.ResetShape();
   filterEditor.Repaint();
 }
@@ -434,6 +452,7 @@ void FormModel::OnResetFilter() {
 void FormModel::OnSourceButton(int generator) {
   if (generator != 0 && generator != 1)
     return;
+  const Step step(*this);
   const int32_t selection = comboRef(kComboIds[generator]).selection;
   if (selection == kWaveformWaveIn) {
     const uint32_t samples = host_.ImportWave(generator);
@@ -482,6 +501,7 @@ void FormModel::OnSourceCommand(int32_t command) {
     default:
       return;
   }
+  const Step step(*this);
   SelectComboItem(kComboIds[generator], entry);
   ButtonState& b = buttons_[kSourceButtonIds[generator]];
   b.caption = entry == kWaveformRom ? "ROM" : "WaveIn";
@@ -510,6 +530,92 @@ void FormModel::OnEditorCommand(int32_t command) {
     OnCopyFilter1To2();
   else if (command == ids::kCmdPreview)
     host_.PostPreview();
+}
+
+// ---- Undo history ----
+
+void FormModel::OnSliderPressed(int32_t id) {
+  if (pressedSlider_ != 0)
+    return;
+  pressedSlider_ = id;
+  BeginStep();
+}
+
+void FormModel::OnSliderReleased(int32_t id) {
+  if (pressedSlider_ != id)
+    return;
+  pressedSlider_ = 0;
+  EndStep();
+}
+
+namespace {
+
+EnvelopeEditorState EditorStateOf(const EnvelopeEditorModel& editor) {
+  return EnvelopeEditorState{editor.innerRect, editor.clientRect, editor.points};
+}
+
+void PutEditorState(EnvelopeEditorModel& editor, const EnvelopeEditorState& state) {
+  editor.innerRect = state.innerRect;
+  editor.clientRect = state.clientRect;
+  editor.points = state.points;
+}
+
+bool SameRect(const PixelRect& a, const PixelRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameEditorState(const EnvelopeEditorState& a, const EnvelopeEditorState& b) {
+  if (!SameRect(a.innerRect, b.innerRect) || !SameRect(a.clientRect, b.clientRect))
+    return false;
+  for (size_t i = 0; i < a.points.size(); ++i) {
+    if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SameFormState(const FormState& a, const FormState& b) {
+  return a.sliders == b.sliders && a.checks == b.checks && a.combos == b.combos &&
+         a.buttons == b.buttons && a.edits == b.edits && a.mixSelection == b.mixSelection &&
+         a.activeFilterTab == b.activeFilterTab && a.filterTabs == b.filterTabs &&
+         a.values == b.values && SameEditorState(a.ampEditor, b.ampEditor) &&
+         SameEditorState(a.filterEditor, b.filterEditor);
+}
+
+FormState FormModel::CaptureState() const {
+  FormState state;
+  state.sliders = sliders_;
+  state.checks = checks_;
+  state.combos = combos_;
+  state.buttons = buttons_;
+  state.edits = edits_;
+  for (const auto& [id, text] : typedOver_)
+    state.edits[id] = text;
+  state.mixSelection = mixSelection_;
+  state.activeFilterTab = activeFilterTab_;
+  state.filterTabs = filterTabs_;
+  state.values = values_;
+  state.ampEditor = EditorStateOf(ampEditor);
+  state.filterEditor = EditorStateOf(filterEditor);
+  return state;
+}
+
+void FormModel::RestoreState(const FormState& state) {
+  sliders_ = state.sliders;
+  checks_ = state.checks;
+  combos_ = state.combos;
+  buttons_ = state.buttons;
+  edits_ = state.edits;
+  typedOver_.clear();
+  mixSelection_ = state.mixSelection;
+  activeFilterTab_ = state.activeFilterTab;
+  filterTabs_ = state.filterTabs;
+  values_ = state.values;
+  PutEditorState(ampEditor, state.ampEditor);
+  PutEditorState(filterEditor, state.filterEditor);
+  NotifyChanged();
 }
 
 }  // namespace plim

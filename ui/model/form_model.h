@@ -31,22 +31,26 @@ struct SliderState {
   int32_t page = 20;  // sliders without a page size of their own: a fifth of the range
   int32_t position = 0;
   bool enabled = true;
+  bool operator==(const SliderState&) const = default;
 };
 
 struct CheckState {
   bool checked = false;
   bool enabled = true;
   bool visible = true;
+  bool operator==(const CheckState&) const = default;
 };
 
 struct ComboState {
   std::vector<std::string> items;
   int32_t selection = -1;  // -1: no selection
+  bool operator==(const ComboState&) const = default;
 };
 
 struct ButtonState {
   std::string caption;
   bool enabled = true;
+  bool operator==(const ButtonState&) const = default;
 };
 
 // What the form needs from its surroundings: the document's per-filter values and sample
@@ -74,6 +78,16 @@ class FormHost {
   virtual std::string SelectRomByIndex(int32_t k) = 0;
   // Queues a Preview command to run once the current operation has returned.
   virtual void PostPreview() = 0;
+
+  // The history of patch changes. A gesture of the user that may change the patch runs
+  // between BeginPatchStep and EndPatchStep; calls nest, and only the outermost pair makes a
+  // step (none when the patch came out unchanged). Hosts without a history ignore them.
+  virtual void BeginPatchStep() {}
+  virtual void EndPatchStep() {}
+  virtual bool UndoPatchStep() { return false; }
+  virtual bool RedoPatchStep() { return false; }
+  virtual bool CanUndoPatchStep() { return false; }
+  virtual bool CanRedoPatchStep() { return false; }
 };
 
 // The plain values transferred between the controls and the form in one step.
@@ -82,7 +96,32 @@ struct FormValues {
   int32_t gen1Fine = 0, gen1Pitch = 0, gen2Pitch = 0, gen2Fine = 0;
   double lengthSeconds = 0.0;
   std::map<int32_t, int32_t> checks;  // by check-box id: 0 or 1 (other values show unchecked)
+  bool operator==(const FormValues&) const = default;
 };
+
+// An envelope editor's geometry and points: what a restore puts back, in pixels.
+struct EnvelopeEditorState {
+  PixelRect innerRect{};
+  PixelRect clientRect{};
+  std::array<PixelPoint, 5> points{};
+};
+
+// Everything the form holds of a patch and of how it is shown: every control, the form
+// values, the filter tab and both editors' points. Kept by the undo history.
+struct FormState {
+  std::map<int32_t, SliderState> sliders;
+  std::map<int32_t, CheckState> checks;
+  std::map<int32_t, ComboState> combos;
+  std::map<int32_t, ButtonState> buttons;
+  std::map<int32_t, std::string> edits;
+  int32_t mixSelection = -1;
+  int32_t activeFilterTab = 0;
+  std::vector<std::string> filterTabs;
+  FormValues values;
+  EnvelopeEditorState ampEditor, filterEditor;
+};
+
+bool SameFormState(const FormState& a, const FormState& b);
 
 class FormModel {
  public:
@@ -144,6 +183,7 @@ class FormModel {
   void SetCheckControl(int32_t id, bool checked);
   void SelectComboItem(int32_t id, int32_t index);  // outside the list: no selection
   void SetMixControl(int32_t index);                // outside 0..7: no button selected
+  // Typing: the text counts once it is committed (CommitTypedNumber) or the form is written.
   void SetEditText(int32_t id, const std::string& text);
   void RequestFocus(int32_t id);
   void NotifyChanged();
@@ -182,6 +222,34 @@ class FormModel {
   // Dispatches an editor's command (1034, 32771) as the form handles it.
   void OnEditorCommand(int32_t command);
 
+  // ---- Undo history ----
+  // A slider dragged with the mouse is one step, made when it is released; the positions it
+  // passes on the way (OnSliderScrolled) belong to that step.
+  void OnSliderPressed(int32_t id);
+  void OnSliderReleased(int32_t id);
+  // A gesture of several calls (drags) marks its start and end; nested marks are ignored.
+  void BeginStep() { host_.BeginPatchStep(); }
+  void EndStep() { host_.EndPatchStep(); }
+  // Marks one step around a scope.
+  class Step {
+   public:
+    explicit Step(FormModel& form) : form_(form) { form_.BeginStep(); }
+    ~Step() { form_.EndStep(); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    FormModel& form_;
+  };
+  bool Undo() { return host_.UndoPatchStep(); }
+  bool Redo() { return host_.RedoPatchStep(); }
+  bool CanUndo() { return host_.CanUndoPatchStep(); }
+  bool CanRedo() { return host_.CanRedoPatchStep(); }
+
+  FormState CaptureState() const;
+  // Puts every control, value and editor point back as captured, then notifies.
+  void RestoreState(const FormState& state);
+
  private:
   SliderState& sliderRef(int32_t id);
   CheckState& checkRef(int32_t id);
@@ -200,6 +268,10 @@ class FormModel {
   std::vector<std::string> filterTabs_;
   FormValues values_;
   int32_t lastFocusRequest_ = 0;
+  int32_t pressedSlider_ = 0;  // the slider being dragged, 0 for none
+  // Edits holding typing not committed yet, with the text they showed before it. The undo
+  // history keeps that text: typing becomes part of the patch only when committed.
+  std::map<int32_t, std::string> typedOver_;
 };
 
 }  // namespace plim

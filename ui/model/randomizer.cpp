@@ -1,5 +1,9 @@
 #include "ui/model/randomizer.h"
 
+#include <algorithm>
+#include <climits>
+#include <limits>
+
 #include "engine/envelope_math.h"
 #include "engine/sample_math.h"
 
@@ -155,6 +159,111 @@ void RandomizeAmp(FormModel& form, Draws& d) {
   amp.Repaint();
 }
 
+// ---- "少しだけ変える" ----
+
+// One value on a coin: off leaves it as it is (no more draws); on draws the amount
+// r(maxStep) + 1, then a coin for the direction (on: up, off: down), and clamps the result to
+// min..max. True when the value was drawn.
+bool VaryValue(int32_t& value, int32_t min, int32_t max, int32_t maxStep, Draws& d) {
+  if (d.coin() == 0)
+    return false;
+  const int32_t amount = d.r(maxStep) + 1;
+  const bool up = d.coin() == 1;
+  int64_t moved = std::clamp<int64_t>(value, min, max) + (up ? amount : -int64_t{amount});
+  value = static_cast<int32_t>(std::clamp<int64_t>(moved, min, max));
+  return true;
+}
+
+// A slider moves by at most a twentieth of its range, at least one step.
+void VarySlider(FormModel& form, int32_t id, Draws& d) {
+  const SliderState& s = form.slider(id);
+  int32_t position = s.position;
+  const int32_t step = std::max<int32_t>(1, static_cast<int32_t>((int64_t{s.max} - s.min) / 20));
+  if (VaryValue(position, s.min, s.max, step, d))
+    form.SetSliderPosition(id, position);
+}
+
+constexpr int32_t kEnvelopeStep = 5;  // percentage points
+
+// The same for a percentage: r(5) + 1 points up or down, clamped to low..high.
+bool VaryPercent(double& value, double low, double high, Draws& d) {
+  if (d.coin() == 0)
+    return false;
+  const int32_t amount = d.r(kEnvelopeStep) + 1;
+  const bool up = d.coin() == 1;
+  double moved = value + (up ? amount : -amount);
+  if (moved < low)
+    moved = low;
+  if (moved > high)
+    moved = high;
+  value = moved;
+  return true;
+}
+
+// A time moves between its neighbours: it never passes a neighbour it was not already past
+// (equal is allowed, as when dragging). Points out of order, as a file may hold them, stay
+// on their side.
+template <typename T>
+void TimeBounds(T before, T at, T after, T& low, T& high) {
+  if (at >= before)
+    low = before;
+  if (at <= after)
+    high = after;
+}
+
+// An envelope held as percentages (the filter whose tab is not shown).
+void VaryPercentEnvelope(Envelope& env, Draws& d) {
+  for (int i = 0; i < 5; ++i) {
+    VaryPercent(env.points[i].y, 0.0, 100.0, d);
+    if (i >= 1 && i <= 3) {
+      double low = -std::numeric_limits<double>::infinity();
+      double high = std::numeric_limits<double>::infinity();
+      TimeBounds(env.points[i - 1].x, env.points[i].x, env.points[i + 1].x, low, high);
+      VaryPercent(env.points[i].x, low, high, d);
+    }
+  }
+}
+
+// An envelope held by an editor in pixels: the moved percentage goes back to a whole pixel,
+// which then stays between the neighbours' pixels (truncation could otherwise pass one) and
+// inside the rectangle. A point whose coins are off keeps its pixels exactly.
+void VaryEditorEnvelope(EnvelopeEditorModel& editor, Draws& d) {
+  const PixelRect& inner = editor.innerRect;
+  for (int i = 0; i < 5; ++i) {
+    PixelPoint& point = editor.points[i];
+    EnvelopePoint percent = PointToPercent(inner, point);
+    if (VaryPercent(percent.y, 0.0, 100.0, d)) {
+      const int32_t y = PercentToPoint(inner, percent).y;
+      point.y = std::clamp(y, std::min(inner.top, inner.bottom), std::max(inner.top, inner.bottom));
+    }
+    if (i < 1 || i > 3)
+      continue;
+    // The percentage stays between the neighbours' percentages, and the pixel it gives back
+    // between their pixels (the truncation could otherwise pass one).
+    double lowPercent = -std::numeric_limits<double>::infinity();
+    double highPercent = std::numeric_limits<double>::infinity();
+    TimeBounds(PointToPercent(inner, editor.points[i - 1]).x, percent.x,
+               PointToPercent(inner, editor.points[i + 1]).x, lowPercent, highPercent);
+    int32_t low = INT32_MIN;
+    int32_t high = INT32_MAX;
+    TimeBounds(editor.points[i - 1].x, point.x, editor.points[i + 1].x, low, high);
+    if (VaryPercent(percent.x, lowPercent, highPercent, d))
+      point.x = std::clamp(PercentToPoint(inner, percent).x, low, high);
+  }
+}
+
+// What the user set by clicking (check boxes and the mix buttons) is taken into the form
+// values first: the finish writes the form values back into the controls.
+void TakeSwitchesFromControls(FormModel& form) {
+  form.values().mixMode = form.mixSelection();
+  for (int32_t id : FormModel::kCheckIds) {
+    const bool shown = form.check(id).checked;
+    int32_t& value = form.values().checks[id];
+    if ((value != 0) != shown)
+      value = shown ? 1 : 0;
+  }
+}
+
 void RandomizeDist(FormModel& form, Draws& d) {
   form.SetSliderPosition(ids::kDistAmount, d.r(100) + 1);
   form.SetSliderPosition(ids::kDistHardness, d.r(101));
@@ -182,6 +291,7 @@ bool RandomizeGroupForCommand(int32_t command, RandomizeGroup& group) {
 
 void Randomize(FormModel& form, FormHost& host, RandomizeGroup group) {
   Draws d(host.Random());
+  TakeSwitchesFromControls(form);
   const bool all = group == RandomizeGroup::All || group == RandomizeGroup::AllButLength;
   if (group == RandomizeGroup::All)
     RandomizeLength(form, d);
@@ -199,6 +309,64 @@ void Randomize(FormModel& form, FormHost& host, RandomizeGroup group) {
     RandomizeAmp(form, d);
   if (all || group == RandomizeGroup::Dist)
     RandomizeDist(form, d);
+
+  form.WriteForm();
+  form.RequestFocus(ids::kMasterVolume);
+  form.SyncValueDisplays();
+  form.UpdateSourceButtons();
+  host.PostPreview();
+}
+
+// Draws, in this order, each from host.Random() (r(n): a draw modulo n; coin: on when odd):
+//  1. Sliders, each one coin; off: unchanged, no more draws; on: amount = r(m) + 1 with
+//     m = max(1, (slider max - min) / 20) in integers, then a coin for the direction (on: up,
+//     off: down), and the position moves by the amount, clamped to the slider's limits.
+//     Order: Long 1032 (m 49); generator 1 pitch 1022 (m 9), fine 1024 (10), volume 1026 (5);
+//     generator 2 pitch 1027 (9), fine 1029 (10), volume 1031 (5); Edit amounts Shift 1037 (5),
+//     n Times 1040 (5), Sqrt - Pulse 1043 (5), Mod 1045 (4), 1Step IIR 1051 (10),
+//     Nazo Filter 1056 (4), FIR Sweep 1058 (4), Phase 1060 (4); HPF 1009 (5); the resonance
+//     of filter 1, then of filter 2 (1..99, m 4; the shown one is the Reso slider).
+//  2. The envelopes of filter 1, filter 2 and the amp, in that order; in each, points 0..4:
+//     the level takes a coin; on: r(5) + 1 percentage points, a coin for the direction, the
+//     level clamped to 0..100. Points 1..3 then do the same for their time, clamped between
+//     the times of the points before and after (equal is allowed, as when dragging). An
+//     envelope shown in an editor is worked on its pixels through PointToPercent and
+//     PercentToPoint; the filter whose tab is hidden is worked on its stored percentages.
+//  3. Dist amount 1048 (m 4), Hard - Soft 1061 (5), as in 1.
+// Switches, waveforms, the mix mode, options, sources, ROM names, the master volume and the
+// shown filter tab stay. Then the finish of Randomize.
+void VaryPatch(FormModel& form, FormHost& host) {
+  Draws d(host.Random());
+  TakeSwitchesFromControls(form);
+
+  for (int32_t id :
+       {ids::kLengthSlider, ids::kGen1PitchSlider, ids::kGen1FineSlider, ids::kGen1Volume,
+        ids::kGen2PitchSlider, ids::kGen2FineSlider, ids::kGen2Volume, ids::kShiftSlider,
+        ids::kTimesSlider, ids::kSqrtPulseSlider, ids::kModSlider, ids::kIirSlider,
+        ids::kNazoSlider, ids::kFirSweepSlider, ids::kPhaseSlider, ids::kHpfSlider})
+    VarySlider(form, id, d);
+
+  // The shown filter's resonance is the Reso slider's position.
+  const int shown = form.activeFilterTab();
+  const SliderState& reso = form.slider(ids::kResoSlider);
+  host.DocumentFilter(shown).resonance = reso.position;
+  const int32_t resoStep = std::max<int32_t>(1, (reso.max - reso.min) / 20);
+  for (int f = 0; f < 2; ++f)
+    VaryValue(host.DocumentFilter(f).resonance, reso.min, reso.max, resoStep, d);
+  form.SetSliderPosition(ids::kResoSlider, host.DocumentFilter(shown).resonance);
+
+  for (int f = 0; f < 2; ++f) {
+    if (f == shown)
+      VaryEditorEnvelope(form.filterEditor, d);
+    else
+      VaryPercentEnvelope(host.DocumentFilter(f).envelope, d);
+  }
+  VaryEditorEnvelope(form.ampEditor, d);
+  form.filterEditor.Repaint();
+  form.ampEditor.Repaint();
+
+  VarySlider(form, ids::kDistAmount, d);
+  VarySlider(form, ids::kDistHardness, d);
 
   form.WriteForm();
   form.RequestFocus(ids::kMasterVolume);

@@ -19,4 +19,9 @@ bool RandomizeGroupForCommand(int32_t command, RandomizeGroup& group);
 // host.PostPreview().
 void Randomize(FormModel& form, FormHost& host, RandomizeGroup group);
 
+// "少しだけ変える": moves the sliders of the Long, Generator, Edit, Filter and Dist groups and
+// the points of the three envelopes a little, each on a coin, then finishes as Randomize does.
+// The draws are listed beside the code.
+void VaryPatch(FormModel& form, FormHost& host);
+
 }  // namespace plim

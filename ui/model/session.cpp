@@ -12,6 +12,22 @@
 
 namespace plim {
 
+namespace {
+
+// One step around a command of the session.
+class SessionStep {
+ public:
+  explicit SessionStep(PlimtoneSession& session) : session_(session) { session_.BeginStep(); }
+  ~SessionStep() { session_.EndStep(); }
+  SessionStep(const SessionStep&) = delete;
+  SessionStep& operator=(const SessionStep&) = delete;
+
+ private:
+  PlimtoneSession& session_;
+};
+
+}  // namespace
+
 PlimtoneSession::PlimtoneSession(SessionServices services) : services_(std::move(services)) {
   runState_.clockSeconds = services_.clockSeconds;
   document_ = std::make_unique<PlimtoneDocument>(
@@ -36,6 +52,8 @@ uint32_t PlimtoneSession::ClockSeconds() const {
 void PlimtoneSession::Start() {
   document_->OnNewDocument();  // first call: only marks that it ran
   InitialUpdate();
+  // The fresh patch is where the history begins (the reset's own "1 => 2" is no step).
+  history_.Clear();
 }
 
 void PlimtoneSession::InitialUpdate() {
@@ -48,6 +66,8 @@ void PlimtoneSession::InitialUpdate() {
 }
 
 void PlimtoneSession::NewDocument() {
+  const SessionStep step(*this);
+  documentNumber_ = ++lastDocumentNumber_;
   document_->OnNewDocument();
   InitialUpdate();
 }
@@ -64,12 +84,16 @@ bool PlimtoneSession::OpenPatch(const std::string& path) {
 }
 
 bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& path) {
+  // A file refused before anything is read changes nothing and makes no step.
+  const SessionStep step(*this);
   const PatchDecodeResult result = DecodePatchFile(file);
   switch (result.status) {
     case PatchDecodeStatus::Ok:
+      documentNumber_ = ++lastDocumentNumber_;
       ApplyStoredPatch(result.patch, *form_, *document_);
       break;
     case PatchDecodeStatus::Empty:
+      documentNumber_ = ++lastDocumentNumber_;
       break;  // nothing is read; the document still takes the file's name
     case PatchDecodeStatus::BadSignature:
       services_.messages.ShowMessage(PatchDecodeMessage(result.status), MessageIcon::Warning);
@@ -100,11 +124,85 @@ bool PlimtoneSession::SavePatch(const std::string& path) {
     return false;
   }
   document_->SetDocumentPath(path);
+  history_.RenameDocument(documentNumber_, document_->documentPath());
   return true;
 }
 
 void PlimtoneSession::Randomize(RandomizeGroup group) {
+  const SessionStep step(*this);
   plim::Randomize(*form_, *this, group);
+}
+
+void PlimtoneSession::Vary() {
+  const SessionStep step(*this);
+  VaryPatch(*form_, *this);
+}
+
+// ---- Undo history ----
+
+PatchSnapshot PlimtoneSession::CaptureSnapshot() const {
+  PatchSnapshot snapshot;
+  snapshot.form = form_->CaptureState();
+  snapshot.filters = document_->filters();
+  snapshot.sources = document_->sources();
+  snapshot.documentPath = document_->documentPath();
+  snapshot.document = documentNumber_;
+  return snapshot;
+}
+
+void PlimtoneSession::RestoreSnapshot(const PatchSnapshot& snapshot) {
+  document_->filters() = snapshot.filters;
+  document_->sources() = snapshot.sources;
+  document_->SetDocumentPath(snapshot.documentPath);  // "" makes the document untitled
+  documentNumber_ = snapshot.document;
+  form_->RestoreState(snapshot.form);
+}
+
+void PlimtoneSession::HistoryChanged() {
+  if (onHistoryChanged)
+    onHistoryChanged();
+}
+
+void PlimtoneSession::BeginStep() {
+  if (stepDepth_++ == 0)
+    stepBefore_ = CaptureSnapshot();
+}
+
+void PlimtoneSession::EndStep() {
+  if (stepDepth_ == 0 || --stepDepth_ > 0)
+    return;
+  PatchSnapshot before = std::move(stepBefore_);
+  stepBefore_ = PatchSnapshot{};
+  // A gesture that changed nothing (a click that moved no point, the same list entry chosen
+  // again, a refused number) leaves the history as it was.
+  if (SamePatchSnapshot(before, CaptureSnapshot()))
+    return;
+  history_.Record(std::move(before));
+  HistoryChanged();
+}
+
+bool PlimtoneSession::Undo() {
+  if (stepDepth_ > 0)
+    return false;
+  std::optional<PatchSnapshot> restored = history_.Undo(CaptureSnapshot());
+  if (!restored)
+    return false;
+  RestoreSnapshot(*restored);
+  HistoryChanged();
+  PostPreview();  // the ear follows the history
+  return true;
+}
+
+bool PlimtoneSession::Redo() {
+  if (stepDepth_ > 0)
+    return false;
+  std::optional<PatchSnapshot> restored = history_.Redo(CaptureSnapshot());
+  if (!restored)
+    return false;
+  RestoreSnapshot(*restored);
+  HistoryChanged();
+  PostPreview();
+  return true;
 }
 
 void PlimtoneSession::RunPostedPreview() {

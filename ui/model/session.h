@@ -16,6 +16,7 @@
 #include "engine/render.h"
 #include "engine/services.h"
 #include "ui/model/form_model.h"
+#include "ui/model/patch_history.h"
 #include "ui/model/randomizer.h"
 
 namespace plim {
@@ -82,6 +83,25 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   void Replay() { document_->OnReplay(); }
   void WaveOut() { document_->OnWaveOut(); }
   void Randomize(RandomizeGroup group);
+  // "少しだけ変える": a small random variation of the current sound (see VaryPatch).
+  void Vary();
+
+  // ---- Undo history ----
+  // Each change the user makes is one step: File New and Open, the randomize and vary
+  // commands, and every gesture of the form (the form marks its own). Undo and Redo put the
+  // whole patch back exactly (form, editors' pixels, both filters, sources, file name) and
+  // post a preview of the restored sound. Nothing happens while a gesture is still open.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  // Marks of one gesture; nested marks belong to the outermost one.
+  void BeginStep();
+  void EndStep();
+  const PatchHistory& history() const { return history_; }
+  // Called when a step was made, undone or redone (the desktop updates its menu items and the
+  // window title).
+  std::function<void()> onHistoryChanged;
   bool ExitEnabled() const { return document_->ExitEnabled(); }
 
   // The form's initial update after a new or opened patch: form values to the controls and
@@ -105,6 +125,16 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   const std::vector<std::string>& RomList() override;
   std::string SelectRomByIndex(int32_t k) override;
   void PostPreview() override;
+  void BeginPatchStep() override { BeginStep(); }
+  void EndPatchStep() override { EndStep(); }
+  bool UndoPatchStep() override { return Undo(); }
+  bool RedoPatchStep() override { return Redo(); }
+  bool CanUndoPatchStep() override { return CanUndo(); }
+  bool CanRedoPatchStep() override { return CanRedo(); }
+
+  PatchSnapshot CaptureSnapshot() const;
+  void RestoreSnapshot(const PatchSnapshot& snapshot);
+  void HistoryChanged();
 
   uint32_t ClockSeconds() const;
 
@@ -114,6 +144,13 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   std::unique_ptr<FormModel> form_;
   bool previewPosted_ = false;
   bool firstUpdateDone_ = false;
+  PatchHistory history_;
+  int stepDepth_ = 0;
+  // The current document's number (see PatchSnapshot::document); File New and Open take a
+  // fresh one, an undo takes back the restored step's.
+  uint64_t documentNumber_ = 0;
+  uint64_t lastDocumentNumber_ = 0;
+  PatchSnapshot stepBefore_;
 };
 
 }  // namespace plim

@@ -1,0 +1,460 @@
+// The undo history of the patch and the "少しだけ変える" command, driven through the session as
+// the desktop drives it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "document/wav_writer.h"
+#include "engine/envelope_math.h"
+#include "fakes.h"
+#include "samples/rom_selector.h"
+#include "samples/sample_rom.h"
+#include "ui/model/randomizer.h"
+#include "ui/model/session.h"
+
+namespace plim {
+namespace {
+
+using namespace plim::testing;
+
+uint32_t FixedClock() {
+  return 1234567;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
+class UndoTest : public ::testing::Test {
+ public:
+  UndoTest() {
+    std::filesystem::create_directories(temp.path() / "tmp");
+    std::filesystem::create_directories(temp.path() / "rom");
+    std::vector<int16_t> cycle(64);
+    for (size_t i = 0; i < cycle.size(); ++i)
+      cycle[i] = static_cast<int16_t>(i < 20 ? 20000 : -9000);
+    WriteSampleRom(temp / "rom/square.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
+    const uint32_t samples = 30000;
+    std::vector<int32_t> main(samples);
+    for (uint32_t i = 0; i < samples; ++i)
+      main[i] = (i / 37) % 2 ? 0x30000000 : -0x40000000;
+    std::vector<int16_t> scratch(samples);
+    wavePath = temp / "in.wav";
+    WriteWaveFile(wavePath, main.data(), static_cast<int32_t>(samples), scratch.data());
+  }
+
+  std::unique_ptr<PlimtoneSession> NewSession() {
+    SessionServices services{settings,          messages,       sound,         saveDialog,
+                             fileOps,           progress,       temp / "tmp/", temp / "rom",
+                             temp / "plimtone", {"square.rom"}, &FixedClock};
+    auto session = std::make_unique<PlimtoneSession>(std::move(services));
+    session->Start();
+    session->askWaveInPath = [this](int) -> std::optional<std::string> { return wavePath; };
+    session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
+                            const std::string& folder) {
+      RecordingMessages quiet;
+      return selector.ConfirmHighlighted(list.at(0), folder, quiet) ==
+             RomSelector::OkOutcome::Accept;
+    };
+    return session;
+  }
+
+  // A patch on which every control is heard: both low-pass filters on with envelopes of their
+  // own, the second generator apart from the first.
+  void PrepareAudiblePatch(PlimtoneSession& s) {
+    FormModel& f = s.form();
+    f.OnCheckClicked(ids::kLpFilter, true);
+    f.OnSliderScrolled(ids::kResoSlider, 60);
+    f.OnFilterTabSelected(1);
+    f.OnCheckClicked(ids::kLpFilter, true);
+    f.OnSliderScrolled(ids::kResoSlider, 40);
+    Drag(f.filterEditor, 2, 25, -30);
+    f.OnFilterTabSelected(0);
+    f.OnSliderScrolled(ids::kGen2PitchSlider, 120);
+  }
+
+  static void Drag(EnvelopeEditorModel& editor, int point, int dx, int dy) {
+    const PixelPoint p = editor.points[point];
+    editor.MouseDown(p.x, p.y);
+    editor.MouseMove(p.x + dx / 2, p.y + dy / 2);
+    editor.MouseMove(p.x + dx, p.y + dy);
+    editor.MouseUp();
+  }
+
+  // The sound as the render makes it now; the run state that is no part of the patch (random
+  // generator, "FeedBack" value) starts the same every time.
+  static std::vector<uint8_t> Render(PlimtoneSession& s) {
+    s.runState().random.Seed(4242);
+    s.runState().feedbackState = 0;
+    EXPECT_TRUE(s.document().RenderSound());
+    return ReadAll(s.document().renderWavPath());
+  }
+
+  TempFolder temp;
+  std::string wavePath;
+  MapSettings settings;
+  RecordingMessages messages;
+  FakeSound sound;
+  FakeSaveDialog saveDialog;
+  StdFileOps fileOps;
+  NullProgress progress;
+};
+
+struct UserAction {
+  const char* name;
+  std::function<void(PlimtoneSession&, UndoTest&)> act;
+};
+
+TEST_F(UndoTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly) {
+  using S = PlimtoneSession;
+  auto randomize = [](RandomizeGroup g) {
+    return [g](S& s, UndoTest&) {
+      s.runState().random.Seed(99);
+      s.Randomize(g);
+    };
+  };
+  const std::vector<UserAction> actions = {
+      {"slider dragged",
+       [](S& s, UndoTest&) {
+         FormModel& f = s.form();
+         f.OnSliderPressed(ids::kGen1PitchSlider);
+         f.OnSliderScrolled(ids::kGen1PitchSlider, 100);
+         f.OnSliderScrolled(ids::kGen1PitchSlider, 110);
+         f.OnSliderReleased(ids::kGen1PitchSlider);
+       }},
+      {"slider moved by a key",
+       [](S& s, UndoTest&) { s.form().OnSliderScrolled(ids::kGen1Volume, 60); }},
+      {"number typed and committed",
+       [](S& s, UndoTest&) {
+         s.form().SetEditText(ids::kGen2FineEdit, "37");
+         s.form().CommitTypedNumber(ids::kGen2FineEdit);
+       }},
+      {"check box", [](S& s, UndoTest&) { s.form().OnCheckClicked(ids::kOptOneBit, true); }},
+      {"LpFilter check box",
+       [](S& s, UndoTest&) { s.form().OnCheckClicked(ids::kLpFilter, false); }},
+      {"mix button", [](S& s, UndoTest&) { s.form().OnMixClicked(2); }},
+      {"waveform list", [](S& s, UndoTest&) { s.form().OnWaveformSelected(0, 1); }},
+      {"amp point dragged",
+       [](S& s, UndoTest&) { UndoTest::Drag(s.form().ampEditor, 2, 30, -20); }},
+      {"filter point dragged",
+       [](S& s, UndoTest&) { UndoTest::Drag(s.form().filterEditor, 1, 12, 40); }},
+      {"envelope flattened by a double click",
+       [](S& s, UndoTest&) {
+         EnvelopeEditorModel& amp = s.form().ampEditor;
+         amp.DoubleClick(amp.points[0].x, amp.points[0].y);
+       }},
+      {"1 => 2", [](S& s, UndoTest&) { s.form().OnCopyFilter1To2(); }},
+      {"Rev", [](S& s, UndoTest&) { s.form().OnReverseFilter(); }},
+      {"Reset", [](S& s, UndoTest&) { s.form().OnResetFilter(); }},
+      {"randomize All", randomize(RandomizeGroup::All)},
+      {"randomize AllButLength", randomize(RandomizeGroup::AllButLength)},
+      {"randomize Generator", randomize(RandomizeGroup::Generator)},
+      {"randomize Mix", randomize(RandomizeGroup::Mix)},
+      {"randomize Option", randomize(RandomizeGroup::Option)},
+      {"randomize Edit", randomize(RandomizeGroup::Edit)},
+      {"randomize Filter", randomize(RandomizeGroup::Filter)},
+      {"randomize Amp", randomize(RandomizeGroup::Amp)},
+      {"randomize Dist", randomize(RandomizeGroup::Dist)},
+      {"vary a little",
+       [](S& s, UndoTest&) {
+         s.runState().random.Seed(7);
+         s.Vary();
+       }},
+      {"WaveIn import", [](S& s, UndoTest&) { s.form().OnSourceCommand(ids::kCmdWaveInG1); }},
+      {"ROM choice", [](S& s, UndoTest&) { s.form().OnSourceCommand(ids::kCmdRomG2); }},
+      {"File New", [](S& s, UndoTest&) { s.NewDocument(); }},
+      {"File Open",
+       [](S& s, UndoTest& t) {
+         // A patch of another run, saved and opened here.
+         auto other = t.NewSession();
+         other->runState().random.Seed(5);
+         other->Randomize(RandomizeGroup::All);
+         ASSERT_TRUE(other->SavePatch(t.temp / "other.pl2"));
+         ASSERT_TRUE(s.OpenPatch(t.temp / "other.pl2"));
+       }},
+  };
+  for (const UserAction& action : actions) {
+    SCOPED_TRACE(action.name);
+    auto s = NewSession();
+    PrepareAudiblePatch(*s);
+    const size_t stepsBefore = s->history().undoCount();
+    const std::vector<uint8_t> before = Render(*s);
+    const std::string titleBefore = s->document().title();
+
+    action.act(*s, *this);
+    EXPECT_EQ(s->history().undoCount(), stepsBefore + 1);
+    const std::vector<uint8_t> after = Render(*s);
+    const std::string titleAfter = s->document().title();
+    EXPECT_NE(after, before);
+
+    ASSERT_TRUE(s->Undo());
+    EXPECT_TRUE(s->previewPosted());  // the restored sound is heard
+    EXPECT_EQ(Render(*s), before);
+    // The number edits show their sliders again, typing included.
+    for (const FormModel::NumberEdit& e : FormModel::kNumberEdits)
+      EXPECT_EQ(s->form().editText(e.edit),
+                std::to_string(s->form().slider(e.slider).position - e.offset));
+    EXPECT_EQ(s->document().title(), titleBefore);
+    ASSERT_TRUE(s->Redo());
+    EXPECT_EQ(Render(*s), after);
+    EXPECT_EQ(s->document().title(), titleAfter);
+    // And back once more: a render in between changes nothing of the history.
+    ASSERT_TRUE(s->Undo());
+    EXPECT_EQ(Render(*s), before);
+  }
+}
+
+TEST_F(UndoTest, ListeningSavingAndLookingMakeNoStepAndANewChangeDropsTheRedo) {
+  auto s = NewSession();
+  EXPECT_FALSE(s->CanUndo());  // the fresh patch is where the history starts
+  EXPECT_FALSE(s->CanRedo());
+  FormModel& f = s->form();
+  f.OnCheckClicked(ids::kDistOn, true);
+  f.OnSliderScrolled(ids::kDistAmount, 50);
+  ASSERT_EQ(s->history().undoCount(), 2u);
+
+  s->Preview();
+  s->RunPostedPreview();
+  s->Replay();
+  saveDialog.answer = temp / "out.wav";
+  s->WaveOut();
+  f.OnFilterTabSelected(1);
+  f.OnFilterTabSelected(0);
+  f.ampEditor.RightClick();
+  f.ampEditor.MouseDown(1000, 1000);  // far from every point: a click that moves nothing
+  f.ampEditor.MouseUp();
+  f.OnWaveformSelected(0, f.combo(ids::kGen1Waveform).selection);  // the same entry again
+  f.SetEditText(ids::kGen1PitchEdit, "97");                        // refused: the slider stays
+  f.CommitTypedNumber(ids::kGen1PitchEdit);
+  EXPECT_EQ(s->history().undoCount(), 2u);
+
+  // Saving names the document and every step of it: undoing keeps the name.
+  ASSERT_TRUE(s->SavePatch(temp / "saved.pl2"));
+  EXPECT_EQ(s->history().undoCount(), 2u);
+  ASSERT_TRUE(s->Undo());
+  EXPECT_EQ(f.slider(ids::kDistAmount).position, 1);
+  EXPECT_EQ(s->document().title(), "saved.pl2");
+  EXPECT_TRUE(s->CanRedo());
+
+  f.OnMixClicked(3);
+  EXPECT_FALSE(s->CanRedo());
+  EXPECT_FALSE(s->Redo());
+  EXPECT_EQ(s->history().undoCount(), 2u);
+  ASSERT_TRUE(s->Undo());
+  ASSERT_TRUE(s->Undo());
+  EXPECT_FALSE(f.check(ids::kDistOn).checked);
+  EXPECT_FALSE(s->Undo());
+
+  // While a drag is open nothing is undone; its release makes the step.
+  f.OnSliderPressed(ids::kLengthSlider);
+  f.OnSliderScrolled(ids::kLengthSlider, 300);
+  EXPECT_FALSE(s->Undo());
+  f.OnSliderReleased(ids::kLengthSlider);
+  EXPECT_EQ(f.slider(ids::kLengthSlider).position, 300);
+  ASSERT_TRUE(s->Undo());
+  EXPECT_EQ(f.slider(ids::kLengthSlider).position, 75);
+  EXPECT_EQ(f.editText(ids::kLengthDisplay), "0.75");
+}
+
+TEST_F(UndoTest, UndoingAnOpenBringsBackThePatchTitleAndFileName) {
+  auto s = NewSession();
+  s->runState().random.Seed(11);
+  s->Randomize(RandomizeGroup::All);
+  ASSERT_TRUE(s->SavePatch(temp / "first.pl2"));
+  s->form().OnFilterTabSelected(1);
+  s->form().OnSliderScrolled(ids::kResoSlider, 77);
+  const std::vector<uint8_t> first = Render(*s);
+
+  auto other = NewSession();
+  other->form().OnSliderScrolled(ids::kGen1PitchSlider, 30);
+  ASSERT_TRUE(other->SavePatch(temp / "second.pl2"));
+  ASSERT_TRUE(s->OpenPatch(temp / "second.pl2"));
+  EXPECT_EQ(s->document().title(), "second.pl2");
+
+  ASSERT_TRUE(s->Undo());
+  EXPECT_EQ(s->document().title(), "first.pl2");
+  EXPECT_EQ(s->document().documentPath(), temp / "first.pl2");
+  EXPECT_EQ(s->form().activeFilterTab(), 1);
+  EXPECT_EQ(s->form().slider(ids::kResoSlider).position, 77);
+  EXPECT_EQ(Render(*s), first);
+
+  // Undoing File New as well.
+  s->NewDocument();
+  EXPECT_EQ(s->document().title(), kUntitledTitle);
+  ASSERT_TRUE(s->Undo());
+  EXPECT_EQ(s->document().title(), "first.pl2");
+  EXPECT_EQ(Render(*s), first);
+}
+
+TEST_F(UndoTest, TheHistoryKeepsItsLimitDroppingTheOldestSteps) {
+  auto s = NewSession();
+  const size_t limit = s->history().limit();
+  ASSERT_GE(limit, 200u);
+  // limit + 50 steps: positions 1, 2, 3, ... of the length slider.
+  for (int32_t step = 1; step <= static_cast<int32_t>(limit) + 50; ++step)
+    s->form().OnSliderScrolled(ids::kLengthSlider, step);
+  EXPECT_EQ(s->history().undoCount(), limit);
+  size_t undone = 0;
+  while (s->Undo())
+    ++undone;
+  EXPECT_EQ(undone, limit);
+  // The oldest 50 went: the earliest state kept is the one after step 50.
+  EXPECT_EQ(s->form().slider(ids::kLengthSlider).position, 50);
+  EXPECT_EQ(s->history().redoCount(), limit);
+}
+
+// ---- "少しだけ変える" ----
+
+struct VariedSlider {
+  int32_t id;
+  int32_t maxStep;  // a twentieth of the range, at least 1
+};
+constexpr VariedSlider kVaried[] = {
+    {ids::kLengthSlider, 49},   {ids::kGen1PitchSlider, 9}, {ids::kGen1FineSlider, 10},
+    {ids::kGen1Volume, 5},      {ids::kGen2PitchSlider, 9}, {ids::kGen2FineSlider, 10},
+    {ids::kGen2Volume, 5},      {ids::kShiftSlider, 5},     {ids::kTimesSlider, 5},
+    {ids::kSqrtPulseSlider, 5}, {ids::kModSlider, 4},       {ids::kIirSlider, 10},
+    {ids::kNazoSlider, 4},      {ids::kFirSweepSlider, 4},  {ids::kPhaseSlider, 4},
+    {ids::kHpfSlider, 5},       {ids::kDistAmount, 4},      {ids::kDistHardness, 5},
+};
+
+TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
+  auto s = NewSession();
+  FormModel& f = s->form();
+  std::set<int32_t> movedUp, movedDown;
+  std::array<int, 2> resoMoves{};
+  int ampLevelMoves = 0, hiddenFilterMoves = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    s->runState().random.Seed(seed);
+    s->Randomize(RandomizeGroup::All);
+    s->RunPostedPreview();
+    f.OnFilterTabSelected(seed % 2);
+    // A switch clicked just before is kept, not written back from stale form values.
+    f.OnCheckClicked(ids::kGen1Reverse, !f.check(ids::kGen1Reverse).checked);
+    f.OnMixClicked(static_cast<int32_t>(seed % 8));
+    const FormState before = f.CaptureState();
+    const auto filtersBefore = s->document().filters();
+    const auto sourcesBefore = s->document().sources();
+    const int shown = f.activeFilterTab();
+    const size_t steps = s->history().undoCount();
+
+    s->Vary();
+    EXPECT_EQ(s->history().undoCount(), std::min(steps + 1, s->history().limit()));
+    EXPECT_TRUE(s->previewPosted());
+    EXPECT_EQ(f.lastFocusRequest(), ids::kMasterVolume);
+    const FormState after = f.CaptureState();
+    // What stays.
+    EXPECT_EQ(after.checks, before.checks) << seed;
+    EXPECT_EQ(after.combos, before.combos) << seed;
+    EXPECT_EQ(after.mixSelection, before.mixSelection) << seed;
+    EXPECT_EQ(after.activeFilterTab, before.activeFilterTab) << seed;
+    EXPECT_EQ(after.sliders.at(ids::kMasterVolume), before.sliders.at(ids::kMasterVolume));
+    for (int g = 0; g < 2; ++g) {
+      EXPECT_EQ(s->document().sources()[g].romName, sourcesBefore[g].romName);
+      EXPECT_EQ(s->document().sources()[g].wavePath, sourcesBefore[g].wavePath);
+      EXPECT_EQ(s->document().filters()[g].lowPassOn, filtersBefore[g].lowPassOn);
+    }
+    // Sliders: within their limits, by at most a twentieth of the range.
+    for (const VariedSlider& v : kVaried) {
+      const SliderState& b = before.sliders.at(v.id);
+      const SliderState& a = after.sliders.at(v.id);
+      EXPECT_GE(a.position, a.min);
+      EXPECT_LE(a.position, a.max);
+      EXPECT_LE(std::abs(a.position - b.position), v.maxStep) << v.id;
+      if (a.position > b.position)
+        movedUp.insert(v.id);
+      if (a.position < b.position)
+        movedDown.insert(v.id);
+    }
+    for (int k = 0; k < 2; ++k) {
+      const int32_t was = filtersBefore[k].resonance;
+      const int32_t now =
+          k == shown ? f.slider(ids::kResoSlider).position : s->document().filters()[k].resonance;
+      EXPECT_LE(std::abs(now - (k == shown ? before.sliders.at(ids::kResoSlider).position : was)),
+                4);
+      EXPECT_GE(now, 1);
+      EXPECT_LE(now, 99);
+      resoMoves[k] += now != (k == shown ? before.sliders.at(ids::kResoSlider).position : was);
+    }
+    // Envelopes: levels by at most 5 points (one pixel more for the truncation to pixels),
+    // times in order.
+    auto checkEditor = [&](const EnvelopeEditorState& b, const EnvelopeEditorState& a) {
+      const double pixelsPerPoint = (a.innerRect.bottom - a.innerRect.top) / 100.0;
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_LE(std::abs(a.points[i].y - b.points[i].y), 5 * pixelsPerPoint + 1) << i;
+        EXPECT_GE(a.points[i].y, a.innerRect.top);
+        EXPECT_LE(a.points[i].y, a.innerRect.bottom);
+        // A pair in order stays in order (the randomizer's truncation to pixels can leave
+        // a point a pixel or two left of the one before).
+        if (i > 0 && b.points[i - 1].x <= b.points[i].x) {
+          EXPECT_LE(a.points[i - 1].x, a.points[i].x) << i;
+        }
+      }
+      EXPECT_EQ(a.points[0].x, b.points[0].x);
+      EXPECT_EQ(a.points[4].x, b.points[4].x);
+    };
+    checkEditor(before.ampEditor, after.ampEditor);
+    checkEditor(before.filterEditor, after.filterEditor);
+    for (int i = 0; i < 5; ++i)
+      ampLevelMoves += after.ampEditor.points[i].y != before.ampEditor.points[i].y;
+    const Envelope& hiddenBefore = filtersBefore[1 - shown].envelope;
+    const Envelope& hiddenAfter = s->document().filters()[1 - shown].envelope;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_LE(std::abs(hiddenAfter.points[i].y - hiddenBefore.points[i].y), 5.0);
+      EXPECT_LE(std::abs(hiddenAfter.points[i].x - hiddenBefore.points[i].x), 5.0);
+      EXPECT_GE(hiddenAfter.points[i].y, 0.0);
+      EXPECT_LE(hiddenAfter.points[i].y, 100.0);
+      if (i > 0 && hiddenBefore.points[i - 1].x <= hiddenBefore.points[i].x) {
+        EXPECT_LE(hiddenAfter.points[i - 1].x, hiddenAfter.points[i].x);
+      }
+      hiddenFilterMoves += hiddenAfter.points[i].y != hiddenBefore.points[i].y;
+    }
+  }
+  // Over many runs every slider of the groups went both ways, and every envelope moved.
+  for (const VariedSlider& v : kVaried) {
+    EXPECT_TRUE(movedUp.count(v.id)) << v.id;
+    EXPECT_TRUE(movedDown.count(v.id)) << v.id;
+  }
+  EXPECT_GT(resoMoves[0], 0);
+  EXPECT_GT(resoMoves[1], 0);
+  EXPECT_GT(ampLevelMoves, 0);
+  EXPECT_GT(hiddenFilterMoves, 0);
+}
+
+TEST_F(UndoTest, RandomizingOneGroupKeepsTheSwitchesJustClicked) {
+  auto s = NewSession();
+  FormModel& f = s->form();
+  f.OnCheckClicked(ids::kGen1Reverse, true);
+  f.OnCheckClicked(ids::kOptOneBit, true);
+  f.OnMixClicked(3);
+  s->Randomize(RandomizeGroup::Dist);
+  EXPECT_TRUE(f.check(ids::kGen1Reverse).checked);
+  EXPECT_TRUE(f.check(ids::kOptOneBit).checked);
+  EXPECT_EQ(f.mixSelection(), 3);
+}
+
+TEST_F(UndoTest, VaryTakesItsDrawsInTheDocumentedOrder) {
+  // Reset patch, a generator seeded alike: the Long slider takes the first draws.
+  FakeHost host;
+  FormModel form(host);
+  form.ResetForm();
+  host.random.Seed(3);
+  RandomGenerator expected;
+  expected.Seed(3);
+  int32_t length = 75;
+  if (expected.Next() % 2 == 1) {
+    const int32_t amount = expected.Next() % 49 + 1;
+    length += expected.Next() % 2 == 1 ? amount : -amount;
+  }
+  VaryPatch(form, host);
+  EXPECT_EQ(form.slider(ids::kLengthSlider).position, length);
+  EXPECT_EQ(host.previews, 1);
+}
+
+}  // namespace
+}  // namespace plim
