@@ -454,9 +454,19 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
   if (widget == nullptr || widget->window() != window())
     return false;  // e.g. the open list of a drop-down: a window of its own
   switch (event->type()) {
-    case QEvent::ShortcutOverride:
-      // Filtered without being accepted, the key goes on to the window's shortcuts.
-      return LeavesUndoKeyToWindow(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // The window's single-key accelerators (the randomize keys) come before any control,
+      // so a number box does not take their letters as text. Keys without such an
+      // accelerator, and Ctrl shortcuts, stay with the control, except the undo and redo keys
+      // when the box has no typing of its own to undo or redo. Filtered without being
+      // accepted, the key goes on to the window's shortcuts.
+      if (IsSingleKeyAccelerator(*key)) {
+        event->ignore();
+        return true;
+      }
+      return LeavesUndoKeyToWindow(watched, key);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* mouse = static_cast<QMouseEvent*>(event);
@@ -469,15 +479,6 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
       return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
     case QEvent::ContextMenu:
       return true;
-    case QEvent::ShortcutOverride:
-      // The window's single-key accelerators (the randomize keys) come before any control,
-      // so a number box does not take their letters as text. Keys without such an
-      // accelerator, and Ctrl shortcuts, stay with the control.
-      if (IsSingleKeyAccelerator(*static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-      }
-      return false;
     case QEvent::KeyPress: {
       // A key the focused control ignores travels on to its parents; act on it once only.
       QWidget* focus = QApplication::focusWidget();
