@@ -116,21 +116,9 @@ bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value
   return true;
 }
 
-struct Options {
-  std::optional<std::string> output;
-  std::optional<int32_t> maxSize;
-  std::optional<int32_t> generalPitch;
-  std::optional<std::string> romDir;
-  std::optional<std::string> wave[2];
-  std::optional<uint32_t> seed;
-  std::optional<std::string> dump;
-  std::vector<std::string> patches;
-  bool help = false;
-  bool version = false;
-};
+}  // namespace
 
-// Returns an error text, or "" when the arguments are fine.
-std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& o) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -207,6 +195,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   return "";
 }
 
+namespace {
+
 std::string TitleOf(const std::string& patchPath) {
   const std::string stem = fs::path(patchPath).stem().string();
   return stem.empty() ? "patch" : stem;
@@ -234,8 +224,8 @@ bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t cou
 
 int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& environment,
                  std::ostream& out, std::ostream& err) {
-  Options o;
-  const std::string error = ParseOptions(args, o);
+  RenderOptions o;
+  const std::string error = ParseRenderOptions(args, o);
   if (!error.empty()) {
     err << "plimtone-render: " << error << "\n" << kUsage;
     return 2;
