@@ -35,6 +35,7 @@ SETTINGS = {
                  "[Recent%20File%20List]\nFile1=/tmp/a.pl2\nFile2=/tmp/b.pl2\n",
     "huge_numbers.ini": "[Wave]\nMaxSize=99999999999999999999\nGeneralPitch=-2147483648\n",
     "int_limits.ini": "[Wave]\nMaxSize=2147483647\nGeneralPitch=2147483647\n",
+    "tiny_maxsize.ini": "[Wave]\nMaxSize=9\n",  # fewer samples than one: an empty sound
     "negative.ini": "[Wave]\nMaxSize=-5\nGeneralPitch=-96\n",
     "text.ini": "[Wave]\nMaxSize=lots\nGeneralPitch=\"3\"\n[String]\nFileFolder=@ByteArray(\\0)\n",
     "variants.ini": "[Wave]\nMaxSize=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\n"

@@ -102,7 +102,8 @@ inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
   session.Preview();
   RequireSettings(sound.plays == 1);
   const int32_t count = session.document().renderer().sampleCount();
-  RequireSettings(count >= 1 && count <= CappedSettings::kCap);
+  // MaxSize x length / 1000 samples: a tiny MaxSize gives an empty sound, which still plays.
+  RequireSettings(count >= 0 && count <= CappedSettings::kCap);
   session.WaveOut();  // reads the dialog's folder from the profile; the dialog cancels
   RequireSettings(messages.count == 0);
 }
