@@ -26,6 +26,14 @@ QStringList CorpusPatches() {
     if (path.contains(QStringLiteral("/corpus/")))
       files << path;
   }
+  // A fuzzing run's own output can be opened the same way: every file under the folder
+  // named by PLIM_WINDOW_CORPUS, whatever its name.
+  const QString extra = qEnvironmentVariable("PLIM_WINDOW_CORPUS");
+  if (!extra.isEmpty()) {
+    QDirIterator more(extra, QDir::Files, QDirIterator::Subdirectories);
+    while (more.hasNext())
+      files << more.next();
+  }
   std::sort(files.begin(), files.end());
   return files;
 }
