@@ -119,19 +119,6 @@ bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value
   return true;
 }
 
-struct Options {
-  std::optional<std::string> output;
-  std::optional<int32_t> maxSize;
-  std::optional<int32_t> generalPitch;
-  std::optional<std::string> romDir;
-  std::optional<std::string> wave[2];
-  std::optional<uint32_t> seed;
-  std::optional<std::string> dump;
-  std::vector<std::string> patches;
-  bool help = false;
-  bool version = false;
-};
-
 // A ROM folder that exists must be a folder. A generator whose ROM name is empty reads the
 // folder's own path, so a regular file named here would be read as a sample ROM. A folder
 // that does not exist yet is fine: its ROM files are reported missing as for the desktop.
@@ -141,8 +128,9 @@ bool RomDirUsable(const std::string& path) {
   return !fs::exists(status) || fs::is_directory(status);
 }
 
-// Returns an error text, or "" when the arguments are fine.
-std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+}  // namespace
+
+std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& o) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -221,6 +209,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   return "";
 }
 
+namespace {
+
 std::string TitleOf(const std::string& patchPath) {
   const std::string stem = fs::path(patchPath).stem().string();
   return stem.empty() ? "patch" : stem;
@@ -269,7 +259,7 @@ struct RunInput {
   std::string path;
 };
 
-std::vector<RunInput> InputsOfRun(const Options& o, const std::string& romFolder) {
+std::vector<RunInput> InputsOfRun(const RenderOptions& o, const std::string& romFolder) {
   std::vector<RunInput> inputs;
   for (int g = 0; g < 2; ++g) {
     if (o.wave[g])
@@ -302,7 +292,7 @@ std::vector<RunInput> InputsOfRun(const Options& o, const std::string& romFolder
 // write two outputs to one file (two patches of the same name into one folder, a dump on top
 // of a WAV file). Files are compared by device and inode, so another spelling or a link is
 // caught too. Returns the exit code, or 0 when the run may go on.
-int RefuseCollidingOutputs(const Options& o, const std::string& romFolder,
+int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
                            const std::function<std::string(const std::string&)>& outputFor,
                            const std::function<std::string(const std::string&)>& dumpFor,
                            std::ostream& err) {
@@ -364,8 +354,8 @@ int RefuseCollidingOutputs(const Options& o, const std::string& romFolder,
 
 int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& environment,
                  std::ostream& out, std::ostream& err) {
-  Options o;
-  const std::string error = ParseOptions(args, o);
+  RenderOptions o;
+  const std::string error = ParseRenderOptions(args, o);
   if (!error.empty()) {
     err << "plimtone-render: " << error << "\n" << kUsage;
     return 2;
@@ -469,14 +459,8 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   int failures = 0;
   for (const std::string& patch : patches) {
     if (!patch.empty()) {
-      // Only regular files are opened: a folder, a pipe or a device could never be a patch
-      // and a pipe would block the read.
-      const fs::file_status status = fs::status(patch, ec);
-      if (fs::exists(status) && !fs::is_regular_file(status)) {
-        err << "plimtone-render: " << patch << " is not a patch file\n";
-        ++failures;
-        continue;
-      }
+      // A folder, a pipe or a device is refused by the open itself, with the same message as
+      // in the desktop program.
       if (!session.OpenPatch(patch)) {
         err << "plimtone-render: " << patch << " was not rendered\n";
         ++failures;

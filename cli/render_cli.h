@@ -3,6 +3,8 @@
 // WAV file to its output.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,23 @@ struct CliEnvironment {
   std::string programFolder;  // the folder that holds it; its "rom" folder is the default
   std::string tempRoot;       // the user's temporary folder
 };
+
+// The command line taken apart, before any file is looked at.
+struct RenderOptions {
+  std::optional<std::string> output;
+  std::optional<int32_t> maxSize;
+  std::optional<int32_t> generalPitch;
+  std::optional<std::string> romDir;
+  std::optional<std::string> wave[2];
+  std::optional<uint32_t> seed;
+  std::optional<std::string> dump;
+  std::vector<std::string> patches;
+  bool help = false;
+  bool version = false;
+};
+
+// Returns an error text, or "" when the arguments are fine.
+std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& o);
 
 // Exit codes: 0 success, 1 a patch could not be read or rendered or a file not written,
 // 2 a usage error.

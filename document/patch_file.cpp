@@ -1,6 +1,7 @@
 #include "document/patch_file.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -441,8 +442,18 @@ std::string RomFileNameOnly(const std::string& stored) {
 }
 
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
-  // A pipe nobody writes to reads as an empty file instead of blocking.
+  // The open never waits for a pipe's writer. Only a regular file can hold a patch: a pipe,
+  // a device (/dev/zero would read as endless zeros) or a folder is refused as access denied,
+  // the message a folder gets when it is read; checked on the open descriptor, so nothing can
+  // swap the file in between.
   posix::FileDescriptor file = posix::Open(path, O_RDONLY);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) {
+    throw FileError::FromErrno(errno, path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    throw FileError(FileErrorKind::AccessDenied, path);
+  }
   FileBytes result;
   std::vector<uint8_t> chunk(64 * 1024);
   while (true) {

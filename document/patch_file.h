@@ -131,8 +131,8 @@ struct FileBytes {
   bool truncated = false;  // the file holds more than the bytes read
 };
 
-// Reads up to maxBytes of a file. Throws FileError naming path when it cannot be opened or
-// read.
+// Reads up to maxBytes of a regular file. Throws FileError naming path when it cannot be
+// opened or read, and "access denied" for anything else: a pipe, a device, a folder.
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes = kMaxPatchFileBytes);
 
 // Writes bytes to path, replacing a previous file only once the new one is complete

@@ -523,6 +523,13 @@ TEST_F(RenderCliTest, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
     EXPECT_NE(r.exitCode, 0) << args[0];
     EXPECT_FALSE(r.err.empty()) << args[0];
   }
+  // A pipe, a device or a folder given as a patch is refused as the desktop refuses it.
+  for (const std::string& notAFile : {fifo, std::string("/dev/zero"), temp.path().string()}) {
+    const RunResult r = Run({"-o", temp / "x.wav", notAFile});
+    EXPECT_EQ(r.exitCode, 1) << notAFile;
+    EXPECT_NE(r.err.find(notAFile + " へのアクセスは拒否されました。"), std::string::npos)
+        << notAFile << ": " << r.err;
+  }
 }
 
 // Every file under folder with its bytes (the program's stderr excepted), to show that a

@@ -977,10 +977,22 @@ class MainWindow : public QObject {
       QVERIFY2(QString::fromStdString(h.messages.texts[0]).contains(QFileInfo(path).fileName()),
                h.messages.texts[0].c_str());
     }
-    // A pipe nobody writes to does not hang the window.
+    // A pipe nobody writes to, a device or a folder is no patch: refused at once, like
+    // plimtone-render refuses it, with the message for the cause; the patch stays.
     const QString fifo = h.path("pipe.pl2");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    h.frame->OpenDocumentFile(fifo);
+    WriteFile(h.path("good.pl2"), TestPatch());
+    QVERIFY(h.frame->OpenDocumentFile(h.path("good.pl2")));
+    const Snapshot loaded = TakeSnapshot(h.session());
+    for (const QString& path : {fifo, QString("/dev/null"), QString("/dev/zero"), h.path("")}) {
+      h.messages.texts.clear();
+      QVERIFY2(!h.frame->OpenDocumentFile(path), qPrintable(path));
+      QCOMPARE(h.messages.texts,
+               std::vector<std::string>{QFileInfo(path).absoluteFilePath().toStdString() +
+                                        " へのアクセスは拒否されました。"});
+      QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - good.pl2"));
+      QVERIFY(TakeSnapshot(h.session()) == loaded);
+    }
     // The program keeps working.
     h.frame->ExecuteCommand(ids::kCmdPreview);
     QVERIFY(h.sound.playCount() >= 1);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <climits>
 #include <vector>
 
 #include "samples/rom_selector.h"
@@ -58,6 +59,28 @@ class Widgets : public QObject {
     };
     for (const Pixel& p : pixels)
       QVERIFY2(image.pixelColor(p.x, p.y) == p.color, p.what);
+  }
+
+  void editorPaintsPointsFarOutsideAlongTheirLines() {
+    // Points a patch file can give: at the ends of the 32-bit range.
+    EnvelopeEditorModel model;
+    model.ResetShape();
+    model.points = {PixelPoint{6, 104}, PixelPoint{20, 50}, PixelPoint{INT_MAX, 50},
+                    PixelPoint{INT_MIN, INT_MIN}, PixelPoint{201, 104}};
+    CEnvelopeEditor editor(model);
+    const QImage image = editor.grab().toImage();
+    // From (20, 50) straight to the right edge.
+    QCOMPARE(image.pixelColor(150, 50), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(206, 50), QColor(Qt::black));
+    // From far up-left down to (201, 104): a slope of one, so y = x - 97 on screen.
+    QCOMPARE(image.pixelColor(120, 23), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(180, 83), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(150, 76), kFill);  // where a line clamped to the corner would run
+    // The stored points are untouched; a drag still works on the visible ones.
+    QCOMPARE(model.points[2].x, INT_MAX);
+    model.MouseDown(20, 50);
+    model.MouseMove(30, 60);
+    QCOMPARE(model.points[1].x, 30);
   }
 
   void editorDragsWithTheMouseAndFlattensOnDoubleClick() {

@@ -579,13 +579,20 @@ TEST(PatchFileIo, FailuresNameTheFile) {
   }
 }
 
-TEST(PatchFileIo, APipeWithoutWriterReadsAsEmptyInsteadOfBlocking) {
+TEST(PatchFileIo, APipeADeviceOrAFolderIsRefusedAtOnceAsAccessDenied) {
   test::TempFolder folder;
   const std::string fifo = folder / "fifo.pl2";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const FileBytes read = ReadFileBytes(fifo);
-  EXPECT_TRUE(read.bytes.empty());
-  EXPECT_EQ(DecodePatchFile(read).status, PatchDecodeStatus::Empty);
+  // Nobody writes the pipe: the read must neither block nor pass it off as an empty patch.
+  for (const std::string& path :
+       {fifo, std::string("/dev/null"), std::string("/dev/zero"), folder.path()}) {
+    try {
+      ReadFileBytes(path);
+      ADD_FAILURE() << path << ": no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), path + " へのアクセスは拒否されました。");
+    }
+  }
   // Nobody reads the pipe: writing it fails at once with a message naming it.
   try {
     WriteFileBytes(fifo, {1, 2, 3});

@@ -161,5 +161,74 @@ TEST_F(EnvelopeEditorTest, PointsAtTheLimitsOfThe32BitRangeAreHandledWithoutOver
   EXPECT_EQ(editor.points[1].y, INT_MIN);  // the double click was on point 0
 }
 
+// The drawing reaches 14 pixels (two handle radii and two) beyond the 207 x 110 client area:
+// x in [-14, 221], y in [-14, 124].
+TEST_F(EnvelopeEditorTest, TheResetShapeIsDrawnAsItsFivePoints) {
+  const EnvelopeDrawing d = editor.Drawing();
+  ASSERT_TRUE(d.hasFill && d.hasFrame);
+  EXPECT_EQ(d.fill.width, 207);
+  EXPECT_EQ(d.fill.height, 110);
+  EXPECT_EQ(d.frame.x, 6);
+  EXPECT_EQ(d.frame.width, 194);  // drawRect's outline covers x = 6..200
+  EXPECT_EQ(d.frame.height, 97);  // and y = 6..103
+  EXPECT_TRUE(d.wholeLine);
+  EXPECT_EQ(d.handleCount, 5);
+  EXPECT_EQ(d.handles[2].x, 60);
+  EXPECT_EQ(d.handles[2].y, 34);
+  EXPECT_EQ(d.handleRadius, 6);
+}
+
+TEST_F(EnvelopeEditorTest, FarPointsAreLeftOutAndTheirLinesClippedAlongTheirOwnDirection) {
+  struct Case {
+    const char* what;
+    PixelPoint far;  // point 2; points 1 and 3 stay at (20, 50) and (80, 50)
+    int segments;
+    EnvelopeDrawing::Segment toFar, fromFar;  // pieces 1-2 and 2-3 as clipped
+  };
+  const Case cases[] = {
+      {"far right on the line's height",
+       {INT_MAX, 50},
+       4,
+       {{20, 50}, {221, 50}},
+       {{221, 50}, {80, 50}}},
+      {"far left", {INT_MIN, 50}, 4, {{20, 50}, {-14, 50}}, {{-14, 50}, {80, 50}}},
+      // The same slope as from (20, 50) to (21, 51): the piece leaves through the bottom.
+      {"far down the diagonal",
+       {20 + 1000000000, 50 + 1000000000},
+       4,
+       {{20, 50}, {94, 124}},
+       {{80 + 74, 124}, {80, 50}}},
+      // Nearly vertical: each piece leaves the area above its own end, not above the far x.
+      {"far above", {50, INT_MIN}, 4, {{20, 50}, {20, -14}}, {{80, -14}, {80, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.points = {PixelPoint{6, 104}, PixelPoint{20, 50}, c.far, PixelPoint{80, 50},
+                     PixelPoint{201, 104}};
+    const EnvelopeDrawing d = editor.Drawing();
+    EXPECT_FALSE(d.wholeLine);
+    EXPECT_EQ(d.handleCount, 4);  // the far handle could not show
+    EXPECT_EQ(d.handles[2].x, 80);
+    ASSERT_EQ(d.segmentCount, c.segments);
+    const EnvelopeDrawing::Segment& a = d.segments[1];
+    const EnvelopeDrawing::Segment& b = d.segments[2];
+    EXPECT_EQ(a.from.x, c.toFar.from.x);
+    EXPECT_EQ(a.from.y, c.toFar.from.y);
+    EXPECT_EQ(a.to.x, c.toFar.to.x);
+    EXPECT_EQ(a.to.y, c.toFar.to.y);
+    EXPECT_EQ(b.from.x, c.fromFar.from.x);
+    EXPECT_EQ(b.from.y, c.fromFar.from.y);
+    EXPECT_EQ(b.to.x, c.fromFar.to.x);
+    EXPECT_EQ(b.to.y, c.fromFar.to.y);
+    EXPECT_EQ(editor.points[2].x, c.far.x);  // drawing never changes a stored point
+  }
+  // A line that passes wholly outside is not drawn at all.
+  editor.points = {PixelPoint{6, 104}, PixelPoint{INT_MIN, INT_MIN}, PixelPoint{INT_MAX, INT_MIN},
+                   PixelPoint{80, 50}, PixelPoint{201, 104}};
+  const EnvelopeDrawing d = editor.Drawing();
+  EXPECT_EQ(d.handleCount, 3);
+  EXPECT_EQ(d.segmentCount, 3);  // 0-1, 2-3 and 3-4; 1-2 runs far above the control
+}
+
 }  // namespace
 }  // namespace plim

@@ -22,25 +22,32 @@ CEnvelopeEditor::CEnvelopeEditor(EnvelopeEditorModel& model, QWidget* parent)
 
 void CEnvelopeEditor::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const PixelRect& c = model_.clientRect;
-  const PixelRect& in = model_.innerRect;
+  // Everything below comes from the model's drawing, worked out so that points loaded from
+  // any file cannot overflow the pixel arithmetic here or inside the painter.
+  const EnvelopeDrawing d = model_.Drawing();
   p.fillRect(rect(), QColor(200, 200, 255));
-  if (c.right > c.left && c.bottom > c.top)
-    p.fillRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top), QColor(200, 200, 255));
+  if (d.hasFill)
+    p.fillRect(QRect(d.fill.x, d.fill.y, d.fill.width, d.fill.height), QColor(200, 200, 255));
   // A one-pixel frame covering the pixels left..right-1 and top..bottom-1.
   p.setPen(QPen(Qt::black, 0));
   p.setBrush(Qt::NoBrush);
-  if (in.right > in.left && in.bottom > in.top)
-    p.drawRect(QRect(in.left, in.top, in.right - in.left - 1, in.bottom - in.top - 1));
-  const int r = model_.handleRadius;
+  if (d.hasFrame)
+    p.drawRect(QRect(d.frame.x, d.frame.y, d.frame.width, d.frame.height));
+  const int r = d.handleRadius;
   p.setBrush(Qt::white);
-  for (const PixelPoint& pt : model_.points)
-    p.drawEllipse(QRect(pt.x - r, pt.y - r, 2 * r - 1, 2 * r - 1));
-  QPoint line[5];
-  for (int i = 0; i < 5; ++i)
-    line[i] = QPoint(model_.points[i].x, model_.points[i].y);
+  for (int i = 0; i < d.handleCount; ++i)
+    p.drawEllipse(QRect(d.handles[i].x - r, d.handles[i].y - r, 2 * r - 1, 2 * r - 1));
   p.setBrush(Qt::NoBrush);
-  p.drawPolyline(line, 5);
+  if (d.wholeLine) {
+    QPoint line[5];
+    for (int i = 0; i < 5; ++i)
+      line[i] = QPoint(model_.points[i].x, model_.points[i].y);
+    p.drawPolyline(line, 5);
+  } else {
+    for (int i = 0; i < d.segmentCount; ++i)
+      p.drawLine(QPoint(d.segments[i].from.x, d.segments[i].from.y),
+                 QPoint(d.segments[i].to.x, d.segments[i].to.y));
+  }
 }
 
 void CEnvelopeEditor::mousePressEvent(QMouseEvent* event) {

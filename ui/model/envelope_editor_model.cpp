@@ -1,5 +1,8 @@
 #include "ui/model/envelope_editor_model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/envelope_math.h"
 #include "ui/model/control_ids.h"
 
@@ -27,6 +30,76 @@ int64_t SquaredDistance(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
   const int64_t sx = dx * dx;
   const int64_t sy = dy * dy;
   return sx > INT64_MAX - sy ? INT64_MAX : sx + sy;
+}
+
+// The area drawing reaches, in 64 bits; bounded well inside 32 bits so that a coordinate in it
+// plus or minus a handle's size stays an int32.
+struct DrawArea {
+  int64_t left, top, right, bottom;
+  bool Contains(const PixelPoint& p) const {
+    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+  }
+};
+
+constexpr int64_t kDrawLimit = int64_t{1} << 30;
+constexpr int64_t kMaxDrawRadius = int64_t{1} << 16;
+
+int64_t Bounded(int64_t v) {
+  return std::clamp(v, -kDrawLimit, kDrawLimit);
+}
+
+int32_t RoundInto(double v, int64_t low, int64_t high) {
+  // v is finite and within a fraction of a pixel of [low, high].
+  return static_cast<int32_t>(std::clamp(static_cast<int64_t>(std::llround(v)), low, high));
+}
+
+// Clips the segment a-b to the area (Liang-Barsky, in double precision); false when nothing
+// of it lies inside. An end that needs no clipping keeps its exact pixel.
+bool ClipSegment(const PixelPoint& a, const PixelPoint& b, const DrawArea& area,
+                 EnvelopeDrawing::Segment& out) {
+  const double x0 = a.x, y0 = a.y;
+  const double dx = static_cast<double>(b.x) - x0;
+  const double dy = static_cast<double>(b.y) - y0;
+  double t0 = 0.0, t1 = 1.0;
+  // One side of the area: p * t <= q must hold.
+  auto side = [&](double p, double q) {
+    if (p == 0.0)
+      return q >= 0.0;
+    const double t = q / p;
+    if (p < 0.0) {
+      if (t > t1)
+        return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0)
+        return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!side(-dx, x0 - static_cast<double>(area.left)) ||
+      !side(dx, static_cast<double>(area.right) - x0) ||
+      !side(-dy, y0 - static_cast<double>(area.top)) ||
+      !side(dy, static_cast<double>(area.bottom) - y0))
+    return false;
+  auto at = [&](double t, const PixelPoint* exact) {
+    if (exact != nullptr)
+      return *exact;  // an end inside the area, not moved
+    return PixelPoint{RoundInto(x0 + t * dx, area.left, area.right),
+                      RoundInto(y0 + t * dy, area.top, area.bottom)};
+  };
+  out.from = at(t0, t0 == 0.0 ? &a : nullptr);
+  out.to = at(t1, t1 == 1.0 ? &b : nullptr);
+  return true;
+}
+
+// A rectangle given by its edges as x, y, width, height when it has an area that 32 bits hold.
+bool BoxOf(int64_t left, int64_t top, int64_t width, int64_t height, EnvelopeDrawing::Box& box) {
+  if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
+    return false;
+  box = {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
+         static_cast<int32_t>(height)};
+  return true;
 }
 
 }  // namespace
@@ -137,6 +210,39 @@ void EnvelopeEditorModel::SetFromEnvelope(const Envelope& envelope) {
 void EnvelopeEditorModel::Repaint() {
   if (onChanged)
     onChanged();
+}
+
+int64_t EnvelopeEditorModel::DrawMargin() const {
+  return 2 * std::clamp(int64_t{handleRadius}, int64_t{0}, kMaxDrawRadius) + 2;
+}
+
+EnvelopeDrawing EnvelopeEditorModel::Drawing() const {
+  EnvelopeDrawing d;
+  const PixelRect& c = clientRect;
+  const PixelRect& in = innerRect;
+  if (c.right > c.left && c.bottom > c.top)
+    d.hasFill = BoxOf(c.left, c.top, int64_t{c.right} - c.left, int64_t{c.bottom} - c.top, d.fill);
+  if (in.right > in.left && in.bottom > in.top)
+    d.hasFrame = BoxOf(in.left, in.top, int64_t{in.right} - in.left - 1,
+                       int64_t{in.bottom} - in.top - 1, d.frame);
+
+  d.handleRadius =
+      static_cast<int32_t>(std::clamp(int64_t{handleRadius}, int64_t{0}, kMaxDrawRadius));
+  const int64_t margin = DrawMargin();
+  const DrawArea area{Bounded(int64_t{c.left} - margin), Bounded(int64_t{c.top} - margin),
+                      Bounded(int64_t{c.right} + margin), Bounded(int64_t{c.bottom} + margin)};
+  d.wholeLine = true;
+  for (const PixelPoint& p : points) {
+    if (area.Contains(p))
+      d.handles[d.handleCount++] = p;
+    else
+      d.wholeLine = false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (ClipSegment(points[i], points[i + 1], area, d.segments[d.segmentCount]))
+      ++d.segmentCount;
+  }
+  return d;
 }
 
 }  // namespace plim

@@ -13,6 +13,32 @@
 
 namespace plim {
 
+// What the editor paints, in client pixels. Points read from a patch file can lie anywhere in
+// 32 bits, so nothing here is taken from them unchecked: handles far outside the client area
+// are left out, and each piece of the line is clipped to the client area plus a margin in
+// double precision, which keeps its visible part exactly where the whole line would run.
+// The stored points are never changed by drawing.
+struct EnvelopeDrawing {
+  struct Box {  // a rectangle as x, y, width, height; width and height are positive
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  struct Segment {
+    PixelPoint from, to;
+  };
+  bool hasFill = false;  // clientRect, filled
+  Box fill;
+  bool hasFrame = false;     // the one-pixel frame along innerRect, for QRect-style drawRect:
+  Box frame;                 // it covers the pixels left..right-1 and top..bottom-1
+  int32_t handleRadius = 0;  // the handles' radius, bounded for drawing
+  // Centres of the handles that can show, in index order.
+  std::array<PixelPoint, 5> handles{};
+  int handleCount = 0;
+  // True when every point lies in the drawable area: the line is the five points themselves.
+  bool wholeLine = false;
+  std::array<Segment, 4> segments{};  // otherwise the visible pieces, in order
+  int segmentCount = 0;
+};
+
 class EnvelopeEditorModel {
  public:
   // Client size of both editors on the form, at every screen scale.
@@ -54,6 +80,12 @@ class EnvelopeEditorModel {
   void SetFromEnvelope(const Envelope& envelope);  // PercentToPoint for each point; repaints
 
   void Repaint();  // notifies onChanged
+
+  // Everything a paint needs, computed without overflow from any points (see EnvelopeDrawing).
+  EnvelopeDrawing Drawing() const;
+  // How far beyond clientRect on every side drawing reaches: more than a handle's radius, so
+  // that whatever is left out could not have shown.
+  int64_t DrawMargin() const;
 
  private:
   void MoveStep(int32_t px, int32_t py);

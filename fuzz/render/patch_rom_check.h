@@ -1,0 +1,88 @@
+// A patch file read from disk by its path, in a run whose rom folder holds real sample ROM
+// files: "bell.rom" (a six-sample cycle), "one.rom" (a single sample at the negative limit)
+// and "broken.rom" (a ROM with its signature spoilt). The patch is opened like File Open,
+// previewed (a generator set to "ROM" reads the named file), shown on the second filter tab,
+// previewed again and saved. Shared by the libFuzzer target and the replay test.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/render/render_check.h"
+#include "samples/rom_folder.h"
+#include "samples/sample_rom.h"
+#include "samples/sample_sources.h"
+
+namespace plim::fuzz {
+
+// Messages a patch and these ROM files may bring up; anything else is a fault.
+class KnownMessages : public MessageSink {
+ public:
+  void ShowMessage(const std::string& text, MessageIcon) override {
+    ++count;
+    const bool known = text == kRomBrokenMessage ||
+                       text == PatchDecodeMessage(PatchDecodeStatus::BadSignature) ||
+                       text == PatchDecodeMessage(PatchDecodeStatus::UnexpectedFormat) ||
+                       text == PatchDecodeMessage(PatchDecodeStatus::TooLarge);
+    if (!known)
+      __builtin_trap();
+  }
+  int count = 0;
+};
+
+// The run's rom folder with its three files, written once per process.
+inline const std::string& RomRunFolder() {
+  static const std::string folder = [] {
+    const std::string rom = RomFolderPath(RunTempFolder());
+    std::filesystem::create_directories(rom);
+    const std::vector<int16_t> bell = {0, 12000, 32767, -32768, -12000, 5};
+    WriteSampleRom(rom + "/bell.rom", bell.data(), static_cast<int32_t>(bell.size()));
+    const std::vector<int16_t> one = {-32768};
+    WriteSampleRom(rom + "/one.rom", one.data(), 1);
+    WriteSampleRom(rom + "/broken.rom", bell.data(), static_cast<int32_t>(bell.size()));
+    std::fstream broken(rom + "/broken.rom", std::ios::in | std::ios::out | std::ios::binary);
+    broken.seekp(0);
+    broken.put('X');
+    return rom;
+  }();
+  return folder;
+}
+
+inline bool PatchWithRom(const uint8_t* data, size_t size) {
+  const std::string& romFolder = RomRunFolder();
+  const std::string patchPath = RunTempFolder() + "patch.pl2";
+  std::ofstream(patchPath, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+  SmallSettings settings;
+  KnownMessages messages;
+  NoSound sound;
+  NoDialog dialog;
+  StdFileOps files;
+  NoProgress progress;
+  PlimtoneSession session(SessionServices{settings, messages, sound, dialog, files, progress,
+                                          RunTempFolder(), romFolder, "/nonexistent/plimtone",
+                                          ScanRomFolder(RunTempFolder()), &FixedClock});
+  session.Start();
+  if (session.romList().size() != 3)
+    return false;
+  if (!session.OpenPatch(patchPath))
+    return messages.count > 0;  // every refusal is reported
+  session.Preview();
+  session.form().OnFilterTabSelected(1);
+  session.Preview();
+  if (sound.plays != 2)
+    return false;
+  const int32_t count = session.document().renderer().sampleCount();
+  if (count < 1 || count > 2205)
+    return false;
+  // What the form saves always reads back, ROM names included.
+  const StoredPatch stored = CollectStoredPatch(session.form(), session.document());
+  const PatchDecodeResult again = DecodePatch(EncodePatch(stored));
+  return again.status == PatchDecodeStatus::Ok && again.patch.romName == stored.romName;
+}
+
+}  // namespace plim::fuzz
