@@ -18,6 +18,11 @@ class SettingsSource {
   virtual void WriteInt(const std::string& section, const std::string& key, int32_t value) = 0;
   virtual void WriteString(const std::string& section, const std::string& key,
                            const std::string& value) = 0;
+  // Removes a key. A source that cannot remove keys empties the key where it holds a value.
+  virtual void Remove(const std::string& section, const std::string& key) {
+    if (!ReadString(section, key, "").empty())
+      WriteString(section, key, "");
+  }
 };
 
 // Receives the render's progress positions 0..100.

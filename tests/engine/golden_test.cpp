@@ -344,7 +344,9 @@ std::vector<SignalCase> StageCases() {
   cases.push_back(StageCase("amp envelope from pixels", false, [](int32_t* b, int32_t n) {
     ApplyAmpEnvelope(b, n, kEditorInnerRect, ResetShapePoints(kEditorInnerRect));
   }));
-  for (auto [amount, hardness] : {std::pair{1, 0}, std::pair{50, 30}, std::pair{100, 100}}) {
+  for (const auto& setting : {std::pair{1, 0}, std::pair{50, 30}, std::pair{100, 100}}) {
+    const int32_t amount = setting.first;
+    const int32_t hardness = setting.second;
     cases.push_back(
         StageCase("distortion " + std::to_string(amount) + " " + std::to_string(hardness), false,
                   [=](int32_t* b, int32_t n) { ApplyDistortion(b, n, amount, hardness); }));

@@ -31,7 +31,7 @@ class QtSettingsSource : public SettingsSource {
   void WriteInt(const std::string& section, const std::string& key, int32_t value) override;
   void WriteString(const std::string& section, const std::string& key,
                    const std::string& value) override;
-  void Remove(const std::string& section, const std::string& key);
+  void Remove(const std::string& section, const std::string& key) override;
   QString fileName() const { return settings_.fileName(); }
 
  private:

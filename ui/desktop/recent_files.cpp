@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "ui/desktop/platform_qt.h"
-
 namespace plim {
 
 namespace {
@@ -38,14 +36,11 @@ void RecentFileList::Add(const QString& path) {
 void RecentFileList::Save() {
   // Written at once, so that the list survives however the program ends. Only the entries
   // that exist are written; keys left over from a longer list go.
-  auto* profile = dynamic_cast<QtSettingsSource*>(&settings_);
   for (int i = 0; i < capacity_; ++i) {
     if (i < entries_.size())
       settings_.WriteString(kSection, KeyFor(i), entries_[i].toStdString());
-    else if (profile != nullptr)
-      profile->Remove(kSection, KeyFor(i));
-    else if (!settings_.ReadString(kSection, KeyFor(i), "").empty())
-      settings_.WriteString(kSection, KeyFor(i), "");  // a profile that cannot remove keys
+    else
+      settings_.Remove(kSection, KeyFor(i));
   }
 }
 
