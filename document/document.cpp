@@ -113,8 +113,13 @@ bool PlimtoneDocument::OnNewDocument() {
 }
 
 bool PlimtoneDocument::RenderSound() {
+  // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
+  // Step 3: the form stores the shown filter's envelope and reads its controls; a value the
+  // form refuses has shown its message and the render goes on with what the form holds. The
+  // filter settings the form does not show at once come from the document. Step 2 (clearing
+  // the buffers) opens Renderer::Render below; it touches nothing the form reads.
   RenderInput input;
   if (form_ != nullptr) {
     form_->ReadForRender(input);
@@ -138,8 +143,9 @@ bool PlimtoneDocument::RenderSound() {
   try {
     const int32_t count =
         renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
-    // A scratch file in the temporary folder, rewritten at every render: the preview does
-    // not wait for the disk to confirm it.
+    // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the
+    // temporary WAV file. A scratch file in the temporary folder, rewritten at every render:
+    // the preview does not wait for the disk to confirm it.
     WriteWaveFile(renderWavPath_, renderer_.mainBuffer(), count, renderer_.outputBuffer(),
                   FileDurability::Scratch);
   } catch (const FileError& error) {
@@ -148,6 +154,8 @@ bool PlimtoneDocument::RenderSound() {
     return false;
   }
   progress_.SetProgress(100);
+
+  // Step 25: the render is complete; the progress bar goes back to 0.
   rendered_ = 1;
   progress_.SetProgress(0);
   return true;
