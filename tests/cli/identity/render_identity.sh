@@ -102,36 +102,30 @@ hashes() {
   done
 }
 
+# Lines sorted by file name.
+by_name() { LC_ALL=C sort -k2 -u; }
 if [[ $mode == hashes ]]; then
-  hashes | LC_ALL=C sort -u
+  hashes | by_name
   exit 0
 fi
-if [[ ${#jobs[@]} -gt 0 ]]; then
-  # Each -j value separately against the stored batch.
-  failed=0
-  for j in "${jobs[@]}"; do
-    if ! diff <(grep -v '  batch/' "$hashfile") \
-      <(hashes | grep -v '  batch/' | LC_ALL=C sort -u) >"$work/diff-single.txt"; then
-      failed=1
-    fi
-    if ! diff <(grep '  batch/' "$hashfile") \
-      <(cd "$work/out" && find "batch-j$j" -type f | LC_ALL=C sort | while read -r f; do
-        echo "$(sha256sum <"$f" | cut -d' ' -f1)  batch/${f#batch-j$j/}"
-      done) >"$work/diff-batch-j$j.txt"; then
-      echo "batch with -j $j differs from the stored output:" >&2
-      head -20 "$work/diff-batch-j$j.txt" >&2
-      failed=1
-    fi
-  done
-  if [[ $failed == 1 ]]; then
-    head -20 "$work/diff-single.txt" >&2
-    exit 1
-  fi
-else
-  if ! diff "$hashfile" <(hashes | LC_ALL=C sort -u) >"$work/diff.txt"; then
-    echo "rendered output differs from the stored output:" >&2
-    head -40 "$work/diff.txt" >&2
-    exit 1
-  fi
+failed=0
+if ! diff <(grep -v '  batch/' "$hashfile" | by_name) \
+  <(hashes | grep -v '  batch/' | by_name) >"$work/diff-single.txt"; then
+  echo "rendered output differs from the stored output:" >&2
+  head -40 "$work/diff-single.txt" >&2
+  failed=1
 fi
+# Each batch run separately against the stored batch.
+for dir in "$work"/out/batch*; do
+  name=$(basename "$dir")
+  if ! diff <(grep '  batch/' "$hashfile" | by_name) \
+    <(cd "$dir" && find . -type f | while read -r f; do
+      echo "$(sha256sum <"$f" | cut -d' ' -f1)  batch/${f#./}"
+    done | by_name) >"$work/diff-$name.txt"; then
+    echo "$name differs from the stored output:" >&2
+    head -20 "$work/diff-$name.txt" >&2
+    failed=1
+  fi
+done
+[[ $failed == 0 ]] || exit 1
 echo "identical: $(wc -l <"$hashfile") files"
