@@ -5,18 +5,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <system_error>
 
 #include "cli/batch_jobs.h"
 #include "cli/qt_settings.h"
+#include "document/patch_file.h"
 #include "document/platform.h"
+#include "samples/file_error.h"
 #include "samples/rom_folder.h"
+#include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 #include "ui/model/session.h"
 
@@ -146,6 +148,15 @@ struct Options {
   bool version = false;
 };
 
+// A ROM folder that exists must be a folder. A generator whose ROM name is empty reads the
+// folder's own path, so a regular file named here would be read as a sample ROM. A folder
+// that does not exist yet is fine: its ROM files are reported missing as for the desktop.
+bool RomDirUsable(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  return !fs::exists(status) || fs::is_directory(status);
+}
+
 // Returns an error text, or "" when the arguments are fine.
 std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   bool optionsEnded = false;
@@ -203,6 +214,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
     } else if (arg == "--rom-dir") {
       if (!value(v))
         return "--rom-dir needs a folder";
+      if (!RomDirUsable(v))
+        return "--rom-dir needs a folder: " + v + " is not one";
       o.romDir = v;
     } else if (arg == "--wave1" || arg == "--wave2") {
       if (!value(v))
@@ -234,22 +247,138 @@ std::string TitleOf(const std::string& patchPath) {
   return stem.empty() ? "patch" : stem;
 }
 
+// The outputs replace their files only when complete (samples/safe_file.h); a failure is
+// reported with the desktop program's message for its cause and leaves the old file as it was.
 bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t count,
                     std::ostream& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (int32_t i = 0; out && i < count; ++i) {
-    const uint32_t v = static_cast<uint32_t>(samples[i]);
-    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF),
-                           static_cast<char>((v >> 24) & 0xFF)};
-    out.write(bytes, 4);
-  }
-  out.close();
-  if (!out) {
-    err << "plimtone-render: cannot write " << path << "\n";
+  try {
+    SafeFileWriter file(path);
+    std::vector<uint8_t> chunk;
+    constexpr int32_t kChunkSamples = 16384;
+    chunk.reserve(4 * kChunkSamples);
+    for (int32_t i = 0; i < count; i += kChunkSamples) {
+      chunk.clear();
+      for (int32_t j = i; j < count && j < i + kChunkSamples; ++j) {
+        const uint32_t v = static_cast<uint32_t>(samples[j]);
+        chunk.insert(chunk.end(),
+                     {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
+                      static_cast<uint8_t>((v >> 16) & 0xFF), static_cast<uint8_t>(v >> 24)});
+      }
+      file.Write(chunk.data(), chunk.size());
+    }
+    file.Commit();
+  } catch (const FileError& error) {
+    err << "plimtone-render: " << error.what() << "\n";
     return false;
   }
   return true;
+}
+
+bool CopyRenderedWav(const std::string& playPath, const std::string& target, std::ostream& err) {
+  try {
+    CopyFileSafely(playPath, target);
+  } catch (const FileError& error) {
+    err << "plimtone-render: " << error.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// A file the run reads, which no output may replace.
+struct RunInput {
+  std::string what;  // "the input patch", ...
+  std::string path;
+};
+
+std::vector<RunInput> InputsOfRun(const Options& o, const std::string& romFolder) {
+  std::vector<RunInput> inputs;
+  for (int g = 0; g < 2; ++g) {
+    if (o.wave[g])
+      inputs.push_back({"generator " + std::to_string(g + 1) + "'s WaveIn source", *o.wave[g]});
+  }
+  for (const std::string& patch : o.patches) {
+    inputs.push_back({"the input patch", patch});
+    // The sample ROM files a patch names are read at its render. Only regular files are
+    // looked into: a pipe would block, and anything else is refused when opened.
+    std::error_code ec;
+    if (!fs::is_regular_file(patch, ec))
+      continue;
+    try {
+      const PatchDecodeResult decoded = DecodePatchFile(ReadFileBytes(patch));
+      if (decoded.status != PatchDecodeStatus::Ok)
+        continue;
+      for (const std::string& stored : decoded.patch.romName) {
+        const std::string name = RomFileNameOnly(stored);
+        if (!name.empty())
+          inputs.push_back({"the sample ROM", JoinRomPath(romFolder, name)});
+      }
+    } catch (const FileError&) {
+      // Reported when the patch is opened for its render.
+    }
+  }
+  return inputs;
+}
+
+// Refuses, before anything is rendered, a run that would write over one of its own inputs or
+// write two outputs to one file (two patches of the same name into one folder, a dump on top
+// of a WAV file). Files are compared by device and inode, so another spelling or a link is
+// caught too. Returns the exit code, or 0 when the run may go on.
+int RefuseCollidingOutputs(const Options& o, const std::string& romFolder,
+                           const std::function<std::string(const std::string&)>& outputFor,
+                           const std::function<std::string(const std::string&)>& dumpFor,
+                           std::ostream& err) {
+  struct RunOutput {
+    std::string kind;    // "WAV file" or "int32 dump"
+    std::string source;  // the patch it comes from
+    std::string path;
+  };
+  std::vector<RunOutput> outputs;
+  std::vector<std::string> patches = o.patches;
+  if (patches.empty())
+    patches.push_back("");
+  for (const std::string& patch : patches) {
+    const std::string source = patch.empty() ? std::string("the reset patch") : patch;
+    outputs.push_back({"WAV file", source, outputFor(patch)});
+    if (o.dump)
+      outputs.push_back({"int32 dump", source, dumpFor(patch)});
+  }
+
+  // A folder named with a trailing separator must be there: the output would be a file in it.
+  std::error_code ec;
+  for (const RunOutput& output : outputs) {
+    if (!output.path.empty() && output.path.back() == '/' && !fs::is_directory(output.path, ec)) {
+      err << "plimtone-render: the output folder " << output.path << " does not exist\n";
+      return 1;
+    }
+  }
+
+  const std::vector<RunInput> inputs = InputsOfRun(o, romFolder);
+  for (const RunOutput& output : outputs) {
+    for (const RunInput& input : inputs) {
+      if (SameFile(output.path, input.path)) {
+        err << "plimtone-render: the " << output.kind << " " << output.path << " would overwrite "
+            << input.what << " " << input.path << "; nothing was rendered\n";
+        return 2;
+      }
+    }
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (size_t j = i + 1; j < outputs.size(); ++j) {
+      if (!SameFile(outputs[i].path, outputs[j].path))
+        continue;
+      const RunOutput& a = outputs[i];
+      const RunOutput& b = outputs[j];
+      err << "plimtone-render: ";
+      if (a.kind == b.kind)
+        err << "the " << a.kind << "s of " << a.source << " and " << b.source;
+      else
+        err << "the " << a.kind << " of " << a.source << " and the " << b.kind << " of "
+            << b.source;
+      err << " would both be written to " << a.path << "; nothing was rendered\n";
+      return 2;
+    }
+  }
+  return 0;
 }
 
 // One patch's name and the files it becomes.
@@ -259,19 +388,8 @@ struct PatchFiles {
   std::string dump;  // "" without --dump-int32
 };
 
-bool OutputsCollide(const std::vector<PatchFiles>& files) {
-  std::set<std::string> seen;
-  for (const PatchFiles& f : files) {
-    for (const std::string* path : {&f.output, &f.dump}) {
-      if (path->empty())
-        continue;
-      std::error_code ec;
-      const std::string key = fs::weakly_canonical(fs::absolute(*path, ec), ec).string();
-      if (!seen.insert(key.empty() ? *path : key).second)
-        return true;
-    }
-  }
-  return false;
+std::string RunRomFolder(const Options& o, const CliEnvironment& environment) {
+  return o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
 }
 
 // One headless session of the program with its own temporary folder: the run's main session,
@@ -288,18 +406,17 @@ struct CliSession : BatchSession {
                                   << environment.tempRoot << "\n";
       return nullptr;
     }
-    s->sessionPtr = std::make_unique<PlimtoneSession>(
-        SessionServices{s->settings,
-                        s->messages,
-                        s->sound,
-                        s->saveDialog,
-                        s->fileOps,
-                        s->progress,
-                        s->runFolder.path() + "/",
-                        o.romDir ? *o.romDir : RomFolderPath(environment.programFolder),
-                        environment.programPath,
-                        {},
-                        &FixedSeconds});
+    s->sessionPtr = std::make_unique<PlimtoneSession>(SessionServices{s->settings,
+                                                                      s->messages,
+                                                                      s->sound,
+                                                                      s->saveDialog,
+                                                                      s->fileOps,
+                                                                      s->progress,
+                                                                      s->runFolder.path() + "/",
+                                                                      RunRomFolder(o, environment),
+                                                                      environment.programPath,
+                                                                      {},
+                                                                      &FixedSeconds});
     s->sessionPtr->Start();
     for (int g = 0; g < 2; ++g) {
       if (!wavePaths[g].empty())
@@ -355,11 +472,8 @@ struct CliSession : BatchSession {
           << " could not be rendered\n";
       return false;
     }
-    fs::copy_file(playPath, f.output, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      log << "plimtone-render: cannot write " << f.output << ": " << ec.message() << "\n";
+    if (!CopyRenderedWav(playPath, f.output, log))
       return false;
-    }
     if (!f.dump.empty()) {
       if (fs::exists(f.dump, ec) && !fs::is_regular_file(f.dump, ec)) {
         log << "plimtone-render: cannot write " << f.dump << ": not a regular file\n";
@@ -444,6 +558,9 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       return (fs::path(*o.dump) / (TitleOf(patch) + ".int32")).string();
     return *o.dump;
   };
+  if (const int refused =
+          RefuseCollidingOutputs(o, RunRomFolder(o, environment), outputFor, dumpFor, err))
+    return refused;
 
   if (o.seed) {
     g_fixedSeconds = *o.seed;
@@ -483,11 +600,9 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
     files.push_back({patch, outputFor(patch), o.dump ? dumpFor(patch) : std::string()});
   mainSession->files = &files;
 
-  int jobs = o.jobs.value_or(DefaultJobCount());
-  if (OutputsCollide(files))
-    jobs = 1;  // the last of the patches that share a file must write it last
+  // No two outputs share a file (refused above), so the order of the writes does not matter.
   const int failures = RunBatch(
-      files.size(), jobs, *mainSession,
+      files.size(), o.jobs.value_or(DefaultJobCount()), *mainSession,
       [&]() -> std::unique_ptr<BatchSession> {
         std::unique_ptr<CliSession> worker = CliSession::Make(o, environment, wavePaths, nullptr);
         if (worker)

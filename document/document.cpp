@@ -9,6 +9,7 @@
 #include "samples/file_error.h"
 #include "samples/rom_folder.h"
 #include "samples/rom_selector.h"
+#include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 
 namespace plim {
@@ -70,8 +71,7 @@ void StdFileOps::Rename(const std::string& from, const std::string& to) {
 }
 
 void StdFileOps::CopyOverwrite(const std::string& from, const std::string& to) {
-  std::error_code ignored;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ignored);
+  CopyFileSafely(from, to);
 }
 
 PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messages,
@@ -138,7 +138,10 @@ bool PlimtoneDocument::RenderSound() {
   try {
     const int32_t count =
         renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
-    WriteWaveFile(renderWavPath_, renderer_.mainBuffer(), count, renderer_.outputBuffer());
+    // A scratch file in the temporary folder, rewritten at every render: the preview does
+    // not wait for the disk to confirm it.
+    WriteWaveFile(renderWavPath_, renderer_.mainBuffer(), count, renderer_.outputBuffer(),
+                  FileDurability::Scratch);
   } catch (const FileError& error) {
     // The command that asked for the render stops here; progress stays where it got to.
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
@@ -203,7 +206,13 @@ void PlimtoneDocument::OnWaveOut() {
   if (!RenderSound()) {
     return;
   }
-  fileOps_.CopyOverwrite(renderWavPath_, *chosen);
+  // The user's file: a failed copy (a full disk, a read-only file) is reported, and the file
+  // that was there stays as it was.
+  try {
+    fileOps_.CopyOverwrite(renderWavPath_, *chosen);
+  } catch (const FileError& error) {
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+  }
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {

@@ -9,6 +9,7 @@
 
 #include "document/posix_file.h"
 #include "samples/file_error.h"
+#include "samples/safe_file.h"
 
 namespace plim {
 namespace {
@@ -468,9 +469,7 @@ FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  posix::FileDescriptor file = posix::Open(path, O_WRONLY | O_CREAT | O_TRUNC);
-  posix::WriteAll(file, bytes.data(), bytes.size(), path);
-  file.Close(path);
+  WriteFileSafely(path, bytes);
 }
 
 PatchDecodeResult DecodePatchFile(const FileBytes& file) {

@@ -135,7 +135,9 @@ struct FileBytes {
 // read.
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes = kMaxPatchFileBytes);
 
-// Creates or truncates path and writes bytes. Throws FileError naming path on failure.
+// Writes bytes to path, replacing a previous file only once the new one is complete
+// (samples/safe_file.h). Throws FileError naming path on failure; the previous file is then
+// unchanged.
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // DecodePatch over a file's bytes: a decode that ran past a truncated read counts as

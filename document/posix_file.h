@@ -1,5 +1,5 @@
-// Small POSIX file helpers shared by the patch file and the WAV writer. Every failure becomes
-// a FileError naming the file.
+// Small POSIX file helpers for reading patch files. Every failure becomes a FileError naming
+// the file. Files are written through samples/safe_file.h.
 #pragma once
 
 #include <fcntl.h>
@@ -28,16 +28,6 @@ class FileDescriptor {
   FileDescriptor& operator=(FileDescriptor&&) = delete;
   int get() const { return fd_; }
 
-  // Closes now, reporting a deferred write error (a full disk shows up here on some file
-  // systems).
-  void Close(const std::string& path) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-      throw FileError::FromErrno(errno, path);
-    }
-  }
-
  private:
   int fd_;
 };
@@ -55,27 +45,6 @@ inline FileDescriptor Open(const std::string& path, int flags) {
     throw FileError::FromErrno(errno, path);
   }
   return file;
-}
-
-// Writes all of data, resuming after partial writes. A write that makes no progress without
-// an error code means the medium is full.
-inline void WriteAll(const FileDescriptor& file, const void* data, size_t size,
-                     const std::string& path) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(file.get(), bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw FileError::FromErrno(errno, path);
-    }
-    if (written == 0) {
-      throw FileError(FileErrorKind::DiskFull, path);
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
 }
 
 }  // namespace plim::posix

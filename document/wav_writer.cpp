@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "document/posix_file.h"
+#include "samples/safe_file.h"
 
 namespace plim {
 namespace {
@@ -43,14 +43,15 @@ std::array<uint8_t, kWaveHeaderBytes> MakeWaveHeader(uint32_t sampleCount) {
 }
 
 void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
-                   int16_t* outputBuffer) {
+                   int16_t* outputBuffer, FileDurability durability) {
   const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0u;
 
-  // Other programs may keep reading or writing the file meanwhile; POSIX does not lock.
-  posix::FileDescriptor file = posix::Open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  // A program reading the previous file meanwhile keeps reading it whole: the new file takes
+  // its name only when complete.
+  SafeFileWriter file(path, durability);
 
   const auto header = MakeWaveHeader(n);
-  posix::WriteAll(file, header.data(), header.size(), path);
+  file.Write(header.data(), header.size());
 
   for (uint32_t i = 0; i < n; ++i) {
     // Arithmetic shift: the upper 16 bits as a signed value (C++20 defines >> on negatives).
@@ -61,9 +62,9 @@ void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
     }
     outputBuffer[i] = sample;
   }
-  posix::WriteAll(file, outputBuffer, size_t{n} * sizeof(int16_t), path);
+  file.Write(outputBuffer, size_t{n} * sizeof(int16_t));
 
-  file.Close(path);
+  file.Commit();
 }
 
 }  // namespace plim

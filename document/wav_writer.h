@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "samples/safe_file.h"
+
 namespace plim {
 
 inline constexpr int kWaveHeaderBytes = 44;
@@ -17,11 +19,12 @@ std::array<uint8_t, kWaveHeaderBytes> MakeWaveHeader(uint32_t sampleCount);
 // Writes the first count samples of main to path, each reduced to its upper 16 bits (an
 // arithmetic shift right by 16, no rounding, no clipping). outputBuffer receives the 16-bit
 // samples and must hold at least count values; nothing outside main[0..count) and
-// outputBuffer[0..count) is touched. A count below 0 writes an empty sound. The file is
-// created or truncated, and the samples go out in one write after the header.
+// outputBuffer[0..count) is touched. A count below 0 writes an empty sound. The samples go
+// out in one write after the header, to a temporary file that replaces path only when
+// complete (samples/safe_file.h).
 // Throws FileError (samples/file_error.h) naming path when the file cannot be created or
-// written; a failed write leaves the file as far as it got.
+// written; the previous file at path is then unchanged and no partial file is left.
 void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
-                   int16_t* outputBuffer);
+                   int16_t* outputBuffer, FileDurability durability = FileDurability::Durable);
 
 }  // namespace plim

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "samples/file_error.h"
+#include "samples/safe_file.h"
 
 namespace plim {
 namespace {
@@ -47,22 +48,7 @@ void WriteSampleRom(const std::string& path, const int16_t* samples, int32_t cou
     bytes[kRomHeaderSize + 2 * static_cast<size_t>(i) + 1] = static_cast<unsigned char>(value >> 8);
   }
 
-  errno = 0;
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
-  if (raw == nullptr)
-    throw FileError::FromErrno(errno, path);
-  FilePtr file(raw);
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    const int error = errno != 0 ? errno : EIO;
-    throw FileError::FromErrno(error, path);
-  }
-  // A full disk may only show when the buffered bytes reach it.
-  errno = 0;
-  if (std::fclose(file.release()) != 0) {
-    const int error = errno != 0 ? errno : EIO;
-    throw FileError::FromErrno(error, path);
-  }
+  WriteFileSafely(path, bytes.data(), bytes.size());
 }
 
 bool HasSampleRomSignature(std::istream& file) {

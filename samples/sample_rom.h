@@ -16,9 +16,10 @@ inline constexpr int32_t kRomHeaderSize = 12;
 // Plimtone plays at most this many samples; a longer ROM is ignored by the generator.
 inline constexpr int32_t kRomMaxPlayableCount = 100000;
 
-// Creates path (replacing any file of that name) and writes the signature, count and the
-// samples. A negative count is written as 0. Throws FileError (samples/file_error.h) naming
-// path when the file cannot be created or written completely.
+// Writes the signature, count and the samples to path, replacing any file of that name only
+// once the new one is complete (samples/safe_file.h). A negative count is written as 0.
+// Throws FileError (samples/file_error.h) naming path when the file cannot be created or
+// written completely; the previous file is then unchanged.
 void WriteSampleRom(const std::string& path, const int16_t* samples, int32_t count);
 
 // Reads the next 8 bytes of an opened file and tells whether they are the signature. A file

@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "usage: tonekiln-convert IN.wav [-o OUT.rom] [--no-trim]\n"
     "Converts a 16-bit mono 44100 Hz WAV file into a sample ROM file.\n"
     "  -o, --output OUT.rom  ROM file to write (default: IN with its last four characters,\n"
-    "                        the \".wav\", replaced by \".rom\")\n"
+    "                        the \".wav\", replaced by \".rom\"; IN.rom when that is IN)\n"
     "      --no-trim         keep the whole sample (default: trim to the first and last\n"
     "                        zero crossing)\n"
     "  -h, --help, --version\n";

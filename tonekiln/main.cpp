@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tonekiln"));
   QApplication::setWindowIcon(plim::TonekilnIcon());
+  plim::InstallJapaneseQtTranslations(app);
   plim::CTonekilnDlg dialog;
   dialog.exec();
   return 0;

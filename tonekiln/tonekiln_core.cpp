@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "samples/file_error.h"
+#include "samples/safe_file.h"
 #include "samples/sample_rom.h"
 
 namespace plim {
@@ -184,6 +185,27 @@ std::string RomNameFromStem(const std::string& path) {
   return std::filesystem::path(path).stem().string() + ".rom";
 }
 
+std::string RomPathBesideWave(const std::string& wavePath) {
+  const std::string proposed = ReplaceLastFourWithRom(wavePath);
+  return SameFile(proposed, wavePath) ? wavePath + ".rom" : proposed;
+}
+
+namespace {
+
+// The name the ROM save dialog proposes, never the WAV file's own name: the dialog may well
+// open in the WAV file's folder.
+std::string ProposedRomName(std::string proposed, const std::string& wavePath) {
+  const std::string waveName = FileNameOf(wavePath);
+  return proposed == waveName ? waveName + ".rom" : proposed;
+}
+
+std::string WithPath(const char* pattern, const std::string& path) {
+  std::string text = pattern;
+  return text.replace(text.find("%1"), 2, path);
+}
+
+}  // namespace
+
 bool TonekilnSession::LoadWave(const std::string& path, TonekilnMessages& messages) {
   loaded_.reset();
   std::optional<std::vector<int16_t>> samples = ReadTonekilnWave(path, messages);
@@ -198,9 +220,9 @@ bool TonekilnSession::OpenWave(const std::string& path, TonekilnMessages& messag
   if (!LoadWave(path, messages))
     return false;
   sourceWavePath_ = path;
-  defaultRomName_ = RomNameFromStem(path);
+  defaultRomName_ = ProposedRomName(RomNameFromStem(path), path);
   if (autoPath)
-    targetRomPath_ = ReplaceLastFourWithRom(path);
+    targetRomPath_ = RomPathBesideWave(path);
   return true;
 }
 
@@ -211,9 +233,9 @@ bool TonekilnSession::DropFiles(const std::vector<std::string>& paths, TonekilnM
   if (!LoadWave(path, messages))
     return false;
   sourceWavePath_ = path;
-  defaultRomName_ = ReplaceLastFourWithRom(FileNameOf(path));
+  defaultRomName_ = ProposedRomName(ReplaceLastFourWithRom(FileNameOf(path)), path);
   if (autoPath)
-    targetRomPath_ = ReplaceLastFourWithRom(path);
+    targetRomPath_ = RomPathBesideWave(path);
   return true;
 }
 
@@ -222,6 +244,16 @@ TonekilnSession::MakeRomResult TonekilnSession::MakeRom(TonekilnMessages& messag
   // saying nothing) is safer than writing an empty or stale ROM over a chosen file.
   if (targetRomPath_.empty() || sourceWavePath_.empty() || !loaded_)
     return MakeRomResult::NothingToDo;
+  // The WAV file stays the user's: its samples are in memory, but the file is not replaced.
+  if (SameFile(targetRomPath_, sourceWavePath_)) {
+    messages.ShowWarning(WithPath(kTonekilnRomIsSourceMessage, targetRomPath_));
+    return MakeRomResult::Failed;
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_directory(targetRomPath_, ignored)) {
+    messages.ShowWarning(WithPath(kTonekilnRomIsFolderMessage, targetRomPath_));
+    return MakeRomResult::Failed;
+  }
   const std::vector<int16_t>& samples = *loaded_;
   const int32_t count = static_cast<int32_t>(samples.size());
   SampleRun run{0, count};

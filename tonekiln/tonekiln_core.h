@@ -20,6 +20,12 @@ inline constexpr const char* kTonekilnNot16BitMessage = "Waveファイルが16bi
 inline constexpr const char* kTonekilnTooLargeMessage = "Waveファイルが大きすぎます。";
 inline constexpr int32_t kTonekilnMaxSamples = 500000;
 inline constexpr const char* kTonekilnInitialRomName = "new.rom";
+// "&Make Rom" never writes over the WAV file it converts, nor tries to write a folder; %1 is
+// the ROM path.
+inline constexpr const char* kTonekilnRomIsSourceMessage =
+    "%1 は変換元のWaveファイルです。別のRomファイルを指定してください。";
+inline constexpr const char* kTonekilnRomIsFolderMessage =
+    "%1 はフォルダです。Romファイルの名前を指定してください。";
 
 // Where Tonekiln's messages go: a message box captioned "Tonekiln" with an OK button on the
 // desktop, a line on stderr for tonekiln-convert.
@@ -60,6 +66,10 @@ SampleRun TrimToZeroCrossings(const int16_t* samples, int32_t count);
 std::string ReplaceLastFourWithRom(const std::string& path);
 // The file name of path without its extension, followed by ".rom".
 std::string RomNameFromStem(const std::string& path);
+// The ROM path "Auto Path" proposes for a loaded WAV file: ReplaceLastFourWithRom, unless
+// that is the WAV file itself (a WAV file named voice.rom, or a link to it); then ".rom" is
+// appended to the whole path instead, so the proposal never writes over its source.
+std::string RomPathBesideWave(const std::string& wavePath);
 
 // The main dialog's state and actions.
 class TonekilnSession {
@@ -87,7 +97,9 @@ class TonekilnSession {
     Failed,       // the file could not be created or written: its file-error message shown
   };
   // "&Make Rom": writes the loaded sample (trimmed with "Auto Serch") to the target path,
-  // replacing any file there. The loaded sample itself is not changed.
+  // replacing any file there once the new one is complete. A target that is the loaded WAV
+  // file itself (by device and inode, whatever the spelling) or a folder is refused with its
+  // message and nothing is written. The loaded sample itself is not changed.
   MakeRomResult MakeRom(TonekilnMessages& messages);
 
   const std::string& sourceWavePath() const { return sourceWavePath_; }

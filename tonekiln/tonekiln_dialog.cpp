@@ -1,15 +1,18 @@
 #include "tonekiln/tonekiln_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -17,6 +20,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 #include <cmath>
 
@@ -38,10 +42,14 @@ QStringList LocalFiles(const QMimeData* mime) {
   return paths;
 }
 
-// The dialog's font: a proportional Gothic face at 9 points where one is installed.
+// The dialog's one font: a proportional Gothic face with 13-pixel lines (8 dialog units).
+// The Gothic faces here run wider than the face the layout was drawn for, so the glyphs are
+// narrowed to make the captions fit their boxes.
 QFont DialogFont() {
-  QFont font(QStringLiteral("IPAPGothic"), 9);
+  QFont font(QStringLiteral("IPAPGothic"));
   font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(12);
+  font.setStretch(80);
   return font;
 }
 
@@ -67,12 +75,15 @@ void ConfigureOpenWaveDialog(QFileDialog& dialog) {
   dialog.setDefaultSuffix(QStringLiteral("wav"));
 }
 
-void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName) {
+void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
+                            const QString& folder) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters({Text(kTonekilnRomFilter)});
   dialog.setDefaultSuffix(QStringLiteral("rom"));  // added when the name has no extension
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!folder.isEmpty())
+    dialog.setDirectory(folder);
   dialog.selectFile(proposedName);
 }
 
@@ -84,9 +95,10 @@ QString QtTonekilnFileDialogs::GetOpenWavePath(QWidget* parent) {
   return dialog.selectedFiles().front();
 }
 
-QString QtTonekilnFileDialogs::GetSaveRomPath(QWidget* parent, const QString& proposedName) {
+QString QtTonekilnFileDialogs::GetSaveRomPath(QWidget* parent, const QString& proposedName,
+                                              const QString& folder) {
   QFileDialog dialog(parent);
-  ConfigureSaveRomDialog(dialog, proposedName);
+  ConfigureSaveRomDialog(dialog, proposedName, folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().front();
@@ -108,6 +120,17 @@ QRect DialogUnitsToPixels(int x, int y, int width, int height) {
   const int right = static_cast<int>(std::lround((x + width) * 1.5));
   const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
   return QRect(left, top, right - left, bottom - top);
+}
+
+bool InstallJapaneseQtTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  // "qt_ja" gathers the catalogues of every Qt module.
+  if (!translator->load(QStringLiteral("qt_ja"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 QIcon TonekilnIcon() {
@@ -212,17 +235,12 @@ CTonekilnDlg::CTonekilnDlg(TonekilnFileDialogs* dialogs, TonekilnMessageBoxes* b
   romButton_ = makeButton("romButton", "&Rom File", DialogUnitsToPixels(189, 27, 50, 14));
   autoSearchBox_ = makeCheckBox("autoSearchBox", "Auto Serch", DialogUnitsToPixels(8, 52, 44, 10));
   autoPathBox_ = makeCheckBox("autoPathBox", "Auto Path", DialogUnitsToPixels(57, 52, 45, 10));
-  // The Gothic faces here are a little wider than the desktop font the layout was drawn for:
-  // the check boxes keep their places, reach to the next control and use a slightly smaller
-  // face and tighter spacing so that their labels are not cut off.
+  // Check boxes as the layout assumes them: a 12-pixel box (8 dialog units) and a small gap
+  // before the caption, whatever the style's own sizes.
   for (QCheckBox* box : {autoSearchBox_, autoPathBox_}) {
-    QFont font = box->font();
-    font.setPixelSize(11);
-    box->setFont(font);
-    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    box->setStyleSheet(QStringLiteral(
+        "QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 12px; height: 12px; }"));
   }
-  autoSearchBox_->resize(DialogUnitsToPixels(8, 52, 57 - 8, 10).size());
-  autoPathBox_->resize(DialogUnitsToPixels(57, 52, 102 - 57, 10).size());
   makeRomButton_ = makeButton("makeRomButton", "&Make Rom", DialogUnitsToPixels(102, 50, 80, 14));
   makeRomButton_->setDefault(true);  // Enter presses it
   exitButton_ = makeButton("exitButton", "&Exit", DialogUnitsToPixels(189, 50, 50, 14));
@@ -271,7 +289,12 @@ void CTonekilnDlg::OnWaveFile() {
 }
 
 void CTonekilnDlg::OnRomFile() {
-  const QString path = dialogs_->GetSaveRomPath(this, FromNativePath(session_.defaultRomName()));
+  // The ROM usually goes beside its WAV file: the dialog opens in that file's folder.
+  QString folder;
+  if (!session_.sourceWavePath().empty())
+    folder = QFileInfo(FromNativePath(session_.sourceWavePath())).absolutePath();
+  const QString path =
+      dialogs_->GetSaveRomPath(this, FromNativePath(session_.defaultRomName()), folder);
   if (path.isEmpty())
     return;
   session_.ChooseRomPath(ToNativePath(path));
@@ -281,6 +304,13 @@ void CTonekilnDlg::OnRomFile() {
 void CTonekilnDlg::OnMakeRom() {
   TakeCheckBoxes();
   MessageAdapter messages(*boxes_, this);
+  // Both boxes still show paths after a failed load, but the sample is gone: say why nothing
+  // can be written instead of doing nothing. (Without a path nothing happens, silently.)
+  if (!session_.sourceWavePath().empty() && !session_.targetRomPath().empty() &&
+      !session_.hasLoadedSample()) {
+    messages.ShowWarning(kTonekilnNoSampleMessage);
+    return;
+  }
   session_.MakeRom(messages);
 }
 

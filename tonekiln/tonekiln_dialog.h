@@ -10,6 +10,7 @@
 #include "tonekiln/tonekiln_core.h"
 
 class QAction;
+class QApplication;
 class QCheckBox;
 class QFileDialog;
 class QLineEdit;
@@ -22,13 +23,19 @@ inline constexpr const char* kTonekilnRomFilter = "Plim Romﾌｧｲﾙ (*.rom)"
 inline constexpr const char* kTonekilnAboutItem = "ﾊﾞｰｼﾞｮﾝ情報(Tonekiln) (&A)...";
 inline constexpr const char* kTonekilnAboutCaption = "ﾊﾞｰｼﾞｮﾝ情報 Tonekiln";
 inline constexpr const char* kTonekilnVersionText = "Tonekiln Version 1.0";
+// "&Make Rom" with both paths set after a load that failed: the sample is gone, and the user
+// is told so rather than left with a button that does nothing.
+inline constexpr const char* kTonekilnNoSampleMessage =
+    "Waveファイルが読み込まれていないので、Romファイルを作れません。";
 
 // Open and save dialogs. An empty result means the user cancelled.
 class TonekilnFileDialogs {
  public:
   virtual ~TonekilnFileDialogs() = default;
   virtual QString GetOpenWavePath(QWidget* parent) = 0;
-  virtual QString GetSaveRomPath(QWidget* parent, const QString& proposedName) = 0;
+  // folder: where the dialog opens (empty: its own choice).
+  virtual QString GetSaveRomPath(QWidget* parent, const QString& proposedName,
+                                 const QString& folder) = 0;
 };
 
 // Message boxes captioned "Tonekiln" and the about box, all modal.
@@ -43,7 +50,8 @@ class TonekilnMessageBoxes {
 class QtTonekilnFileDialogs : public TonekilnFileDialogs {
  public:
   QString GetOpenWavePath(QWidget* parent) override;
-  QString GetSaveRomPath(QWidget* parent, const QString& proposedName) override;
+  QString GetSaveRomPath(QWidget* parent, const QString& proposedName,
+                         const QString& folder) override;
 };
 class QtTonekilnMessageBoxes : public TonekilnMessageBoxes {
  public:
@@ -54,10 +62,15 @@ class QtTonekilnMessageBoxes : public TonekilnMessageBoxes {
 // How the two file dialogs are set up (filter, default suffix, proposed name, no question
 // about replacing a file), kept apart so that it can be checked without showing them.
 void ConfigureOpenWaveDialog(QFileDialog& dialog);
-void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName);
+void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
+                            const QString& folder);
 
 // A rectangle in dialog units as logical pixels (x * 1.5, y * 1.625).
 QRect DialogUnitsToPixels(int x, int y, int width, int height);
+
+// Qt's own texts (file dialogs, standard buttons) in Japanese from the Qt translations
+// installed on the system. False when none are installed.
+bool InstallJapaneseQtTranslations(QApplication& app);
 
 // The program's icon, drawn in code so that the program needs no resource files.
 QIcon TonekilnIcon();

@@ -1,5 +1,7 @@
 // Runs the real plimtone-render program and compares what it writes with what one run of the
 // program's session previews for the same patch and settings.
+#include "cli/render_cli.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +11,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
+#include <sstream>
 
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
+#include "engine/envelope_math.h"
 #include "fakes.h"
+#include "tests/support/failing_disk.h"
 #include "ui/model/session.h"
 
 namespace plim {
@@ -183,6 +190,188 @@ TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
   }
 }
 
+// FNV-1a, 64 bits, over a file's bytes.
+uint64_t Fnv1a64(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+bool GoldenPrintMode() {
+  const char* value = std::getenv("PLIM_GOLDEN_PRINT");
+  return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// A patch file's values after File New, written out field by field so that the golden inputs
+// do not depend on the form's reset code.
+StoredPatch ResetStoredPatch() {
+  StoredPatch p;
+  p.distAmount = 1;
+  p.gen1FinePosition = p.gen2FinePosition = 100;
+  p.gen1PitchPosition = p.gen2PitchPosition = 96;
+  p.editFirSweep = 1;
+  p.editIir = 100;
+  p.editMod = 1;
+  p.editNazo = 100;
+  p.editPhase = 1;
+  p.gen1Volume = p.gen2Volume = 100;
+  p.lengthPermille = 75;
+  p.ampEnvelope = ResetEnvelope();
+  p.resonance = {1, 1};
+  p.filterEnvelope = {ResetEnvelope(), ResetEnvelope()};
+  p.masterVolume = 100;
+  return p;
+}
+
+struct WavGoldenCase {
+  const char* name;
+  int32_t maxSize;
+  uint32_t seed;
+  std::function<void(StoredPatch&)> edit;
+};
+
+struct WavGolden {
+  const char* name;
+  uint64_t patchFileHash;  // the .pl2 bytes the codec writes for the case
+  size_t wavSize;
+  uint64_t wavHash;  // the WAV file the session previews and the program writes
+};
+
+std::vector<WavGoldenCase> WavGoldenCases() {
+  Envelope sweep;
+  for (int j = 0; j < 5; ++j)
+    sweep.points[static_cast<size_t>(j)] = {j * 25.0, 10.0 + j * 20};
+  return {
+      {"reset", 44100, 1, [](StoredPatch&) {}},
+      {"every stage", 44100, 7,
+       [sweep](StoredPatch& p) {
+         p.gen1Waveform = 5;  // noise: draws from the random generator
+         p.gen2Waveform = 7;  // FeedBack
+         p.gen1PitchPosition = 96 + 4;
+         p.gen2FinePosition = 100 - 35;
+         p.gen1Reverse = p.gen2Sync = 1;
+         p.mixMode = kMixFm;
+         p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
+         p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
+         p.editShift = 12;
+         p.editTimes = 40;
+         p.editSqrtPulse = 25;
+         p.editMod = 70;
+         p.editIir = 130;
+         p.editNazo = 45;
+         p.editFirSweep = 66;
+         p.editPhase = 90;
+         p.optTurn = p.optSineFm = p.optSawFm = p.optPlusZ2 = p.optMinusZ8 = 1;
+         p.optChange = p.optTimesZ1 = p.optSmooth = 1;
+         p.optInsertEdit = 1;
+         p.lowPassOn = {1, 1};
+         p.insert = {1, 0};
+         p.resonance = {65, 25};
+         p.filterEnvelope[1] = sweep;
+         p.highPassOn = 1;
+         p.highPass = 45;
+         p.distOn = 1;
+         p.distAmount = 35;
+         p.distHardness = 70;
+         p.masterVolume = 80;
+         p.lengthPermille = 200;
+       }},
+      {"lpf lfo", 22050, 3,
+       [sweep](StoredPatch& p) {
+         p.gen1Waveform = 8;
+         p.gen2Waveform = 9;
+         p.gen2Lfo = 1;
+         p.gen2PitchPosition = 96 + 15;
+         p.mixMode = kMixLpf;
+         p.lowPassOn = {0, 1};
+         p.filterEnvelope[1] = sweep;
+         p.resonance = {1, 90};
+         p.optOneBit = 1;
+         p.ampEnvelope = sweep;
+         p.masterVolume = 60;
+         p.lengthPermille = 300;
+       }},
+      {"sweep", 44100, 11,
+       [](StoredPatch& p) {
+         p.gen1Waveform = 3;
+         p.gen1Reverse = 1;
+         p.gen2Waveform = 11;
+         p.gen2PitchPosition = 96 - 12;
+         p.gen2Volume = 70;
+         p.mixMode = kMixSweep;
+         p.editNazoOn = p.editFirSweepOn = 1;
+         p.editNazo = 3;
+         p.editFirSweep = 80;
+         p.lowPassOn = {1, 0};
+         p.resonance = {40, 1};
+         p.lengthPermille = 120;
+       }},
+      {"remainder half waves", 44100, 5,
+       [](StoredPatch& p) {
+         p.gen1Waveform = 9;
+         p.gen2Waveform = 10;
+         p.gen2PitchPosition = 96 + 7;
+         p.gen1FinePosition = 100 + 42;
+         p.mixMode = kMixRemainder;
+         p.editIirOn = 1;
+         p.editIir = 40;
+         p.highPassOn = 1;
+         p.highPass = 10;
+         p.lengthPermille = 90;
+       }},
+  };
+}
+
+// Golden values: taken from the program's output when the engine was checked bit-exact against
+// an independent implementation. Regenerate after a deliberate change of the sound with
+//   PLIM_GOLDEN_PRINT=1 build/release/bin/cli_tests --gtest_filter='*WavBytesMatchTheGoldens'
+// which prints the rows in source form instead of comparing.
+const std::vector<WavGolden> kWavGoldens = {
+    {"reset", 0x0677e79cafd8e704ull, 6658, 0x29ce8302d7a6feceull},
+    {"every stage", 0x178a4373b8c1bc9cull, 17684, 0x6456ed2b852cfb41ull},
+    {"lpf lfo", 0x5e704a521f059633ull, 13274, 0x3868f953e5523bbeull},
+    {"sweep", 0x4d30c0720ac07ff8ull, 10628, 0x03e0d5304894693dull},
+    {"remainder half waves", 0x4139c60c6fbaa48eull, 7982, 0xcca15809b92e654bull},
+};
+
+TEST_F(RenderCliTest, WavBytesMatchTheGoldens) {
+  const std::vector<WavGoldenCase> cases = WavGoldenCases();
+  const bool print = GoldenPrintMode();
+  if (!print) {
+    ASSERT_EQ(cases.size(), kWavGoldens.size()) << "regenerate the table";
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const WavGoldenCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    StoredPatch stored = ResetStoredPatch();
+    c.edit(stored);
+    const std::vector<uint8_t> patchBytes = EncodePatch(stored);
+    const std::string patch = temp / "golden.pl2";
+    WriteAll(patch, patchBytes);
+    const std::vector<uint8_t> wav = SessionPreview(patch, c.maxSize, c.seed);
+    if (print) {
+      std::printf("    {\"%s\", 0x%016llxull, %zu, 0x%016llxull},\n", c.name,
+                  static_cast<unsigned long long>(Fnv1a64(patchBytes)), wav.size(),
+                  static_cast<unsigned long long>(Fnv1a64(wav)));
+      continue;
+    }
+    const WavGolden& g = kWavGoldens[i];
+    ASSERT_STREQ(c.name, g.name) << "rows out of order";
+    EXPECT_EQ(Fnv1a64(patchBytes), g.patchFileHash);
+    EXPECT_EQ(wav.size(), g.wavSize);
+    EXPECT_EQ(Fnv1a64(wav), g.wavHash);
+
+    const std::string out = temp / "golden.wav";
+    const RunResult r = Run({"-o", out, "--max-size", std::to_string(c.maxSize), "--seed",
+                             std::to_string(c.seed), patch});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Fnv1a64(ReadAll(out)), g.wavHash);
+  }
+}
+
 TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
   // A 16-bit mono 44100 Hz WAV file: a rising ramp.
   std::vector<int32_t> ramp(3000);
@@ -334,6 +523,163 @@ TEST_F(RenderCliTest, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
     EXPECT_NE(r.exitCode, 0) << args[0];
     EXPECT_FALSE(r.err.empty()) << args[0];
   }
+}
+
+// Every file under folder with its bytes (the program's stderr excepted), to show that a
+// refused run changed nothing.
+std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().filename() != "stderr.txt")
+      files[entry.path().string()] = ReadAll(entry.path().string());
+  }
+  return files;
+}
+
+TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
+  const std::string song = EveryStagePatch("song.pl2", 3, 50);
+  // A patch whose generator 1 plays the sample ROM bell.rom from the rom folder.
+  StoredPatch stored = DecodePatch(ReadAll(song)).patch;
+  stored.romName[0] = "bell.rom";
+  const std::string ringing = temp / "ringing.pl2";
+  WriteAll(ringing, EncodePatch(stored));
+  fs::create_directories(temp / "roms");
+  const std::string bell = temp / "roms/bell.rom";
+  WriteAll(bell, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
+  const std::string wave = temp / "source.wav";
+  std::vector<int32_t> ramp(100, 1 << 24);
+  std::vector<int16_t> scratch(ramp.size());
+  WriteWaveFile(wave, ramp.data(), 100, scratch.data());
+  fs::create_symlink("song.pl2", temp / "link.wav");
+  fs::create_directories(temp / "a");
+  fs::create_directories(temp / "b");
+  fs::copy_file(song, temp / "a/x.pl2");
+  fs::copy_file(ringing, temp / "b/x.pl2");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"-o", song, song}, "the WAV file " + song + " would overwrite the input patch " + song},
+      {{"-o", temp / "./song.pl2", song}, "would overwrite the input patch " + song},
+      {{"-o", temp / "a/../song.pl2", song}, "would overwrite the input patch " + song},
+      {{"-o", temp / "link.wav", song}, "would overwrite the input patch " + song},
+      {{"--dump-int32", song, "-o", temp / "out.wav", song},
+       "the int32 dump " + song + " would overwrite the input patch " + song},
+      {{"--wave1", wave, "-o", wave, song}, "would overwrite generator 1's WaveIn source " + wave},
+      {{"--wave2", wave, "--dump-int32", wave, "-o", temp / "out.wav", song},
+       "the int32 dump " + wave + " would overwrite generator 2's WaveIn source " + wave},
+      {{"--rom-dir", temp / "roms", "-o", bell, ringing},
+       "would overwrite the sample ROM " + (temp / "roms/bell.rom")},
+      {{"-o", temp / "out.wav", "--dump-int32", temp / "./out.wav", song},
+       "the WAV file of " + song + " and the int32 dump of " + song + " would both be written to " +
+           (temp / "out.wav")},
+      {{"-o", temp / "renders", temp / "a/x.pl2", temp / "b/x.pl2"},
+       "the WAV files of " + (temp / "a/x.pl2") + " and " + (temp / "b/x.pl2") +
+           " would both be written to " + (temp / "renders/x.wav")},
+  };
+  for (const Case& c : cases) {
+    const auto before = Snapshot(temp.path());
+    std::vector<std::string> args = {"--max-size", "4410", "--seed", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << c.message << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message + "; nothing was rendered"), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(temp.path()), before) << c.message;
+    EXPECT_TRUE(fs::is_symlink(temp / "link.wav"));
+  }
+
+  // The same names without a clash render as usual.
+  const RunResult r =
+      Run({"--max-size", "4410", "--seed", "1", "-o", temp / "renders", temp / "a/x.pl2", song});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(temp / "renders/x.wav"));
+  EXPECT_TRUE(fs::exists(temp / "renders/song.wav"));
+}
+
+TEST_F(RenderCliTest, AMissingOutputFolderAndAFileAsRomFolderAreNamedAsSuch) {
+  const RunResult folder = Run({"--seed", "1", "-o", "newdir/"});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.err, "plimtone-render: the output folder newdir/ does not exist\n");
+  EXPECT_FALSE(fs::exists(temp / "newdir"));
+
+  // A generator with no ROM name would read the folder's own path.
+  const std::string notAFolder = temp / "roms.txt";
+  WriteAll(notAFolder, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
+  const RunResult rom = Run({"--seed", "1", "--rom-dir", notAFolder, "-o", temp / "r.wav"});
+  EXPECT_EQ(rom.exitCode, 2);
+  EXPECT_EQ(rom.err.rfind(
+                "plimtone-render: --rom-dir needs a folder: " + notAFolder + " is not one\n", 0),
+            0u)
+      << rom.err;
+  EXPECT_FALSE(fs::exists(temp / "r.wav"));
+}
+
+// The in-process run shares the write seam with the test.
+int RenderInProcess(const std::vector<std::string>& args, const fs::path& folder,
+                    std::string& errors) {
+  std::ostringstream out;
+  std::ostringstream err;
+  CliEnvironment environment{(folder / "plimtone-render").string(), folder.string(),
+                             (folder / "tmp").string()};
+  const int code = RunRenderCli(args, environment, out, err);
+  errors = err.str();
+  return code;
+}
+
+TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
+  const std::string old = "the render of last week";
+  const std::string oldDump = "its samples";
+  const fs::path outFolder = temp / "out";
+  fs::create_directories(outFolder);
+  const std::string wav = (outFolder / "x.wav").string();
+  const std::string dump = (outFolder / "x.int32").string();
+  const std::string diskFull = " へのアクセス中にディスクがいっぱいになりました。";
+
+  // The write call fails once the disk is full: always available.
+  for (const std::string& target : {wav, dump}) {
+    WriteAll(wav, {old.begin(), old.end()});
+    WriteAll(dump, {oldDump.begin(), oldDump.end()});
+    std::string errors;
+    int code = 0;
+    {
+      FailingWrites full(100, ENOSPC, outFolder.string());  // fills up after the header
+      const std::vector<std::string> args =
+          target == wav ? std::vector<std::string>{"--max-size", "4410",   "--general-pitch",
+                                                   "3",          "--seed", "1",
+                                                   "-o",         wav}
+                        : std::vector<std::string>{"--max-size",
+                                                   "4410",
+                                                   "--general-pitch",
+                                                   "3",
+                                                   "--seed",
+                                                   "1",
+                                                   "-o",
+                                                   temp / "fine.wav",
+                                                   "--dump-int32",
+                                                   dump};
+      code = RenderInProcess(args, temp.path(), errors);
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(errors, "plimtone-render: " + target + diskFull + "\n");
+    EXPECT_EQ(ReadAll(wav), std::vector<uint8_t>(old.begin(), old.end()));
+    EXPECT_EQ(ReadAll(dump), std::vector<uint8_t>(oldDump.begin(), oldDump.end()));
+    EXPECT_EQ(NamesIn(outFolder.string()), (std::set<std::string>{"x.int32", "x.wav"}));
+  }
+
+  // A real small disk, where the test may mount one.
+  SmallDisk disk;
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.reason();
+  const std::string onDisk = disk.File("x.wav");
+  WriteAll(onDisk, {old.begin(), old.end()});
+  disk.FillUp();
+  const RunResult r = Run({"--max-size", "44100", "--seed", "1", "-o", onDisk});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "plimtone-render: " + onDisk + diskFull + "\n");
+  EXPECT_EQ(ReadAll(onDisk), std::vector<uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "x.wav"}));
 }
 
 }  // namespace

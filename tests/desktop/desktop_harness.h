@@ -70,6 +70,7 @@ struct FakeDialogs : DesktopDialogs {
   AssociationAnswer association = AssociationAnswer::Cancel;
   int aboutShown = 0;
   int romChooserShown = 0;
+  int waveOutAsked = 0;
 
   static std::optional<QString> Take(std::deque<QString>& queue) {
     if (queue.empty())
@@ -84,6 +85,7 @@ struct FakeDialogs : DesktopDialogs {
   }
   std::optional<QString> AskWaveInPath(QWidget*) override { return Take(waveInPaths); }
   std::optional<QString> AskWaveOutPath(QWidget*, const QString&, const QString&) override {
+    ++waveOutAsked;
     return Take(waveOutPaths);
   }
   AssociationAnswer AskAssociation(QWidget*) override { return association; }
@@ -134,6 +136,7 @@ class Harness {
   FakeDialogs dialogs;
   std::vector<QStringList> processRuns;
   std::vector<QString> openedUrls;
+  UrlOpener urlOpener;  // set, then Restart(), to use another opener than the recording one
   std::unique_ptr<CMainFrame> frame;
 
  private:
@@ -144,10 +147,13 @@ class Harness {
     services.messages = &messages;
     services.sound = &sound;
     services.dialogs = &dialogs;
-    services.urlOpener = [this](const QString& url) {
-      openedUrls.push_back(url);
-      return true;
-    };
+    if (urlOpener) {
+      services.urlOpener = urlOpener;
+    } else {
+      services.urlOpener = [this](const QString& url, std::function<void()>) {
+        openedUrls.push_back(url);
+      };
+    }
     services.processRunner = [this](const QString& program, const QStringList& args) {
       processRuns.push_back(QStringList{program} + args);
     };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstring>
@@ -416,7 +418,7 @@ class MainWindow : public QObject {
     const Case cases[] = {
         {"97", 96, "-96 から 96 までの整数を入力してください。"},
         {"-12", 84, ""},
-        {"abc", 84, "整数を入力してください。"},
+        {"xyz", 84, "整数を入力してください。"},  // letters that are no accelerator
         {"96", 192, ""},
     };
     for (const Case& c : cases) {
@@ -493,6 +495,139 @@ class MainWindow : public QObject {
       }
       QVERIFY2(changed, name.c_str());
     }
+  }
+
+  void altPAndAltWWorkOncePerPressFromEveryControl() {
+    // The menu bar's items and the form's buttons share the letters P and W.
+    Harness h;
+    h.ShowActive();
+    const int32_t focusable[] = {ids::kGen1PitchEdit,  ids::kGen2FineEdit,  ids::kGen1Waveform,
+                                 ids::kMasterVolume,   ids::kGen1Reverse,   ids::kMixButtons[0],
+                                 ids::kFilterTab,      ids::kCmdPreview,    ids::kCmdWaveOut,
+                                 ids::kCopyFilter1To2, ids::kOptInsertEdit, ids::kAmpEditor};
+    for (const int32_t id : focusable) {
+      QWidget* control = h.view()->control(id);
+      control->setFocus();
+      QCoreApplication::processEvents();
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr);
+      const size_t plays = h.sound.playCount();
+      QTest::keyClick(focus, Qt::Key_P, Qt::AltModifier);
+      QCoreApplication::processEvents();
+      QVERIFY2(h.sound.playCount() == plays + 1, qPrintable(QString::number(id)));
+      const int asked = h.dialogs.waveOutAsked;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+      QCoreApplication::processEvents();
+      QVERIFY2(h.dialogs.waveOutAsked == asked + 1, qPrintable(QString::number(id)));
+    }
+  }
+
+  void randomizeKeysActFromTheNumberBoxesWhichKeepTheirEditingKeys() {
+    Harness h;
+    h.ShowActive();
+    int renders = 0;
+    connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+      if (v == 100)
+        ++renders;
+    });
+    // Every single-key accelerator of the randomize menu, whatever their number.
+    std::vector<QKeyCombination> keys;
+    for (const RandomizeItem& item : kRandomizeItems) {
+      const QKeySequence sequence(QString::fromLatin1(item.key));
+      if (sequence.count() == 1 && !(sequence[0].keyboardModifiers() & Qt::ControlModifier))
+        keys.push_back(sequence[0]);
+    }
+    QVERIFY(keys.size() >= 9);
+    QLineEdit* pitch = h.control<QLineEdit>(ids::kGen1PitchEdit);
+    QLineEdit* fine = h.control<QLineEdit>(ids::kGen2FineEdit);
+    for (QLineEdit* box : {pitch, fine}) {
+      for (const QKeyCombination key : keys) {
+        box->setFocus();
+        QCoreApplication::processEvents();
+        const int before = renders;
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        QTRY_COMPARE(renders, before + 1);  // randomized and previewed
+        bool isNumber = false;
+        box->text().toInt(&isNumber);
+        QVERIFY2(isNumber, qPrintable(box->text()));
+      }
+    }
+    // Digits, minus, Backspace, Delete, arrows and Ctrl+A still edit the box.
+    h.messages.texts.clear();
+    pitch->setFocus();
+    QTest::keyClick(pitch, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pitch, "-123");
+    QCOMPARE(pitch->text(), QString("-123"));
+    QTest::keyClick(pitch, Qt::Key_Backspace);
+    QTest::keyClick(pitch, Qt::Key_Left);
+    QTest::keyClick(pitch, Qt::Key_Left);
+    QTest::keyClick(pitch, Qt::Key_Delete);
+    QCOMPARE(pitch->text(), QString("-2"));
+    QTest::keyClick(pitch, Qt::Key_Home);
+    QTest::keyClick(pitch, Qt::Key_Right);
+    QTest::keyClicks(pitch, "1");
+    QCOMPARE(pitch->text(), QString("-12"));
+    QTest::keyClick(pitch, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.control<QSlider>(ids::kGen1PitchSlider)->value(), 84);
+    QVERIFY(h.messages.texts.empty());
+  }
+
+  void webPagesTellWhenNoBrowserCanBeStarted() {
+    QTemporaryDir bin;
+    // An opener that records its arguments, and one that fails as a desktop without any
+    // method for opening the address does.
+    const QString good = bin.filePath("good-opener");
+    const QString bad = bin.filePath("bad-opener");
+    WriteFile(good, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    WriteFile(bad, "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    for (const QString& script : {good, bad})
+      QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    Harness h;
+    h.urlOpener = DesktopUrlOpener(good);
+    h.Restart();
+    h.frame->ExecuteCommand(ids::kCmdHelpPage);
+    QTRY_VERIFY(QFileInfo(good + ".args").size() > 0);
+    QFile args(good + ".args");
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    // One argument, the address as it is (no shell in between).
+    QCOMPARE(QString::fromUtf8(args.readAll()), QString::fromUtf8(kInfoPageUrl) + "\n");
+    QTest::qWait(200);
+    QVERIFY(h.messages.texts.empty());
+
+    h.urlOpener = DesktopUrlOpener(bad);
+    h.Restart();
+    h.frame->ExecuteCommand(ids::kCmdHelpPage);
+    QTRY_COMPARE(h.messages.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+    h.frame->ExecuteCommand(ids::kCmdHomePage);
+    QTRY_COMPARE(h.messages.texts.size(), size_t{2});
+    // An opener that is not there at all.
+    h.urlOpener = DesktopUrlOpener(bin.filePath("no-such-opener"));
+    h.Restart();
+    h.frame->ExecuteCommand(ids::kCmdHomePage);
+    QTRY_COMPARE(h.messages.texts.size(), size_t{3});
+  }
+
+  void recentFileKeysAreOnlyTheEntriesThatExist() {
+    Harness h;
+    // A profile from a run that wrote every key, empty or not.
+    for (int i = 1; i <= 9; ++i)
+      h.settings->WriteString("Recent File List", "File" + std::to_string(i), "");
+    h.Restart();
+    const QString a = h.path("a.pl2");
+    const QString b = h.path("b.pl2");
+    WriteFile(a, TestPatch());
+    WriteFile(b, TestPatch());
+    QVERIFY(h.frame->OpenDocumentFile(a));
+    QVERIFY(h.frame->OpenDocumentFile(b));
+    QFile ini(h.settings->fileName());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    QVERIFY2(text.contains("File1=" + b) && text.contains("File2=" + a), qPrintable(text));
+    for (int i = 3; i <= 9; ++i)
+      QVERIFY2(!text.contains(QString("File%1=").arg(i)), qPrintable(text));
+    h.Restart();
+    QCOMPARE(h.frame->recentFiles().entries(), QStringList({b, a}));
   }
 
   void openingAFileLoadsEveryControl() {

@@ -1,6 +1,9 @@
 // The Qt-backed platform services: settings profile, web pages, the *.pl2 association and the
 // WAV reader of the sound output.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -86,20 +89,47 @@ class PlatformAdapters : public QObject {
     RecordingMessages messages;
     QString opened;
     OpenWebPage(
-        kInfoPageUrl,
-        [&](const QString& url) {
-          opened = url;
-          return true;
-        },
-        messages);
+        kInfoPageUrl, [&](const QString& url, std::function<void()>) { opened = url; }, messages);
     QCOMPARE(messages.texts.size(), size_t{0});
     const QUrl url(opened);
     QVERIFY(url.host().endsWith(".example"));
     QCOMPARE(url.path() + "?" + url.query(), QString("/dev/?Plimtone"));
     OpenWebPage(
-        kHomePageUrl, [](const QString&) { return false; }, messages);
+        kHomePageUrl, [](const QString&, std::function<void()> failed) { failed(); }, messages);
     QCOMPARE(messages.texts.size(), size_t{1});
     QCOMPARE(messages.texts[0], std::string("ブラウザ起動に失敗しました。"));
+  }
+
+  void theDesktopOpenerIsXdgOpenAndItsFailureIsSeen() {
+    // A desktop where xdg-open finds no way to open the address: first on PATH.
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-open"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.url\"\n"
+        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    RecordingMessages messages;
+    const QString url = QStringLiteral("https://www.vantrel.example/dev/?Plimtone&a=$(true)");
+    OpenWebPage(url, DesktopUrlOpener(), messages);
+    QTRY_COMPARE(messages.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+    qputenv("PATH", path);
+    QFile passed(bin.filePath("xdg-open.url"));
+    QVERIFY(passed.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(passed.readAll()), url);  // untouched by any shell
+  }
+
+  void qtDialogsSpeakJapanese() {
+    QVERIFY(InstallJapaneseQtTranslations(*qobject_cast<QApplication*>(qApp)));
+    QMessageBox box(QMessageBox::Question, "Plimtone", "?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // Japanese puts the mnemonic letter in brackets after the word.
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QString::fromUtf8("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
   }
 
   void associationWritesMimePackageAndDesktopEntry() {

@@ -116,6 +116,14 @@ class Widgets : public QObject {
     QCOMPARE(messages.texts, std::vector<std::string>{"ファイルが壊れてます！"});
     QCOMPARE(list->count(), 2);  // gone for this showing
     QVERIFY(!dialog.isVisible() || dialog.result() != QDialog::Accepted);
+    QVERIFY(list->selectedItems().isEmpty());
+
+    // After the removal nothing is highlighted: "OK" again picks nothing.
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(list->currentItem() == nullptr);
+    dialog.OnOk();
+    QCOMPARE(messages.texts.size(), size_t{1});
+    QVERIFY(dialog.result() != QDialog::Accepted);
 
     // A double click is OK.
     dialog.show();
@@ -131,14 +139,43 @@ class Widgets : public QObject {
     QCOMPARE(again.list()->count(), 3);
   }
 
+  void romSelectorHighlightsNothingAfterRemovingABrokenFileInTheMiddle() {
+    QTemporaryDir rom;
+    const std::vector<int16_t> samples = {0, 1000, -1000, 500};
+    WriteSampleRom(rom.filePath("a.rom").toStdString(), samples.data(), 4);
+    WriteSampleRom(rom.filePath("c.rom").toStdString(), samples.data(), 4);
+    QFile broken(rom.filePath("b.rom"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("no signature");
+    broken.close();
+    RecordingMessages messages;
+    RomSelector selector;
+    CRomSelectDlg dialog(selector, {"c.rom", "b.rom", "a.rom"}, rom.path().toStdString(), messages);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget* list = dialog.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QCOMPARE(list->currentItem()->text(), QString("b.rom"));
+    QTest::keyClick(list, Qt::Key_Return);  // the default button: "OK"
+    QCOMPARE(messages.texts, std::vector<std::string>{"ファイルが壊れてます！"});
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->selectedItems().isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);  // OK again: nothing is chosen
+    QVERIFY(dialog.isVisible());
+    QVERIFY(selector.chosenName != "c.rom");
+    QCOMPARE(messages.texts.size(), size_t{1});
+  }
+
   void aboutBoxOpensTheHomePage() {
     RecordingMessages messages;
     std::vector<QString> urls;
     bool works = true;
     CAboutDlg about(
-        [&](const QString& url) {
+        [&](const QString& url, std::function<void()> failed) {
           urls.push_back(url);
-          return works;
+          if (!works)
+            failed();
         },
         messages);
     auto* home = about.findChild<QPushButton*>("button1031");
@@ -150,6 +187,12 @@ class Widgets : public QObject {
     works = false;
     home->click();
     QCOMPARE(messages.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+
+    // The desktop opener, here a program that always fails: its exit status is seen.
+    RecordingMessages seen;
+    CAboutDlg real(DesktopUrlOpener(QStringLiteral("false")), seen);
+    real.findChild<QPushButton*>("button1031")->click();
+    QTRY_COMPARE(seen.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
   }
 };
 

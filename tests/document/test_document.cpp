@@ -15,11 +15,14 @@
 #include "samples/sample_rom.h"
 #include "tests/document/test_helpers.h"
 #include "tests/support/core_fakes.h"
+#include "tests/support/failing_disk.h"
 
 namespace plim {
 namespace {
 
+using testing::FailingWrites;
 using testing::MapSettings;
+using testing::NamesIn;
 using testing::RecordingMessages;
 using testing::RecordingProgress;
 
@@ -256,6 +259,26 @@ TEST_F(DocumentTest, WaveOutAfterPreviewRendersOnceAndProposesTheDocumentTitle) 
   EXPECT_EQ(dialog.asked[0].second, "");
   EXPECT_EQ(settings.strings["String/FileFolder"], temp.path() + "/");
   EXPECT_TRUE(std::filesystem::exists(temp / "bell.wav"));
+}
+
+TEST_F(DocumentTest, AWaveOutThatCannotBeWrittenKeepsTheChosenFileAndSaysWhy) {
+  auto document = MakeDocument();
+  const std::string outFolder = temp / "out";
+  std::filesystem::create_directory(outFolder);
+  const std::string chosen = outFolder + "/snd.wav";
+  const std::vector<uint8_t> previous(100000, 3);
+  test::WriteAll(chosen, previous);
+  dialog.answer = chosen;
+  {
+    // The render's own file goes to the temporary folder; the chosen folder's disk is full.
+    FailingWrites full(4096, ENOSPC, outFolder);
+    document->OnWaveOut();
+  }
+  EXPECT_EQ(messages.texts,
+            std::vector<std::string>{chosen + " へのアクセス中にディスクがいっぱいになりました。"});
+  EXPECT_EQ(test::ReadAll(chosen), previous);
+  EXPECT_EQ(NamesIn(outFolder), std::set<std::string>{"snd.wav"});
+  EXPECT_EQ(document->rendered(), 1);
 }
 
 TEST_F(DocumentTest, CancelledWaveOutStoresNothing) {

@@ -1,3 +1,6 @@
+// The render pipeline: what can be derived by hand (lengths, progress, formulas, wiring that
+// shows in the random generator or in silence). The exact samples of whole renders with every
+// stage on are pinned in golden_test.cpp.
 #include "engine/render.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/edit_effects.h"
 #include "engine/envelope_math.h"
-#include "engine/filters.h"
-#include "engine/mix.h"
-#include "engine/oscillators.h"
-#include "engine/output_stages.h"
 
 namespace plim {
 namespace {
@@ -170,50 +168,6 @@ TEST(Render, SineEndToEndMatchesTheFormulas) {
   EXPECT_EQ(f.Main(), expected);
 }
 
-TEST(Render, TwoEqualGeneratorsAverageToTheSameWave) {
-  // Both generators on the same settings (generated once, copied): "+" halves each.
-  RenderFixture f(44100);
-  RenderInput in = ResetInput();
-  in.patch.gen1Waveform = in.patch.gen2Waveform = 1;  // Saw
-  in.patch.gen1Volume = in.patch.gen2Volume = 77;
-  in.patch.lengthPermille = 1000;
-  in.ampPoints = FlatTopPoints();
-  ASSERT_EQ(f.Render(in, 44100), 44100);
-
-  Generator g;
-  std::vector<int32_t> raw(44100);
-  g.samples = raw.data();
-  g.capacity = 44100;
-  g.period = GeneratorPeriod(0, 0, 3);
-  RunState unused;
-  Generate(g, 1, 44100, 77, unused, nullptr);
-  std::vector<int32_t> expected(44100);
-  for (int i = 0; i < 44100; ++i)
-    expected[i] = raw[i] / 2 + raw[i] / 2;
-  ApplyAmpEnvelope(expected.data(), 44100, kEditorInnerRect, FlatTopPoints());
-  NormalizeToFullScale(expected.data(), 44100);
-  ApplyMasterVolume(expected.data(), 44100, 100);
-  EXPECT_EQ(f.Main(), expected);
-
-  // Different volumes: generated separately.
-  in.patch.gen2Volume = 76;
-  f.Render(in, 44100);
-  Generate(g, 1, 44100, 76, unused, nullptr);
-  std::vector<int32_t> other(44100);
-  for (int i = 0; i < 44100; ++i)
-    other[i] = expected[i];  // keep size
-  std::vector<int32_t> raw1(44100);
-  Generator g1 = g;
-  g1.samples = raw1.data();
-  Generate(g1, 1, 44100, 77, unused, nullptr);
-  for (int i = 0; i < 44100; ++i)
-    other[i] = raw1[i] / 2 + raw[i] / 2;
-  ApplyAmpEnvelope(other.data(), 44100, kEditorInnerRect, FlatTopPoints());
-  NormalizeToFullScale(other.data(), 44100);
-  ApplyMasterVolume(other.data(), 44100, 100);
-  EXPECT_EQ(f.Main(), other);
-}
-
 TEST(Render, GeneralPitchTransposesBothGenerators) {
   // "GeneralPitch" 15 with pitch 0 is the same sound as "GeneralPitch" 3 with pitch 12.
   RenderInput high = ResetInput();
@@ -227,157 +181,6 @@ TEST(Render, GeneralPitchTransposesBothGenerators) {
   RenderFixture c(44100);
   c.Render(high, 44100, 3);
   EXPECT_NE(a.Main(), c.Main());
-}
-
-TEST(Render, LfoGeneratorRunsSixteenTimesSlowerAtOneHundredthLevel) {
-  RenderFixture f(44100);
-  RenderInput in = ResetInput();
-  in.patch.mixMode = kMixG2;
-  in.patch.gen2Waveform = 1;
-  in.patch.gen2Lfo = 1;
-  in.patch.gen2Volume = 90;
-  in.ampPoints = FlatTopPoints();
-  ASSERT_EQ(f.Render(in, 44100), 3307);
-
-  std::vector<int32_t> expected(3307);
-  Generator g;
-  g.samples = expected.data();
-  g.capacity = 3307;
-  g.period = 44100 / (440 * std::pow(2.0, 3 / 12.0)) * 16.0;
-  g.lfo = 1;
-  RunState unused;
-  Generate(g, 1, 3307, 90, unused, nullptr);
-  EXPECT_EQ(expected[0], -1073741823 / 10000 * 90);
-  ApplyAmpEnvelope(expected.data(), 3307, kEditorInnerRect, FlatTopPoints());
-  NormalizeToFullScale(expected.data(), 3307);
-  ApplyMasterVolume(expected.data(), 3307, 100);
-  EXPECT_EQ(f.Main(), expected);
-}
-
-TEST(Render, InsertEditMovesTheOptionsAfterTheEdits) {
-  for (int32_t insertEdit : {0, 1}) {
-    RenderFixture f(44100);
-    RenderInput in = ResetInput();
-    in.patch.mixMode = kMixG1;
-    in.patch.gen1Waveform = 1;  // Saw
-    in.patch.editShiftOn = 1;
-    in.patch.editShift = 30;
-    in.patch.optSmooth = 1;
-    in.patch.optTurn = 1;
-    in.patch.optInsertEdit = insertEdit;
-    in.ampPoints = FlatTopPoints();
-    const int32_t n = f.Render(in, 44100);
-
-    std::vector<int32_t> expected(n);
-    Generator g;
-    g.samples = expected.data();
-    g.capacity = n;
-    g.period = GeneratorPeriod(0, 0, 3);
-    RunState unused;
-    Generate(g, 1, n, 100, unused, nullptr);
-    if (insertEdit == 0)
-      ApplyOptionChain(expected.data(), n, in.patch);
-    EditShift(expected.data(), n, 30);
-    if (insertEdit == 1)
-      ApplyOptionChain(expected.data(), n, in.patch);
-    ApplyAmpEnvelope(expected.data(), n, kEditorInnerRect, FlatTopPoints());
-    NormalizeToFullScale(expected.data(), n);
-    ApplyMasterVolume(expected.data(), n, 100);
-    EXPECT_EQ(f.Main(), expected) << insertEdit;
-  }
-}
-
-TEST(Render, FiltersHighPassAndDistortionAreWiredAsTheStepsSay) {
-  RenderFixture f(44100);
-  RenderInput in = ResetInput();
-  PatchParams& p = in.patch;
-  p.mixMode = kMixAverage;
-  p.gen1Waveform = 1;  // Saw, filtered on its own at its volume
-  p.gen1Volume = 40;
-  p.gen2Waveform = 2;  // Triangle
-  p.gen2Pitch = 7;
-  p.gen2Volume = 90;
-  p.filter[0] = {1, 70, 1, ResetEnvelope()};
-  Envelope second;
-  for (int j = 0; j < 5; ++j)
-    second.points[j] = {j * 25.0, 80.0 - j * 15};
-  p.filter[1] = {1, 20, 0, second};  // on the mixed sound at full level
-  p.highPassOn = 1;
-  p.highPass = 35;
-  p.distOn = 1;
-  p.distAmount = 12;
-  p.distHardness = 40;
-  p.masterVolume = 85;
-  const int32_t n = f.Render(in, 44100);
-
-  RunState unused;
-  std::vector<int32_t> g1(n + 1), g2(n + 1), out(n);
-  Generator gen1, gen2;
-  gen1.samples = g1.data();
-  gen1.capacity = n + 1;
-  gen1.period = GeneratorPeriod(0, 0, 3);
-  Generate(gen1, 1, n, 40, unused, nullptr);
-  gen2.samples = g2.data();
-  gen2.capacity = n + 1;
-  gen2.period = GeneratorPeriod(7, 0, 3);
-  Generate(gen2, 2, n, 90, unused, nullptr);
-  ResonantFilter first;
-  first.samples = g1.data();
-  first.capacity = n + 1;
-  first.count = n;
-  first.outputLevel = 40;
-  first.resonance = 70;
-  first.envelope = ResetEnvelope();
-  first.RunEnvelope();
-  for (int i = 0; i < n; ++i)
-    out[i] = g1[i] / 2 + g2[i] / 2;
-  ResonantFilter onMix;
-  onMix.samples = out.data();
-  onMix.capacity = n;
-  onMix.count = n;
-  onMix.outputLevel = 100;
-  onMix.resonance = 20;
-  onMix.envelope = second;
-  onMix.RunEnvelope();
-  ApplyHighPass(out.data(), n, 35);
-  ApplyAmpEnvelope(out.data(), n, kEditorInnerRect, ResetShapePoints(kEditorInnerRect));
-  ApplyDistortion(out.data(), n, 12, 40);
-  NormalizeToFullScale(out.data(), n);
-  ApplyMasterVolume(out.data(), n, 85);
-  EXPECT_EQ(f.Main(), out);
-}
-
-TEST(Render, LpfMixFollowsAnLfoGenerator2) {
-  RenderFixture f(44100);
-  RenderInput in = ResetInput();
-  in.patch.mixMode = kMixLpf;
-  in.patch.gen1Waveform = 3;  // Square
-  in.patch.gen2Lfo = 1;
-  in.patch.gen2Pitch = 20;
-  in.ampPoints = FlatTopPoints();
-  const int32_t n = f.Render(in, 44100);
-
-  RunState unused;
-  std::vector<int32_t> g1(n + 1), g2(n + 1), out(n);
-  Generator gen1, gen2;
-  gen1.samples = g1.data();
-  gen1.capacity = n + 1;
-  gen1.period = GeneratorPeriod(0, 0, 3);
-  Generate(gen1, 3, n, 100, unused, nullptr);
-  gen2.samples = g2.data();
-  gen2.capacity = n + 1;
-  gen2.period = GeneratorPeriod(20, 0, 3) * 16.0;
-  gen2.lfo = 1;
-  Generate(gen2, 0, n, 100, unused, nullptr);
-  ResonantFilter filter;
-  filter.samples = g1.data();
-  filter.capacity = n + 1;
-  filter.count = n;
-  MixGenerators(kMixLpf, g1.data(), n + 1, g2.data(), out.data(), n, filter, 1);
-  ApplyAmpEnvelope(out.data(), n, kEditorInnerRect, FlatTopPoints());
-  NormalizeToFullScale(out.data(), n);
-  ApplyMasterVolume(out.data(), n, 100);
-  EXPECT_EQ(f.Main(), out);
 }
 
 TEST(Render, SilentGeneratorsGiveSilence) {
@@ -491,41 +294,6 @@ TEST(Render, NothingOfAnEarlierSoundSurvivesInSilence) {
     for (int32_t v : f.Main())
       ASSERT_EQ(v, 0) << c.mixMode << " " << c.gen1Waveform;
   }
-}
-
-TEST(Render, EveryStageIsRepeatable) {
-  RenderInput in = ResetInput();
-  PatchParams& p = in.patch;
-  p.filter[0].lowPassOn = 1;
-  p.filter[0].insert = 1;
-  p.filter[0].resonance = 60;
-  p.filter[1].lowPassOn = 1;
-  p.filter[1].resonance = 30;
-  p.mixMode = kMixLpf;
-  p.gen2Waveform = 1;
-  p.gen2Lfo = 1;
-  p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
-  p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
-  p.editShift = 10;
-  p.editTimes = 20;
-  p.editSqrtPulse = 30;
-  p.editMod = 40;
-  p.editIir = 150;
-  p.editNazo = 60;
-  p.editFirSweep = 70;
-  p.editPhase = 80;
-  p.optTurn = p.optInsertEdit = p.optSineFm = p.optSawFm = p.optPlusZ2 = 1;
-  p.optMinusZ8 = p.optChange = p.optTimesZ1 = p.optSmooth = p.optOneBit = 1;
-  p.highPassOn = 1;
-  p.highPass = 30;
-  p.distOn = 1;
-  p.distAmount = 50;
-  p.distHardness = 30;
-  RenderFixture a(44100), b(44100);
-  a.Render(in, 44100);
-  b.Render(in, 44100);
-  EXPECT_EQ(a.progress.positions, kProgress);
-  EXPECT_EQ(a.Main(), b.Main());
 }
 
 TEST(Render, AnyPatchValuesAreSafe) {

@@ -8,11 +8,14 @@
 #include "samples/sample_rom.h"
 #include "samples/sample_sources.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/failing_disk.h"
 #include "tonekiln/tonekiln_core.h"
 
 namespace plim {
 namespace {
 
+using testing::NamesIn;
+using testing::SmallDisk;
 using testsupport::MonoWave;
 using testsupport::ReadBytes;
 using testsupport::RecordingSink;
@@ -127,6 +130,63 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
   EXPECT_EQ(RunConvert(folder, {good, "-o"}).exitCode, 2);
   EXPECT_EQ(RunConvert(folder, {good, "--bogus"}).exitCode, 2);
   EXPECT_EQ(RunConvert(folder, {good, good}).exitCode, 2);
+}
+
+TEST(TonekilnConvert, NeverWritesOverItsInput) {
+  TempFolder folder;
+  const std::string wave = folder.File("a.wav");
+  WriteBytes(wave, MonoWave(kSource));
+  const std::string waveBytes = ReadBytes(wave);
+  std::filesystem::create_symlink("a.wav", folder.path() / "link.rom");
+  std::filesystem::create_directory(folder.path() / "somefolder");
+  const std::string sameFile = " は変換元のWaveファイルです。別のRomファイルを指定してください。\n";
+  struct Case {
+    std::string output;
+    std::string message;
+  };
+  const Case cases[] = {
+      {wave, wave + sameFile},
+      {folder.File("./a.wav"), folder.File("./a.wav") + sameFile},
+      {folder.File("somefolder/../a.wav"), folder.File("somefolder/../a.wav") + sameFile},
+      {folder.File("link.rom"), folder.File("link.rom") + sameFile},
+      {folder.File("somefolder"),
+       folder.File("somefolder") + " はフォルダです。Romファイルの名前を指定してください。\n"},
+  };
+  const std::set<std::string> before = NamesIn(folder.path());
+  for (const Case& c : cases) {
+    const RunResult run = RunConvert(folder, {wave, "-o", c.output});
+    EXPECT_EQ(run.exitCode, 1) << c.output;
+    EXPECT_EQ(run.errors, c.message);
+    EXPECT_EQ(ReadBytes(wave), waveBytes) << c.output;
+    std::filesystem::remove(folder.File("stderr.txt"));
+    EXPECT_EQ(NamesIn(folder.path()), before) << c.output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("somefolder")));
+  }
+
+  // A WAV file named *.rom: the ROM goes beside it, under a name of its own.
+  const std::string voice = folder.File("voice.rom");
+  WriteBytes(voice, MonoWave(kSource));
+  const RunResult run = RunConvert(folder, {voice});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(ReadBytes(voice), MonoWave(kSource));
+  EXPECT_EQ(ReadSampleRom(folder.File("voice.rom.rom")).status, SampleRomStatus::Ok);
+}
+
+TEST(TonekilnConvert, AFullDiskKeepsThePreviousRom) {
+  SmallDisk disk;
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.reason();
+  TempFolder folder;
+  const std::string wave = folder.File("long.wav");
+  WriteBytes(wave, MonoWave(std::vector<int16_t>(20000, 1234)));
+  const std::string rom = disk.File("long.rom");
+  WriteBytes(rom, "the ROM that was there");
+  disk.FillUp();
+  const RunResult run = RunConvert(folder, {wave, "-o", rom});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, rom + " へのアクセス中にディスクがいっぱいになりました。\n");
+  EXPECT_EQ(ReadBytes(rom), "the ROM that was there");
+  EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "long.rom"}));
 }
 
 }  // namespace

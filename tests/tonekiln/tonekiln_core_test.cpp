@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "samples/sample_rom.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/failing_disk.h"
 
 namespace plim {
 namespace {
 
+using testing::FailingWrites;
+using testing::NamesIn;
 using testsupport::Put32;
 using testsupport::ReadBytes;
 using testsupport::RomBytes;
@@ -309,6 +313,71 @@ TEST_F(SessionTest, UnwritableRomPathGivesTheFileErrorMessage) {
   session.ChooseRomPath(target);
   EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
   EXPECT_EQ(messages.messages, std::vector<std::string>{target + " が見つかりません。"});
+}
+
+TEST_F(SessionTest, MakeRomNeverWritesOverTheWaveItConverts) {
+  const std::string wave = Wave("voice.wav", {5, -5, 7});
+  const std::string waveBytes = ReadBytes(wave);
+  std::filesystem::create_symlink("voice.wav", folder.path() / "link.rom");
+  std::filesystem::create_directory(folder.path() / "sub");
+  struct Case {
+    std::string target;
+    std::string message;
+  };
+  const std::string sameFile = "は変換元のWaveファイルです。別のRomファイルを指定してください。";
+  const Case cases[] = {
+      {wave, wave + " " + sameFile},
+      {folder.File("./voice.wav"), folder.File("./voice.wav") + " " + sameFile},
+      {folder.File("sub/../voice.wav"), folder.File("sub/../voice.wav") + " " + sameFile},
+      {folder.File("link.rom"), folder.File("link.rom") + " " + sameFile},
+      {folder.File("sub"),
+       folder.File("sub") + " はフォルダです。Romファイルの名前を指定してください。"},
+  };
+  ASSERT_TRUE(session.OpenWave(wave, messages));
+  for (const Case& c : cases) {
+    messages.messages.clear();
+    session.ChooseRomPath(c.target);
+    EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed) << c.target;
+    EXPECT_EQ(messages.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(ReadBytes(wave), waveBytes) << c.target;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.rom"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "sub"));
+  }
+}
+
+TEST_F(SessionTest, TheProposedRomIsNeverTheWaveItself) {
+  // A WAV file named *.rom: replacing the last four characters would name the file itself.
+  const std::string wave = Wave("voice.rom", {5, -5, 7});
+  const std::string waveBytes = ReadBytes(wave);
+  ASSERT_TRUE(session.OpenWave(wave, messages));
+  EXPECT_EQ(session.targetRomPath(), folder.File("voice.rom.rom"));
+  EXPECT_EQ(session.defaultRomName(), "voice.rom.rom");
+  ASSERT_TRUE(session.DropFiles({wave}, messages));
+  EXPECT_EQ(session.targetRomPath(), folder.File("voice.rom.rom"));
+  EXPECT_EQ(session.defaultRomName(), "voice.rom.rom");
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  EXPECT_EQ(ReadBytes(wave), waveBytes);
+
+  // The ROM name beside it is a link to the WAV file.
+  const std::string linked = Wave("bell.wav", {1, -1});
+  std::filesystem::create_symlink("bell.wav", folder.path() / "bell.rom");
+  ASSERT_TRUE(session.OpenWave(linked, messages));
+  EXPECT_EQ(session.targetRomPath(), folder.File("bell.wav.rom"));
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SessionTest, MakeRomOnAFullDiskKeepsThePreviousRom) {
+  ASSERT_TRUE(session.OpenWave(Wave("z.wav", std::vector<int16_t>(5000, 1000)), messages));
+  const std::string rom = folder.File("z.rom");
+  WriteBytes(rom, "the ROM made yesterday");
+  {
+    FailingWrites full(512, ENOSPC);
+    EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
+  }
+  EXPECT_EQ(messages.messages,
+            std::vector<std::string>{rom + " へのアクセス中にディスクがいっぱいになりました。"});
+  EXPECT_EQ(ReadBytes(rom), "the ROM made yesterday");
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"z.rom", "z.wav"}));
 }
 
 TEST_F(SessionTest, DropUsesTheFirstFileOnly) {

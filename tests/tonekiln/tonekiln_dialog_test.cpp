@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/desktop/layout_checks.h"
 #include "tests/samples/test_support.h"
 
 using plim::CTonekilnDlg;
@@ -30,14 +32,16 @@ class StubFileDialogs : public plim::TonekilnFileDialogs {
     ++openCalls;
     return openResult;
   }
-  QString GetSaveRomPath(QWidget*, const QString& proposedName) override {
+  QString GetSaveRomPath(QWidget*, const QString& proposedName, const QString& folder) override {
     proposedNames.append(proposedName);
+    folders.append(folder);
     return saveResult;
   }
   QString openResult;
   QString saveResult;
   int openCalls = 0;
   QStringList proposedNames;
+  QStringList folders;
 };
 
 class StubBoxes : public plim::TonekilnMessageBoxes {
@@ -124,8 +128,7 @@ class TonekilnDialogTest : public QObject {
         {"waveButton", "&Wave File", {189, 7, 50, 14}},
         {"romBox", nullptr, {7, 27, 175, 14}},
         {"romButton", "&Rom File", {189, 27, 50, 14}},
-        // Reaches to "Auto Path" (44 units wide in the template) so that its label fits.
-        {"autoSearchBox", "Auto Serch", {8, 52, 49, 10}},
+        {"autoSearchBox", "Auto Serch", {8, 52, 44, 10}},
         {"autoPathBox", "Auto Path", {57, 52, 45, 10}},
         {"makeRomButton", "&Make Rom", {102, 50, 80, 14}},
         {"exitButton", "&Exit", {189, 50, 50, 14}},
@@ -174,6 +177,8 @@ class TonekilnDialogTest : public QObject {
     dialogs_.saveResult = Path("chosen.rom");
     QTest::mouseClick(Child<QPushButton>("romButton"), Qt::LeftButton);
     QCOMPARE(dialogs_.proposedNames, (QStringList{U("new.rom"), U("x.rom")}));
+    // Before any load the dialog opens where it likes; then in the WAV file's folder.
+    QCOMPARE(dialogs_.folders, (QStringList{QString(), folder_->path()}));
     QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("chosen.rom"));
     QCOMPARE(Child<QLineEdit>("waveBox")->text(), Path("x.wav"));
   }
@@ -230,9 +235,9 @@ class TonekilnDialogTest : public QObject {
     QVERIFY(boxes_.warnings.isEmpty());
   }
 
-  void makeRomWithoutASampleDoesNothing() {
+  void makeRomAfterAFailedLoadSaysWhyItWritesNothing() {
     QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
-    QVERIFY(boxes_.warnings.isEmpty());
+    QVERIFY(boxes_.warnings.isEmpty());  // no paths: nothing happens, silently
     // A failed load after a good one: the paths stay, the sample is gone.
     dialogs_.openResult = MakeWave("good.wav", {1, -1});
     dialog_->OnWaveFile();
@@ -241,9 +246,17 @@ class TonekilnDialogTest : public QObject {
     dialog_->OnWaveFile();
     QCOMPARE(boxes_.warnings.size(), 1);
     QCOMPARE(Child<QLineEdit>("waveBox")->text(), Path("good.wav"));
+    QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("good.rom"));
     QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
     QVERIFY(!QFile::exists(Path("good.rom")));
-    QCOMPARE(boxes_.warnings.size(), 1);
+    QCOMPARE(boxes_.warnings.size(), 2);
+    QCOMPARE(boxes_.warnings.last(), U(plim::kTonekilnNoSampleMessage));
+    // Loading again makes "&Make Rom" work again.
+    dialogs_.openResult = Path("good.wav");
+    dialog_->OnWaveFile();
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QVERIFY(QFile::exists(Path("good.rom")));
+    QCOMPARE(boxes_.warnings.size(), 2);
   }
 
   void refusalMessages_data() {
@@ -330,11 +343,36 @@ class TonekilnDialogTest : public QObject {
     QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
 
     QFileDialog save;
-    plim::ConfigureSaveRomDialog(save, U("new.rom"));
+    plim::ConfigureSaveRomDialog(save, U("x.rom"), folder_->path());
+    QCOMPARE(save.directory().absolutePath(), QDir(folder_->path()).absolutePath());
+    QCOMPARE(save.selectedFiles(), QStringList{Path("x.rom")});
     QCOMPARE(save.nameFilters(), QStringList{U("Plim Romﾌｧｲﾙ (*.rom)")});
     QCOMPARE(save.defaultSuffix(), U("rom"));
     QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(save.testOption(QFileDialog::DontConfirmOverwrite));
+  }
+
+  void captionsFitAndNothingOverlaps() {
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    const QStringList findings =
+        plim::testing::CaptionsThatDoNotFit(dialog_.get()) +
+        plim::testing::Overlaps(dialog_.get(),
+                                [](const QWidget*, const QWidget*) { return false; });
+    for (const QString& finding : findings)
+      qWarning("%s", qPrintable(finding));
+    QVERIFY(findings.isEmpty());
+    // One font for every caption.
+    for (QWidget* w : dialog_->findChildren<QWidget*>())
+      QCOMPARE(QFontInfo(w->font()).pixelSize(), QFontInfo(dialog_->font()).pixelSize());
+  }
+
+  void qtButtonsAndDialogsSpeakJapanese() {
+    QVERIFY(plim::InstallJapaneseQtTranslations(*qobject_cast<QApplication*>(qApp)));
+    QMessageBox box(QMessageBox::Question, U("Tonekiln"), U("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), U("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), U("いいえ(&N)"));
   }
 
   void exitAndEscapeClose() {

@@ -15,6 +15,7 @@
 #include "samples/rom_folder.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "tests/support/failing_disk.h"
 #include "ui/model/patch_io.h"
 
 namespace plim {
@@ -305,6 +306,21 @@ TEST_F(SessionFixture, SavingToAnUnwritablePlaceReportsAndKeepsTheName) {
   EXPECT_FALSE(session->SavePatch(bad));
   ASSERT_EQ(messages.texts.size(), 1u);
   EXPECT_NE(messages.texts[0].find(bad), std::string::npos);
+  EXPECT_EQ(session->document().title(), "無題");
+}
+
+TEST_F(SessionFixture, SavingOnAFullDiskKeepsThePreviousFileAndSaysWhy) {
+  auto session = NewSession();
+  const std::vector<uint8_t> previous(300, 0x5A);
+  const std::string path = WritePatch("song.pl2", previous);
+  {
+    FailingWrites full(100, ENOSPC);  // the disk fills up in the middle of the patch
+    EXPECT_FALSE(session->SavePatch(path));
+  }
+  EXPECT_EQ(messages.texts,
+            std::vector<std::string>{path + " へのアクセス中にディスクがいっぱいになりました。"});
+  EXPECT_EQ(ReadAll(path), previous);
+  EXPECT_EQ(NamesIn(temp.path()), (std::set<std::string>{"rom", "song.pl2", "tmp"}));
   EXPECT_EQ(session->document().title(), "無題");
 }
 

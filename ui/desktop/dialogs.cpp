@@ -130,6 +130,10 @@ void CRomSelectDlg::OnOk() {
       break;
     case RomSelector::OkOutcome::RemoveEntry:
       delete list_->takeItem(list_->row(item));
+      // The list would move the highlight to a neighbour the user never chose; a second "OK"
+      // must not pick it.
+      list_->setCurrentItem(nullptr);
+      list_->clearSelection();
       break;
     case RomSelector::OkOutcome::StayOpen:
       break;

@@ -1,5 +1,6 @@
 #include "ui/desktop/form_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -39,19 +41,11 @@ QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-// Captions that share their row with a slider close by.
-template <typename W>
-void SetCompactFont(W* widget) {
-  QFont font = widget->font();
-  font.setPixelSize(10);
-  widget->setFont(font);
-  widget->adjustSize();
-}
-
 }  // namespace
 
 CPlimtoneView::CPlimtoneView(FormModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setFixedSize(kWidth, kHeight);
+  setFont(CaptionFont());
   Build();
   InstallFilters();
   model_.onChanged = [this] {
@@ -107,11 +101,7 @@ QAbstractButton* CPlimtoneView::AddCheck(int32_t id, const QString& text, int x,
   } else {
     box = new QCheckBox(text, this);
   }
-  QRect r = DialogUnitsToPixels(x, y, w, h);
-  // A caption a little wider than its box stays readable (the area beside it is empty).
-  if (!text.isEmpty() && id != ids::kOptInsertEdit)
-    r.setWidth(std::max(r.width(), box->sizeHint().width()));
-  box->setGeometry(r);
+  box->setGeometry(DialogUnitsToPixels(x, y, w, h));
   connect(box, &QAbstractButton::clicked, this,
           [this, id](bool checked) { model_.OnCheckClicked(id, checked); });
   checks_[id] = box;
@@ -195,9 +185,7 @@ void CPlimtoneView::Build() {
   const int mixW[8] = {19, 20, 19, 19, 24, 24, 20, 20};
   for (int i = 0; i < 8; ++i) {
     auto* radio = new QRadioButton(Q(ids::kMixCaptions[i]), this);
-    QRect r = DialogUnitsToPixels(117, mixY[i], mixW[i], 10);
-    r.setWidth(std::max(r.width(), radio->sizeHint().width()));
-    radio->setGeometry(r);
+    radio->setGeometry(DialogUnitsToPixels(117, mixY[i], mixW[i], 10));
     mixGroup_->addButton(radio, i);
     controls_[ids::kMixButtons[i]] = radio;
   }
@@ -262,13 +250,13 @@ void CPlimtoneView::Build() {
   AddCheck(ids::kOptOneBit, Q("1bit"), 62, 198, 27, 10);
 
   // Distortion.
-  SetCompactFont(AddCheck(ids::kDistOn, Q("Dist :"), 125, 143, 27, 8));
+  AddCheck(ids::kDistOn, Q("Dist :"), 125, 143, 27, 8);
   AddSlider(ids::kDistAmount, 156, 138, 98, 15);
-  SetCompactFont(AddLabel(Q("Hard - Soft :"), 119, 161));
+  AddLabel(Q("Hard - Soft :"), 119, 161);
   AddSlider(ids::kDistHardness, 156, 157, 98, 15);
 
   // Amplitude.
-  SetCompactFont(AddLabel(Q("Long(sec) :"), 122, 194));
+  AddLabel(Q("Long(sec) :"), 122, 194);
   AddSlider(ids::kLengthSlider, 156, 190, 77, 15);
   QLineEdit* length = AddEdit(ids::kLengthDisplay, 235, 191, 24, 14);
   length->setReadOnly(true);
@@ -296,10 +284,12 @@ void CPlimtoneView::Build() {
     auto* label = new QLabel(Q(text), this);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
-    QFont small = label->font();
-    small.setPixelSize(10);  // the sunken boxes are only 16 dialog units wide
-    label->setFont(small);
     label->setGeometry(DialogUnitsToPixels(281, y, 16, h));
+    // A sunken box holds one whole text line inside its border: it grows downwards (the
+    // space below is empty) when the table's height is short of that.
+    const int needed = label->fontMetrics().height() + 2 * label->frameWidth();
+    if (label->height() < needed)
+      label->resize(label->width(), needed);
   }
   AddSlider(ids::kHpfSlider, 305, 170, 100, 15);
   AddSlider(ids::kResoSlider, 305, 189, 100, 15);
@@ -313,6 +303,11 @@ void CPlimtoneView::Build() {
   // Enter previews wherever the focus is (see eventFilter); marking the button as the default
   // one as well would make Enter on it preview twice.
   preview->setAutoDefault(false);
+  // The menu bar's "プレビュー再生(&P)" and "Waveファイル保存(&W)..." own Alt+P and Alt+W and
+  // run the same commands; a second owner of each key would make both keys ambiguous, and an
+  // ambiguous key does nothing. The buttons keep the underlined letters.
+  preview->setShortcut(QKeySequence());
+  waveOut->setShortcut(QKeySequence());
   connect(preview, &QPushButton::clicked, this, [this] { Q_EMIT commandIssued(ids::kCmdPreview); });
   connect(waveOut, &QPushButton::clicked, this, [this] { Q_EMIT commandIssued(ids::kCmdWaveOut); });
   auto* icon = new QLabel(this);
@@ -411,6 +406,24 @@ void CPlimtoneView::OnEditFocusLost(int32_t id) {
   committing_ = false;
 }
 
+bool CPlimtoneView::IsSingleKeyAccelerator(const QKeyEvent& key) const {
+  const Qt::KeyboardModifiers pressed = key.modifiers() & ~Qt::KeypadModifier;
+  if (pressed & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  for (const QAction* action : window()->findChildren<QAction*>()) {
+    if (!action->isEnabled())
+      continue;
+    for (const QKeySequence& sequence : action->shortcuts()) {
+      if (sequence.count() != 1)
+        continue;
+      const QKeyCombination combination = sequence[0];
+      if (combination.key() == key.key() && combination.keyboardModifiers() == pressed)
+        return true;
+    }
+  }
+  return false;
+}
+
 bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != window())
@@ -428,6 +441,15 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
       return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
     case QEvent::ContextMenu:
       return true;
+    case QEvent::ShortcutOverride:
+      // The window's single-key accelerators (the randomize keys) come before any control,
+      // so a number box does not take their letters as text. Keys without such an
+      // accelerator, and Ctrl shortcuts, stay with the control.
+      if (IsSingleKeyAccelerator(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+      }
+      return false;
     case QEvent::KeyPress: {
       // A key the focused control ignores travels on to its parents; act on it once only.
       QWidget* focus = QApplication::focusWidget();

@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -67,6 +68,9 @@ class CPlimtoneView : public QWidget {
   CEnvelopeEditor* AddEditor(int32_t id, EnvelopeEditorModel& editor, int x, int y);
   void InstallFilters();
   void OnEditFocusLost(int32_t id);
+  // True when the key is the shortcut of one of the window's actions and carries no Ctrl,
+  // Alt or Meta (a single key, perhaps with Shift).
+  bool IsSingleKeyAccelerator(const QKeyEvent& key) const;
 
   FormModel& model_;
   std::map<int32_t, QWidget*> controls_;

@@ -12,6 +12,7 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   plim::ApplyDesktopLook(app);
+  plim::InstallJapaneseQtTranslations(app);
 
   plim::QtSettingsSource settings;
   plim::QtMessageSink messages;

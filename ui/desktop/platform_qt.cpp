@@ -1,17 +1,24 @@
 #include "ui/desktop/platform_qt.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTimer>
+#include <QTranslator>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
 
 namespace plim {
 
@@ -23,6 +30,11 @@ QString QtKey(const std::string& section, const std::string& key) {
 
 }  // namespace
 
+// QSettings already writes plimtone.ini the way every other file of the program is written:
+// Qt 6.4 saves the INI file through QSaveFile, a temporary file in the same folder that is
+// flushed and renamed over plimtone.ini only when complete (an unnamed O_TMPFILE, linked and
+// renamed, under Linux), so a full disk leaves the previous settings as they were and sync()
+// reports QSettings::AccessError.
 QtSettingsSource::QtSettingsSource()
     : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("plimtone")) {}
 
@@ -72,13 +84,50 @@ void QtMessageSink::ShowMessage(const std::string& text, MessageIcon icon) {
   box.exec();
 }
 
-UrlOpener DesktopUrlOpener() {
-  return [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
+UrlOpener DesktopUrlOpener(const QString& program) {
+  return [program](const QString& url, std::function<void()> failed) {
+    // Owned by the application: the opener may outlive the window or dialog that asked.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments({url});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Some openers stay until the browser they started closes. One still running after a
+    // while has started a browser; how that browser ends later is no failure to open the page.
+    auto settled = std::make_shared<bool>(false);
+    auto report = [failed = std::move(failed), settled] {
+      if (*settled)
+        return;
+      *settled = true;
+      if (failed)
+        failed();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, report](QProcess::ProcessError error) {
+                       if (error != QProcess::FailedToStart)
+                         return;  // a crash also ends in finished()
+                       report();
+                       process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, report](int exitCode, QProcess::ExitStatus status) {
+                       if (status != QProcess::NormalExit || exitCode != 0)
+                         report();
+                       process->deleteLater();
+                     });
+    constexpr int kOpenerGraceMs = 20000;
+    QTimer::singleShot(kOpenerGraceMs, process, [settled] { *settled = true; });
+    process->start();
+  };
 }
 
 void OpenWebPage(const QString& url, const UrlOpener& opener, MessageSink& messages) {
-  if (!opener || !opener(url))
-    messages.ShowMessage(kBrowserFailedMessage, MessageIcon::Warning);
+  auto failed = [&messages] { messages.ShowMessage(kBrowserFailedMessage, MessageIcon::Warning); };
+  if (!opener) {
+    failed();
+    return;
+  }
+  opener(url, failed);
 }
 
 ProcessRunner DefaultProcessRunner() {
@@ -94,19 +143,148 @@ ProcessRunner DefaultProcessRunner() {
   };
 }
 
-void ApplyDesktopLook(QApplication& app) {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-    app.setStyle(fusion);
-  QFont font = app.font();
-  const QStringList families = QFontDatabase::families();
-  for (const char* family : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
-    if (families.contains(QString::fromLatin1(family))) {
-      font.setFamily(QString::fromLatin1(family));
-      break;
+namespace {
+
+// Fusion, with three things drawn the way the form's dialog-unit table assumes:
+// - a group box's title sits on its frame line, so the frame starts where the table puts the
+//   box and the controls inside keep clear of it;
+// - check boxes and radio buttons have 12-pixel indicators (8 dialog units) and a small gap
+//   before their captions;
+// - push buttons keep little margin around their captions, and disabled sliders look
+//   disabled (Fusion draws an empty groove and the handle the same whether enabled or not).
+class DesktopStyle : public QProxyStyle {
+ public:
+  DesktopStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return 12;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return 3;
+      case PM_ButtonMargin:
+        return 2;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
   }
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                       SubControl subControl, const QWidget* widget) const override {
+    if (control != CC_GroupBox)
+      return QProxyStyle::subControlRect(control, option, subControl, widget);
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    const QRect r = option->rect;
+    const int textHeight = option->fontMetrics.height();
+    const int frameTop = textHeight / 2;
+    switch (subControl) {
+      case SC_GroupBoxFrame:
+        return r.adjusted(0, frameTop, 0, 0);
+      case SC_GroupBoxContents:
+        return r.adjusted(2, textHeight + 1, -2, -2);
+      case SC_GroupBoxLabel: {
+        if (box == nullptr || box->text.isEmpty())
+          return {};
+        const int width = option->fontMetrics.horizontalAdvance(box->text) + 2 * kTitlePadding;
+        return QRect(r.left() + kTitleIndent, r.top(),
+                     std::min(width, r.width() - 2 * kTitleIndent), textHeight);
+      }
+      default:
+        return {};
+    }
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override {
+    if (control == CC_GroupBox) {
+      DrawGroupBox(qstyleoption_cast<const QStyleOptionGroupBox*>(option), painter, widget);
+      return;
+    }
+    if (control == CC_Slider && !(option->state & State_Enabled)) {
+      painter->save();
+      painter->setOpacity(0.4);
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      painter->restore();
+      return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+
+ private:
+  static constexpr int kTitleIndent = 6;
+  static constexpr int kTitlePadding = 2;
+
+  void DrawGroupBox(const QStyleOptionGroupBox* box, QPainter* painter,
+                    const QWidget* widget) const {
+    if (box == nullptr)
+      return;
+    const QRect frame = subControlRect(CC_GroupBox, box, SC_GroupBoxFrame, widget);
+    const QRect label = subControlRect(CC_GroupBox, box, SC_GroupBoxLabel, widget);
+    painter->save();
+    // An etched line: shadow, then light one pixel further in; broken where the title sits.
+    QRegion clip(box->rect);
+    if (!label.isEmpty())
+      clip -= label;
+    painter->setClipRegion(clip);
+    painter->setPen(box->palette.color(QPalette::Mid));
+    painter->drawRect(frame.adjusted(0, 0, -2, -2));
+    painter->setPen(box->palette.color(QPalette::Light));
+    painter->drawRect(frame.adjusted(1, 1, -1, -1));
+    painter->restore();
+    if (!label.isEmpty()) {
+      drawItemText(painter, label, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+                   box->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+  }
+};
+
+}  // namespace
+
+void ApplyDesktopLook(QApplication& app) {
+  app.setStyle(new DesktopStyle);
+  QFont font = app.font();
+  const QString family = GothicFamily();
+  if (!family.isEmpty())
+    font.setFamily(family);
   font.setPixelSize(11);
   app.setFont(font);
+}
+
+QString GothicFamily() {
+  const QStringList families = QFontDatabase::families();
+  for (const char* family : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
+    if (families.contains(QString::fromLatin1(family)))
+      return QString::fromLatin1(family);
+  }
+  return {};
+}
+
+QFont CaptionFont() {
+  QFont font;
+  const QString family = GothicFamily();
+  if (!family.isEmpty())
+    font.setFamily(family);
+  // 13-pixel lines: one text row of 8 dialog units. The Gothic faces here run wider than the
+  // face the table was drawn for, so the glyphs are narrowed to make the captions fit.
+  font.setPixelSize(12);
+  font.setStretch(kCaptionStretch);
+  return font;
+}
+
+bool InstallJapaneseQtTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  // "qt_ja" gathers the catalogues of every Qt module.
+  if (!translator->load(QStringLiteral("qt_ja"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 QString UserDataHome() {

@@ -2,6 +2,7 @@
 // message boxes, web pages and the association of patch files with the program.
 #pragma once
 
+#include <QFont>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -54,10 +55,15 @@ inline constexpr const char* kHomePageUrl = "https://www.vantrel.example/";
 inline constexpr const char* kAboutHomePageUrl = "https://vantrel.example/";
 inline constexpr const char* kBrowserFailedMessage = "ブラウザ起動に失敗しました。";
 
-// Opens a web page in the user's browser; when the desktop cannot, tells the user.
-// The opener is replaceable so that tests need no browser.
-using UrlOpener = std::function<bool(const QString& url)>;
-UrlOpener DesktopUrlOpener();
+// Opens a web page in the user's browser. failed() runs when the page could not be opened:
+// at once when the opener cannot be started, or later, when it ends with an error.
+// Replaceable so that tests need no browser.
+using UrlOpener = std::function<void(const QString& url, std::function<void()> failed)>;
+// The desktop's opener program, run without a shell with the address as its only argument.
+// Its exit status tells whether a browser was started; the window does not wait for it.
+UrlOpener DesktopUrlOpener(const QString& program = QStringLiteral("xdg-open"));
+// Opens url; when that fails, shows "ブラウザ起動に失敗しました。". messages must outlive the
+// opener's report.
 void OpenWebPage(const QString& url, const UrlOpener& opener, MessageSink& messages);
 
 // The freedesktop association of *.pl2 files: a shared-mime-info package with the glob and a
@@ -97,8 +103,18 @@ class FileAssociation {
 // The user's data folder as the freedesktop rules define it.
 QString UserDataHome();
 
-// One look on every desktop: the Fusion style and a Japanese-capable Gothic font of the
-// form's size, so that the captions fit their dialog-unit boxes.
+// One look on every desktop: the Fusion style adjusted to the form's dialog-unit layout
+// (group titles on their frame lines, small check-box indicators) and a Japanese-capable
+// Gothic font for menus and dialogs.
 void ApplyDesktopLook(QApplication& app);
+// The installed Japanese-capable Gothic face ("" when none is).
+QString GothicFamily();
+// The one font of every caption on the form.
+inline constexpr int kCaptionStretch = 80;
+QFont CaptionFont();
+
+// Qt's own texts (file dialogs, standard buttons, edit menus) in Japanese, like the rest of the
+// program, from the Qt translations installed on the system. False when none are installed.
+bool InstallJapaneseQtTranslations(QApplication& app);
 
 }  // namespace plim

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/desktop/platform_qt.h"
+
 namespace plim {
 
 namespace {
@@ -34,10 +36,16 @@ void RecentFileList::Add(const QString& path) {
 }
 
 void RecentFileList::Save() {
-  // Written at once, so that the list survives however the program ends.
+  // Written at once, so that the list survives however the program ends. Only the entries
+  // that exist are written; keys left over from a longer list go.
+  auto* profile = dynamic_cast<QtSettingsSource*>(&settings_);
   for (int i = 0; i < capacity_; ++i) {
-    const QString path = i < entries_.size() ? entries_[i] : QString();
-    settings_.WriteString(kSection, KeyFor(i), path.toStdString());
+    if (i < entries_.size())
+      settings_.WriteString(kSection, KeyFor(i), entries_[i].toStdString());
+    else if (profile != nullptr)
+      profile->Remove(kSection, KeyFor(i));
+    else if (!settings_.ReadString(kSection, KeyFor(i), "").empty())
+      settings_.WriteString(kSection, KeyFor(i), "");  // a profile that cannot remove keys
   }
 }
 

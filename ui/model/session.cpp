@@ -6,6 +6,7 @@
 #include "engine/envelope_math.h"
 #include "samples/file_error.h"
 #include "samples/rom_selector.h"
+#include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 #include "ui/model/patch_io.h"
 
@@ -87,10 +88,13 @@ bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& pa
 
 bool PlimtoneSession::SavePatch(const std::string& path) {
   try {
-    // The file is created first, as the framework does, so an unwritable path reports its
-    // error before anything of the form is read.
-    WriteFileBytes(path, {});
-    WriteFileBytes(path, EncodePatch(CollectStoredPatch(*form_, *document_)));
+    // The file is opened first, as the framework does, so an unwritable path reports its
+    // error before anything of the form is read. The previous file is replaced only once
+    // the new one is complete.
+    SafeFileWriter file(path);
+    const std::vector<uint8_t> bytes = EncodePatch(CollectStoredPatch(*form_, *document_));
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
   } catch (const FileError& error) {
     services_.messages.ShowMessage(error.what(), MessageIcon::Warning);
     return false;

@@ -1,0 +1,94 @@
+// Writing a file so that its target is replaced only when the new contents are complete.
+//
+// The bytes go to a hidden temporary file in the target's folder (after following a symbolic
+// link to the file it names), which is flushed to the disk, given the permissions of the file
+// it replaces (a new file gets the usual mode, 0666 less the umask), and renamed over the
+// target. When anything fails the temporary file is removed, the previous target is left
+// byte for byte as it was (or there is still no file), and a FileError names the path the
+// caller gave, with the message for the cause: a full disk, a refused access, a missing
+// folder. A target that exists but is no regular file and no folder (a device such as
+// /dev/null, a pipe) cannot be replaced; it is written directly.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plim {
+
+enum class FileDurability {
+  // The new contents are on the disk before the rename: what the user keeps (patches, WAV
+  // and ROM files, the command-line tools' outputs).
+  Durable,
+  // No waiting for the disk: the program's own scratch files in the temporary folder, which
+  // are rewritten at every render and worth nothing after a power failure.
+  Scratch,
+};
+
+class SafeFileWriter {
+ public:
+  // Creates the temporary file beside the target. Throws FileError naming path when the
+  // folder does not exist or cannot be written, or the target is a folder or is read-only.
+  explicit SafeFileWriter(const std::string& path,
+                          FileDurability durability = FileDurability::Durable);
+  // Removes the temporary file unless Commit succeeded.
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // Appends bytes. Throws FileError naming the path on failure (after which only the
+  // destructor is of use).
+  void Write(const void* data, size_t size);
+
+  // Flushes, closes and renames the temporary file over the target. Throws FileError naming
+  // the path on failure; the target is then unchanged.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::string path_;        // as the caller gave it: the name in every message
+  std::string targetPath_;  // path_ with symbolic links of its last component followed
+  std::string tempPath_;    // empty when writing directly to a device or pipe
+  FileDurability durability_;
+  int fd_ = -1;
+  bool hasOldMode_ = false;
+  mode_t oldMode_ = 0;
+  uid_t oldOwner_ = 0;
+  gid_t oldGroup_ = 0;
+};
+
+// One whole file: SafeFileWriter, one Write, Commit.
+void WriteFileSafely(const std::string& path, const void* data, size_t size,
+                     FileDurability durability = FileDurability::Durable);
+inline void WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
+                            FileDurability durability = FileDurability::Durable) {
+  WriteFileSafely(path, bytes.data(), bytes.size(), durability);
+}
+
+// Copies the file from to the file to, replacing it only when complete. A failure to read
+// from throws FileError naming from; a failure to write names to.
+void CopyFileSafely(const std::string& from, const std::string& to);
+
+// The file a write to path would replace: symbolic links of the last component followed
+// (relative ones against the folder of the link), up to the system's limit of hops. A link
+// that leads nowhere on a path (/dev/stdout on a pipe) is kept as it is. SafeFileWriter
+// refuses to follow a link that another user left in a shared folder such as /tmp (access
+// denied), as the kernel does when opening one.
+std::string ResolveWriteTarget(const std::string& path);
+
+// Whether a write to output would replace the existing file input, or two outputs would land
+// on one file. Existing files compare by device and inode (so another spelling, a symbolic
+// or a hard link all count as the same file); a file that does not exist yet is identified
+// by its folder (device and inode) and its name.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Tests only: replaces the system's write call for every SafeFileWriter in the process, to
+// make a disk that fills up or fails. nullptr restores the real call.
+using SafeWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+void SetSafeWriteFunctionForTesting(SafeWriteFunction function);
+
+}  // namespace plim
