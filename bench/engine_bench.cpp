@@ -2,15 +2,27 @@
 // factor (seconds of sound rendered per second of work).
 //
 // Targets on a 2-core machine, RelWithDebInfo: reset patch <= 1 ms, 10-second sine patch
-// <= 12 ms, 10-second every-stage patch <= 50 ms.
+// <= 12 ms, 10-second every-stage patch <= 35 ms.
+//
+// Built twice: plimtone-bench runs the engine alone; plimtone-host-bench (PLIM_BENCH_IN_QT_HOST)
+// first runs what every host program runs (a QCoreApplication and a settings read through
+// QSettings), which may leave the processor's vector state as a toolkit does. Both must give
+// the same figures. BM_LibmSineLoop, a plain loop of math library calls outside the engine,
+// shows whether this processor pays for that state at all.
 #include <benchmark/benchmark.h>
 
-#include "engine/envelope_math.h"
-#include "engine/render.h"
+#include <cmath>
+#ifdef PLIM_BENCH_IN_QT_HOST
+#include <QCoreApplication>
+#include <QSettings>
+#endif
+
+#include "bench/bench_patches.h"
 
 namespace {
 
 using namespace plim;
+using namespace plim::bench;
 
 constexpr int32_t kMaxSize = 441000;
 
@@ -20,56 +32,6 @@ struct NullProgress : ProgressSink {
 
 uint32_t FixedClock() {
   return 1700000000u;
-}
-
-RenderInput ResetInput() {
-  RenderInput in;
-  in.patch.filter[0].envelope = ResetEnvelope();
-  in.patch.filter[1].envelope = ResetEnvelope();
-  in.ampInnerRect = kEditorInnerRect;
-  in.ampPoints = ResetShapePoints(kEditorInnerRect);
-  return in;
-}
-
-RenderInput TenSecondSineInput() {
-  RenderInput in = ResetInput();
-  in.patch.lengthPermille = 1000;
-  return in;
-}
-
-RenderInput EveryStageInput() {
-  RenderInput in = TenSecondSineInput();
-  PatchParams& p = in.patch;
-  // Both generators on "Sine" at different pitches, so both are computed in full; generator 2
-  // is the cutoff control of the "Lpf" mix.
-  p.gen1Waveform = 0;
-  p.gen2Waveform = 0;
-  p.gen2Pitch = -24;
-  p.filter[0].lowPassOn = 1;  // inserted on generator 1
-  p.filter[0].insert = 1;
-  p.filter[0].resonance = 70;
-  p.filter[1].lowPassOn = 1;  // on the mixed sound
-  p.filter[1].resonance = 40;
-  p.mixMode = kMixLpf;
-  p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
-  p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
-  p.editShift = 10;
-  p.editTimes = 5;
-  p.editSqrtPulse = 20;
-  p.editMod = 60;
-  p.editIir = 140;
-  p.editNazo = 80;
-  p.editFirSweep = 50;
-  p.editPhase = 30;
-  p.optTurn = p.optSineFm = p.optSawFm = p.optTimesZ1 = p.optPlusZ2 = 1;
-  p.optMinusZ8 = p.optChange = p.optSmooth = p.optOneBit = 1;
-  p.optInsertEdit = 1;
-  p.highPassOn = 1;
-  p.highPass = 20;
-  p.distOn = 1;
-  p.distAmount = 40;
-  p.distHardness = 50;
-  return in;
 }
 
 void RunRender(benchmark::State& bench, const RenderInput& input) {
@@ -101,10 +63,33 @@ void BM_TenSecondEveryStage(benchmark::State& bench) {
   RunRender(bench, EveryStageInput());
 }
 
+// 441 000 sine calls, as many as a 10-second "Sine" generator makes, without the engine.
+void BM_LibmSineLoop(benchmark::State& bench) {
+  for (auto _ : bench) {
+    double sum = 0;
+    for (int i = 0; i < 441000; ++i)
+      sum += std::sin(i / 100.25 * 6.28318);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 BENCHMARK(BM_ResetPatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenSecondSine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenSecondEveryStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibmSineLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef PLIM_BENCH_IN_QT_HOST
+  QCoreApplication app(argc, argv);
+  QSettings profile(QSettings::IniFormat, QSettings::UserScope, "plimtone");
+  benchmark::DoNotOptimize(profile.value("Wave/MaxSize", 441000).toInt());
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,12 +1,18 @@
 #include "cli/render_cli.h"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
+#include "cli/batch_jobs.h"
 #include "cli/qt_settings.h"
 #include "document/patch_file.h"
 #include "document/platform.h"
@@ -43,9 +49,16 @@ constexpr const char* kUsage =
     "      --wave1 FILE        WAV file of generator 1's \"WaveIn\" source (as if imported in "
     "this run)\n"
     "      --wave2 FILE        the same for generator 2\n"
-    "      --seed N            seed of the pseudo-random generator (default: the clock)\n"
+    "      --seed N            seed of the pseudo-random generator (default: the clock at\n"
+    "                          the start of the run)\n"
     "      --dump-int32 PATH   also write the final 32-bit samples (little-endian int32);\n"
     "                          with several patches a folder of NAME.int32 files\n"
+    "  -j, --jobs N            patches rendered at the same time (default: the number of\n"
+    "                          processors). Several patches share the run's state as one\n"
+    "                          run of Plimtone does; the output is the same for every N:\n"
+    "                          a patch that could depend on the patches before it (one\n"
+    "                          with a \"FeedBack\" generator, an empty patch file) is\n"
+    "                          rendered in its turn, the others meanwhile.\n"
     "  -h, --help              show this text\n"
     "      --version           show the version\n";
 
@@ -58,15 +71,17 @@ uint32_t FixedSeconds() {
 
 class StderrMessages : public MessageSink {
  public:
-  explicit StderrMessages(std::ostream& err) : err_(err) {}
+  explicit StderrMessages(std::ostream& err) : err_(&err) {}
   void ShowMessage(const std::string& text, MessageIcon) override {
-    err_ << "plimtone-render: " << text << "\n";
+    *err_ << "plimtone-render: " << text << "\n";
     ++count;
   }
+  // A batch collects each patch's messages and shows them in patch order.
+  void Redirect(std::ostream& err) { err_ = &err; }
   int count = 0;
 
  private:
-  std::ostream& err_;
+  std::ostream* err_;
 };
 
 class SilentSound : public SoundOutput {
@@ -198,6 +213,11 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
       if (!value(v) || !ParseInt(v, 0, UINT32_MAX, n))
         return "--seed needs an integer from 0 to 4294967295";
       o.seed = static_cast<uint32_t>(n);
+    } else if (arg == "-j" || arg == "--jobs") {
+      int32_t n = 0;
+      if (!value(v) || !ParseInt(v, 1, 1024, n))
+        return arg + " needs a number from 1 to 1024";
+      o.jobs = n;
     } else if (arg == "--dump-int32") {
       if (!value(v))
         return "--dump-int32 needs a path";
@@ -350,6 +370,127 @@ int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
   return 0;
 }
 
+// One patch's name and the files it becomes.
+struct PatchFiles {
+  std::string patch;  // "" for the reset patch
+  std::string output;
+  std::string dump;  // "" without --dump-int32
+};
+
+std::string RunRomFolder(const RenderOptions& o, const CliEnvironment& environment) {
+  return o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
+}
+
+// One headless session of the program with its own temporary folder: the run's main session,
+// or one more for a thread of a batch.
+struct CliSession : BatchSession {
+  // err: where the session's start-up reports go; nullptr for a batch thread's session,
+  // whose every report repeats one of the main session's.
+  static std::unique_ptr<CliSession> Make(const RenderOptions& o, const CliEnvironment& environment,
+                                          const std::array<std::string, 2>& wavePaths,
+                                          std::ostream* err) {
+    std::unique_ptr<CliSession> s(new CliSession(o, environment, err));
+    if (s->runFolder.path().empty()) {
+      (err ? *err : s->discarded) << "plimtone-render: cannot create a temporary folder in "
+                                  << environment.tempRoot << "\n";
+      return nullptr;
+    }
+    s->sessionPtr = std::make_unique<PlimtoneSession>(SessionServices{s->settings,
+                                                                      s->messages,
+                                                                      s->sound,
+                                                                      s->saveDialog,
+                                                                      s->fileOps,
+                                                                      s->progress,
+                                                                      s->runFolder.path() + "/",
+                                                                      RunRomFolder(o, environment),
+                                                                      environment.programPath,
+                                                                      {},
+                                                                      &FixedSeconds});
+    s->sessionPtr->Start();
+    for (int g = 0; g < 2; ++g) {
+      if (!wavePaths[g].empty())
+        s->sessionPtr->document().sources()[g].wavePath = wavePaths[g];
+    }
+    return s;
+  }
+
+  bool Open(size_t index, std::ostream& log) override {
+    messages.Redirect(log);
+    const std::string& patch = (*files)[index].patch;
+    if (patch.empty())
+      return true;  // the reset patch: the session as it started
+    // A folder, a pipe or a device is refused by the open itself, with the same message as in
+    // the desktop program.
+    if (!session().OpenPatch(patch)) {
+      log << "plimtone-render: " << patch << " was not rendered\n";
+      return false;
+    }
+    return true;
+  }
+
+  // The run's shared state is the random generator and the running value of the "FeedBack"
+  // waveform. Opening a patch reseeds the generator from the run's clock, one reading for
+  // the whole run, and the "Phase" effect reseeds it from the same clock, so a patch's sound
+  // depends on the patches before it only through "FeedBack", or when an empty file keeps
+  // the previous patch's controls.
+  bool DependsOnEarlierPatches(size_t index) override {
+    const std::string& patch = (*files)[index].patch;
+    std::error_code ec;
+    if (patch.empty() || fs::file_size(patch, ec) == 0 || ec)
+      return true;
+    const FormModel& form = session().form();
+    return form.combo(ids::kGen1Waveform).selection == kWaveformFeedBack ||
+           form.combo(ids::kGen2Waveform).selection == kWaveformFeedBack;
+  }
+
+  bool RenderAndWrite(size_t index, std::ostream& log) override {
+    messages.Redirect(log);
+    const PatchFiles& f = (*files)[index];
+    std::error_code ec;
+    const std::string playPath = session().document().playWavPath();
+    fs::remove(playPath, ec);
+    session().Preview();
+    if (!fs::is_regular_file(playPath, ec)) {
+      log << "plimtone-render: " << (f.patch.empty() ? "the reset patch" : f.patch)
+          << " could not be rendered\n";
+      return false;
+    }
+    if (!CopyRenderedWav(playPath, f.output, log))
+      return false;
+    if (!f.dump.empty()) {
+      if (fs::exists(f.dump, ec) && !fs::is_regular_file(f.dump, ec)) {
+        log << "plimtone-render: cannot write " << f.dump << ": not a regular file\n";
+        return false;
+      }
+      const Renderer& renderer = session().document().renderer();
+      if (!WriteInt32Dump(f.dump, renderer.mainBuffer(), renderer.sampleCount(), log))
+        return false;
+    }
+    return true;
+  }
+
+  std::ostringstream discarded;
+  RunFolder runFolder;
+  ProfileSettings settings;
+  StderrMessages messages;
+  SilentSound sound;
+  NoSaveDialog saveDialog;
+  StdFileOps fileOps;
+  NoProgress progress;
+  std::unique_ptr<PlimtoneSession> sessionPtr;
+  const std::vector<PatchFiles>* files = nullptr;
+  PlimtoneSession& session() { return *sessionPtr; }
+
+ private:
+  CliSession(const RenderOptions& o, const CliEnvironment& environment, std::ostream* err)
+      : runFolder(environment.tempRoot), messages(err ? *err : discarded) {
+    if (o.maxSize)
+      settings.Override(kSectionWave, kKeyMaxSize, *o.maxSize);
+    if (o.generalPitch)
+      settings.Override(kSectionWave, kKeyGeneralPitch, *o.generalPitch);
+  }
+};
+
 }  // namespace
 
 int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& environment,
@@ -400,43 +541,23 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       return (fs::path(*o.dump) / (TitleOf(patch) + ".int32")).string();
     return *o.dump;
   };
-  const std::string romFolder = o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
-  if (const int refused = RefuseCollidingOutputs(o, romFolder, outputFor, dumpFor, err))
+  if (const int refused =
+          RefuseCollidingOutputs(o, RunRomFolder(o, environment), outputFor, dumpFor, err))
     return refused;
 
-  RunFolder runFolder(environment.tempRoot);
-  if (runFolder.path().empty()) {
-    err << "plimtone-render: cannot create a temporary folder in " << environment.tempRoot << "\n";
-    return 1;
-  }
-
-  ProfileSettings settings;
-  if (o.maxSize)
-    settings.Override(kSectionWave, kKeyMaxSize, *o.maxSize);
-  if (o.generalPitch)
-    settings.Override(kSectionWave, kKeyGeneralPitch, *o.generalPitch);
-  StderrMessages messages(err);
-  SilentSound sound;
-  NoSaveDialog saveDialog;
-  StdFileOps fileOps;
-  NoProgress progress;
-  if (o.seed)
+  if (o.seed) {
     g_fixedSeconds = *o.seed;
+  } else {
+    // One clock reading for the whole run, so that every patch sees the same seed whichever
+    // thread renders it (a one-thread run of a short batch sees one second of the clock, too).
+    g_fixedSeconds = static_cast<uint32_t>(std::time(nullptr));
+  }
+  std::unique_ptr<CliSession> mainSession = CliSession::Make(o, environment, {}, &err);
+  if (!mainSession)
+    return 1;
+  PlimtoneSession& session = mainSession->session();
 
-  SessionServices services{settings,
-                           messages,
-                           sound,
-                           saveDialog,
-                           fileOps,
-                           progress,
-                           runFolder.path() + "/",
-                           romFolder,
-                           environment.programPath,
-                           {},
-                           o.seed ? &FixedSeconds : nullptr};
-  PlimtoneSession session(std::move(services));
-  session.Start();
-
+  std::array<std::string, 2> wavePaths;
   for (int g = 0; g < 2; ++g) {
     if (!o.wave[g])
       continue;
@@ -444,54 +565,34 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       err << "plimtone-render: " << *o.wave[g] << " is not a WAV file\n";
       return 1;
     }
-    const std::optional<int32_t> samples = ImportWaveFileChecked(*o.wave[g], messages);
+    const std::optional<int32_t> samples = ImportWaveFileChecked(*o.wave[g], mainSession->messages);
     if (!samples) {
       err << "plimtone-render: " << *o.wave[g] << " cannot be used as generator " << g + 1
           << "'s WaveIn source\n";
       return 1;
     }
-    session.document().sources()[g].wavePath = fs::absolute(*o.wave[g], ec).string();
+    wavePaths[g] = fs::absolute(*o.wave[g], ec).string();
+    session.document().sources()[g].wavePath = wavePaths[g];
   }
 
   std::vector<std::string> patches = o.patches;
   if (patches.empty())
     patches.push_back("");  // the reset patch
-  int failures = 0;
-  for (const std::string& patch : patches) {
-    if (!patch.empty()) {
-      // A folder, a pipe or a device is refused by the open itself, with the same message as
-      // in the desktop program.
-      if (!session.OpenPatch(patch)) {
-        err << "plimtone-render: " << patch << " was not rendered\n";
-        ++failures;
-        continue;
-      }
-    }
-    const std::string playPath = session.document().playWavPath();
-    fs::remove(playPath, ec);
-    session.Preview();
-    if (!fs::is_regular_file(playPath, ec)) {
-      err << "plimtone-render: " << (patch.empty() ? "the reset patch" : patch)
-          << " could not be rendered\n";
-      ++failures;
-      continue;
-    }
-    if (!CopyRenderedWav(playPath, outputFor(patch), err)) {
-      ++failures;
-      continue;
-    }
-    if (o.dump) {
-      const std::string dumpPath = dumpFor(patch);
-      if (fs::exists(dumpPath, ec) && !fs::is_regular_file(dumpPath, ec)) {
-        err << "plimtone-render: cannot write " << dumpPath << ": not a regular file\n";
-        ++failures;
-        continue;
-      }
-      const Renderer& renderer = session.document().renderer();
-      if (!WriteInt32Dump(dumpPath, renderer.mainBuffer(), renderer.sampleCount(), err))
-        ++failures;
-    }
-  }
+  std::vector<PatchFiles> files;
+  for (const std::string& patch : patches)
+    files.push_back({patch, outputFor(patch), o.dump ? dumpFor(patch) : std::string()});
+  mainSession->files = &files;
+
+  // No two outputs share a file (refused above), so the order of the writes does not matter.
+  const int failures = RunBatch(
+      files.size(), o.jobs.value_or(DefaultJobCount()), *mainSession,
+      [&]() -> std::unique_ptr<BatchSession> {
+        std::unique_ptr<CliSession> worker = CliSession::Make(o, environment, wavePaths, nullptr);
+        if (worker)
+          worker->files = &files;
+        return worker;
+      },
+      err);
   return failures == 0 ? 0 : 1;
 }
 

@@ -26,6 +26,7 @@ struct RenderOptions {
   std::optional<std::string> wave[2];
   std::optional<uint32_t> seed;
   std::optional<std::string> dump;
+  std::optional<int32_t> jobs;
   std::vector<std::string> patches;
   bool help = false;
   bool version = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/sample_math.h"
 
@@ -19,33 +20,46 @@ namespace {
 constexpr int32_t kControlScale = 21913098;
 constexpr int32_t kLfoControlScale = 219130;
 
-FilterCoefficients BuildCoefficients() {
-  FilterCoefficients t{};
+// One entry of the coefficient table: cutoff index c, resonance index j.
+struct Coefficients {
+  double a1;
+  double a2;
+  double a0;
+};
+Coefficients ComputeCoefficients(int c, int j) {
   const double T = 1.0 / 44100.0;
-  for (int c = 0; c < kCutoffSteps; ++c) {
-    const double omega = std::pow(2.0, (c - 25) / 10.0) * 6.28318 * 125;
-    const double cw = std::cos(omega * T);
-    for (int j = 0; j < kResonanceSteps; ++j) {
-      const double zeta = std::pow((100 - j) / 100.0, 2.0);
-      const double d = std::sqrt(1 - zeta * zeta);
-      double a1;
-      double a2;
-      if (d == 0.0) {
-        // zeta = 1: both exponents are -infinity and both exponentials 0; written out so
-        // that no division by zero runs.
-        a1 = 2 * 0.0 * cw;
-        a2 = -0.0;
-      } else {
-        a1 = 2 * std::exp(-(zeta * omega / d) * T) * cw;
-        a2 = -std::exp((-2 * omega * zeta / d) * T);
-      }
-      t.a1[c][j] = a1;
-      t.a2[c][j] = a2;
-      t.a0[c][j] = 1 - a1 - a2;
-    }
+  const double omega = std::pow(2.0, (c - 25) / 10.0) * 6.28318 * 125;
+  const double cw = std::cos(omega * T);
+  const double zeta = std::pow((100 - j) / 100.0, 2.0);
+  const double d = std::sqrt(1 - zeta * zeta);
+  double a1;
+  double a2;
+  if (d == 0.0) {
+    // zeta = 1: both exponents are -infinity and both exponentials 0; written out so
+    // that no division by zero runs.
+    a1 = 2 * 0.0 * cw;
+    a2 = -0.0;
+  } else {
+    a1 = 2 * std::exp(-(zeta * omega / d) * T) * cw;
+    a2 = -std::exp((-2 * omega * zeta / d) * T);
   }
-  return t;
+  return {a1, a2, 1 - a1 - a2};
 }
+
+void StoreEntry(FilterCoefficientRow& row, int c, const Coefficients& k) {
+  row.a1[c] = k.a1;
+  row.a2[c] = k.a2;
+  row.a0[c] = k.a0;
+}
+
+// Rows live in static storage: a row that no render uses is never touched.
+struct CoefficientCache {
+  FilterCoefficientRow rows[kResonanceSteps];
+  std::once_flag rowDone[kResonanceSteps];
+  FilterCoefficientRow diagonal;
+  std::once_flag diagonalDone;
+};
+CoefficientCache coefficientCache;
 
 // The largest magnitude among samples[0..n-1]; the search stops at full scale.
 uint32_t PeakMagnitude(const int32_t* samples, int32_t n) {
@@ -110,8 +124,8 @@ struct Recursion {
 // segments covered.
 template <typename Truncation>
 [[gnu::always_inline]] inline int32_t EnvelopeRecursion(int32_t* samples, int32_t n,
-                                                        const Envelope& envelope, int32_t j,
-                                                        const FilterCoefficients& tables) {
+                                                        const Envelope& envelope,
+                                                        const FilterCoefficientRow& row) {
   Recursion<Truncation> rec{samples};
   int32_t t = 0;
   for (int s = 0; s < 4; ++s) {
@@ -124,7 +138,7 @@ template <typename Truncation>
       int32_t c = TruncOrMin((len - k) * from.y / len + k * to.y / len);
       // Levels outside 0..100 (possible from a patch file) stay on the table.
       c = std::clamp(c, 0, kCutoffSteps - 1);
-      rec.Step(t, tables.a1[c][j], tables.a2[c][j], tables.a0[c][j]);
+      rec.Step(t, row.a1[c], row.a2[c], row.a0[c]);
       ++t;
     }
   }
@@ -136,40 +150,39 @@ template <typename Truncation>
 template <typename Truncation, int32_t kScale>
 [[gnu::always_inline]] inline void ModulatedRecursion(int32_t* samples, int32_t n,
                                                       const int32_t* control,
-                                                      const FilterCoefficients& tables) {
+                                                      const FilterCoefficientRow& diagonal) {
   Recursion<Truncation> rec{samples};
   for (int32_t t = 0; t < n; ++t) {
     const int32_t c = std::clamp((control[t] / 2) / kScale + 51, 0, kCutoffSteps - 1);
-    rec.Step(t, tables.a1[c][c], tables.a2[c][c], tables.a0[c][c]);
+    rec.Step(t, diagonal.a1[c], diagonal.a2[c], diagonal.a0[c]);
   }
 }
 
-int32_t EnvelopeRecursionPortable(int32_t* samples, int32_t n, const Envelope& envelope, int32_t j,
-                                  const FilterCoefficients& tables) {
-  return EnvelopeRecursion<PortableTruncation>(samples, n, envelope, j, tables);
+int32_t EnvelopeRecursionPortable(int32_t* samples, int32_t n, const Envelope& envelope,
+                                  const FilterCoefficientRow& row) {
+  return EnvelopeRecursion<PortableTruncation>(samples, n, envelope, row);
 }
 void ModulatedRecursionPortable(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
-                                const FilterCoefficients& tables) {
+                                const FilterCoefficientRow& diagonal) {
   if (lfo == 1) {
-    ModulatedRecursion<PortableTruncation, kLfoControlScale>(samples, n, control, tables);
+    ModulatedRecursion<PortableTruncation, kLfoControlScale>(samples, n, control, diagonal);
   } else {
-    ModulatedRecursion<PortableTruncation, kControlScale>(samples, n, control, tables);
+    ModulatedRecursion<PortableTruncation, kControlScale>(samples, n, control, diagonal);
   }
 }
 
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
 __attribute__((target("sse4.1"))) int32_t EnvelopeRecursionRounding(
-    int32_t* samples, int32_t n, const Envelope& envelope, int32_t j,
-    const FilterCoefficients& tables) {
-  return EnvelopeRecursion<RoundInstructionTruncation>(samples, n, envelope, j, tables);
+    int32_t* samples, int32_t n, const Envelope& envelope, const FilterCoefficientRow& row) {
+  return EnvelopeRecursion<RoundInstructionTruncation>(samples, n, envelope, row);
 }
 __attribute__((target("sse4.1"))) void ModulatedRecursionRounding(
     int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
-    const FilterCoefficients& tables) {
+    const FilterCoefficientRow& diagonal) {
   if (lfo == 1) {
-    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(samples, n, control, tables);
+    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(samples, n, control, diagonal);
   } else {
-    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(samples, n, control, tables);
+    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(samples, n, control, diagonal);
   }
 }
 
@@ -185,12 +198,24 @@ bool useRoundInstruction = false;
 
 }  // namespace
 
-const FilterCoefficients& SharedFilterCoefficients() {
-  static const FilterCoefficients* const tables = new FilterCoefficients(BuildCoefficients());
-  return *tables;
+const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance) {
+  const int j = std::clamp(resonance, 0, kResonanceSteps - 1);
+  CoefficientCache& cache = coefficientCache;
+  std::call_once(cache.rowDone[j], [&cache, j] {
+    for (int c = 0; c < kCutoffSteps; ++c)
+      StoreEntry(cache.rows[j], c, ComputeCoefficients(c, j));
+  });
+  return cache.rows[j];
 }
 
-ResonantFilter::ResonantFilter() : tables_(SharedFilterCoefficients()) {}
+const FilterCoefficientRow& ModulatedFilterCoefficients() {
+  CoefficientCache& cache = coefficientCache;
+  std::call_once(cache.diagonalDone, [&cache] {
+    for (int c = 0; c < kCutoffSteps; ++c)
+      StoreEntry(cache.diagonal, c, ComputeCoefficients(c, c));
+  });
+  return cache.diagonal;
+}
 
 void ResonantFilter::RunEnvelope() {
   const int32_t n = count;
@@ -199,16 +224,17 @@ void ResonantFilter::RunEnvelope() {
     samples[0] = 0;
   if (capacity > 1)
     samples[1] = 0;
-  const int32_t j = std::clamp(resonance, 1, kResonanceSteps - 1);
+  const FilterCoefficientRow& row =
+      FilterCoefficientsForResonance(std::clamp(resonance, 1, kResonanceSteps - 1));
   int32_t t;
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
   if (useRoundInstruction) {
-    t = EnvelopeRecursionRounding(samples, n, envelope, j, tables_);
+    t = EnvelopeRecursionRounding(samples, n, envelope, row);
   } else {
-    t = EnvelopeRecursionPortable(samples, n, envelope, j, tables_);
+    t = EnvelopeRecursionPortable(samples, n, envelope, row);
   }
 #else
-  t = EnvelopeRecursionPortable(samples, n, envelope, j, tables_);
+  t = EnvelopeRecursionPortable(samples, n, envelope, row);
 #endif
   for (; t < n; ++t)
     samples[t] = 0;
@@ -226,14 +252,15 @@ void ResonantFilter::RunModulated(const int32_t* control) {
     samples[0] = 0;
   if (capacity > 1)
     samples[1] = 0;
+  const FilterCoefficientRow& diagonal = ModulatedFilterCoefficients();
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
   if (useRoundInstruction) {
-    ModulatedRecursionRounding(samples, n, control, lfo, tables_);
+    ModulatedRecursionRounding(samples, n, control, lfo, diagonal);
   } else {
-    ModulatedRecursionPortable(samples, n, control, lfo, tables_);
+    ModulatedRecursionPortable(samples, n, control, lfo, diagonal);
   }
 #else
-  ModulatedRecursionPortable(samples, n, control, lfo, tables_);
+  ModulatedRecursionPortable(samples, n, control, lfo, diagonal);
 #endif
   const uint32_t peak = PeakMagnitude(samples, n);
   // A silent result stays silent (no division by a zero peak).

@@ -11,23 +11,24 @@ namespace plim {
 inline constexpr int kCutoffSteps = 100;     // cutoff index 0..99
 inline constexpr int kResonanceSteps = 100;  // resonance index 0..99 (the slider uses 1..99)
 
-// Coefficients indexed [cutoff][resonance]. a0 is 1 - a1 - a2, kept so that a run only looks
-// values up.
-struct FilterCoefficients {
-  double a1[kCutoffSteps][kResonanceSteps];
-  double a2[kCutoffSteps][kResonanceSteps];
-  double a0[kCutoffSteps][kResonanceSteps];
+// The coefficients of one resonance setting for every cutoff index. a0 is 1 - a1 - a2,
+// kept so that a run only looks values up.
+struct FilterCoefficientRow {
+  double a1[kCutoffSteps];
+  double a2[kCutoffSteps];
+  double a0[kCutoffSteps];
 };
 
-// The tables both filters share. They are identical for every filter, so they are computed
-// once per program run, on first use.
-const FilterCoefficients& SharedFilterCoefficients();
+// The coefficients both filters share, computed once per program run for each resonance
+// index on the first run that uses it (an envelope run uses one resonance index, so a render
+// computes at most two rows of the table). Safe to call from several threads.
+const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance);  // 0..99
+// The entries [c][c] of the table, which a modulated run uses: cutoff and resonance follow
+// the same control index.
+const FilterCoefficientRow& ModulatedFilterCoefficients();
 
 class ResonantFilter {
  public:
-  ResonantFilter();
-  virtual ~ResonantFilter() = default;
-
   // Envelope-driven run over samples[0..count-1], then rescales the peak to outputLevel
   // percent of full scale.
   void RunEnvelope();
@@ -42,9 +43,6 @@ class ResonantFilter {
   int32_t count = 0;
   int32_t* samples = nullptr;
   int32_t capacity = 0;  // room in samples; the run also clears samples[1] when it fits
-
- private:
-  const FilterCoefficients& tables_;
 };
 
 // The index (cutoff and resonance alike) a control sample selects in a modulated run:

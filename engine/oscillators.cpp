@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/sample_math.h"
+#include "engine/vector_state.h"
 
 namespace plim {
 
@@ -141,6 +142,7 @@ void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, R
     if (sources != nullptr) {
       sources->RenderSource(gen.generatorIndex, waveform, gen.period, count, gen.samples,
                             gen.capacity);
+      ClearUpperVectorState();  // the host's code may have left wide vectors in use
     }
   } else {
     FillWaveform(gen, waveform, count, state);

@@ -24,6 +24,7 @@ struct FilterParams {
 };
 
 inline constexpr int kWaveformCount = 14;
+inline constexpr int kWaveformFeedBack = 7;  // carries its running value from render to render
 inline constexpr int kWaveformRom = 12;
 inline constexpr int kWaveformWaveIn = 13;
 inline constexpr const char* kWaveformNames[kWaveformCount] = {

@@ -10,6 +10,7 @@
 #include "engine/oscillators.h"
 #include "engine/output_stages.h"
 #include "engine/sample_math.h"
+#include "engine/vector_state.h"
 
 namespace plim {
 
@@ -32,23 +33,43 @@ inline bool WritesWholeSound(int32_t waveform) {
   return waveform >= 0 && waveform <= 11;
 }
 
-// A buffer that remembers how far it may hold non-zero values, so that clearing it costs
-// only what the previous render wrote.
+// A sample buffer of the renderer's capacity. It is allocated without being cleared and
+// remembers how far it has ever been initialised (written or cleared) and how far it may hold
+// non-zero values, so that a render touches only the samples it uses: a short sound in a
+// large buffer neither faults in nor clears the rest.
 struct SampleBuffer {
-  std::vector<int32_t> data;
-  int32_t dirtyEnd = 0;
+  std::unique_ptr<int32_t[]> storage;
+  int32_t capacity = 0;
+  int32_t dirtyEnd = 0;  // samples at and beyond dirtyEnd are zero, up to initEnd
+  int32_t initEnd = 0;   // samples at and beyond initEnd have never been written
 
-  explicit SampleBuffer(int32_t capacity) : data(static_cast<size_t>(capacity), 0) {}
-  // Zeroes the buffer, except its first `overwritten` samples, which the render is about to
-  // write in full anyway.
-  void Clear(int32_t overwritten = 0) {
-    if (dirtyEnd > overwritten) {
-      std::memset(data.data() + overwritten, 0,
-                  sizeof(int32_t) * static_cast<size_t>(dirtyEnd - overwritten));
-    }
+  explicit SampleBuffer(int32_t size)
+      : storage(new int32_t[static_cast<size_t>(std::max(size, 1))]), capacity(size) {}
+  int32_t* data() { return storage.get(); }
+  const int32_t* data() const { return storage.get(); }
+
+  // Makes samples[overwritten..needed) zero. The first `overwritten` samples are left for the
+  // render to write in full; samples from `needed` on are never read by this render.
+  void Clear(int32_t overwritten, int32_t needed) {
+    needed = std::min(needed, capacity);
+    if (dirtyEnd > overwritten)
+      Zero(overwritten, dirtyEnd);
+    const int32_t freshFrom = std::max(initEnd, overwritten);
+    if (needed > freshFrom)
+      Zero(freshFrom, needed);
     dirtyEnd = std::min(dirtyEnd, overwritten);
+    initEnd = std::max(initEnd, needed);
   }
-  void MarkWritten(int32_t end) { dirtyEnd = std::max(dirtyEnd, end); }
+  void MarkWritten(int32_t end) {
+    end = std::min(end, capacity);
+    dirtyEnd = std::max(dirtyEnd, end);
+    initEnd = std::max(initEnd, end);
+  }
+
+ private:
+  void Zero(int32_t from, int32_t to) {
+    std::memset(storage.get() + from, 0, sizeof(int32_t) * static_cast<size_t>(to - from));
+  }
 };
 
 }  // namespace
@@ -59,11 +80,11 @@ struct Renderer::Impl {
         main(capacity),
         gen1Buffer(capacity),
         gen2Buffer(capacity),
-        output(static_cast<size_t>(capacity), 0) {
-    gen1.samples = gen1Buffer.data.data();
+        output(new int16_t[static_cast<size_t>(std::max(capacity, 1))]) {
+    gen1.samples = gen1Buffer.data();
     gen1.capacity = capacity;
     gen1.generatorIndex = 0;
-    gen2.samples = gen2Buffer.data.data();
+    gen2.samples = gen2Buffer.data();
     gen2.capacity = capacity;
     gen2.generatorIndex = 1;
   }
@@ -72,7 +93,7 @@ struct Renderer::Impl {
   SampleBuffer main;
   SampleBuffer gen1Buffer;
   SampleBuffer gen2Buffer;
-  std::vector<int16_t> output;
+  std::unique_ptr<int16_t[]> output;  // written by the WAV writer before it is read
   Generator gen1;
   Generator gen2;
   ResonantFilter filter1;
@@ -91,10 +112,10 @@ int32_t Renderer::sampleCount() const {
   return impl_->sampleCount;
 }
 const int32_t* Renderer::mainBuffer() const {
-  return impl_->main.data.data();
+  return impl_->main.data();
 }
 int16_t* Renderer::outputBuffer() {
-  return impl_->output.data();
+  return impl_->output.get();
 }
 const Envelope& Renderer::ampEnvelopeCopy() const {
   return impl_->ampCopy;
@@ -104,6 +125,14 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
                          ProgressSink& progress, SampleSourceSeam* sources) {
   Impl& r = *impl_;
   const PatchParams& p = input.patch;
+
+  // Whatever the host ran before (a toolkit's wide-vector code) must not slow the render's
+  // calls into the math library down; the same after each call back into the host.
+  ClearUpperVectorState();
+  auto report = [&progress](int position) {
+    progress.SetProgress(position);
+    ClearUpperVectorState();
+  };
 
   // Slider values outside their limits (possible from a patch file) are used as the slider
   // shows them, at the nearest limit. The form never gives a length outside 1..1000.
@@ -122,9 +151,11 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   const bool runGen1 = p.mixMode != kMixG2;
   const bool runGen2 = p.mixMode != kMixG1;
   const bool mixWrites = p.mixMode >= kMixAverage && p.mixMode <= kMixLpf;
-  r.main.Clear(mixWrites ? count : 0);
-  r.gen1Buffer.Clear(runGen1 && WritesWholeSound(p.gen1Waveform) ? count : 0);
-  r.gen2Buffer.Clear(runGen2 && WritesWholeSound(p.gen2Waveform) ? count : 0);
+  // Nothing reads past count + 1: the "FM" mix reads generator 1 one sample beyond the sound.
+  const int32_t needed = count + 1;
+  r.main.Clear(mixWrites ? count : 0, needed);
+  r.gen1Buffer.Clear(runGen1 && WritesWholeSound(p.gen1Waveform) ? count : 0, needed);
+  r.gen2Buffer.Clear(runGen2 && WritesWholeSound(p.gen2Waveform) ? count : 0, needed);
 
   // Steps 4 and 5: periods and flags.
   r.gen1.period = GeneratorPeriod(p.gen1Pitch, p.gen1Fine, settings.generalPitch);
@@ -158,7 +189,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     }
     r.gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : r.capacity);
   }
-  progress.SetProgress(20);
+  report(20);
 
   // Step 8: hard sync of generator 2 to generator 1's period.
   if (On(p.gen2Sync))
@@ -168,8 +199,8 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   const FilterParams& f1 = p.filter[0];
   const FilterParams& f2 = p.filter[1];
   auto bind = [count](ResonantFilter& filter, SampleBuffer& buffer) {
-    filter.samples = buffer.data.data();
-    filter.capacity = static_cast<int32_t>(buffer.data.size());
+    filter.samples = buffer.data();
+    filter.capacity = buffer.capacity;
     filter.count = count;
   };
   bind(r.filter1, r.gen1Buffer);
@@ -188,20 +219,20 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   }
 
   // Step 12: the mix.
-  int32_t* buf = r.main.data.data();
+  int32_t* buf = r.main.data();
   MixGenerators(p.mixMode, r.gen1.samples, r.capacity, r.gen2.samples, buf, count, r.filter1,
                 gen2Lfo);
   r.main.MarkWritten(count);
-  progress.SetProgress(40);
+  report(40);
 
   // Steps 13 to 16: options before or after the edit chain.
   if (!On(p.optInsertEdit))
     ApplyOptionChain(buf, count, p);
-  progress.SetProgress(50);
+  report(50);
   ApplyEditChain(buf, count, p, state);
   if (On(p.optInsertEdit))
     ApplyOptionChain(buf, count, p);
-  progress.SetProgress(60);
+  report(60);
 
   // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
   if (On(f1.lowPassOn) && !On(f1.insert)) {
@@ -218,24 +249,24 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     r.filter2.envelope = f2.envelope;
     r.filter2.RunEnvelope();
   }
-  progress.SetProgress(65);
+  report(65);
 
   // Steps 19 to 21: high-pass, amplitude envelope, distortion.
   if (On(p.highPassOn))
     ApplyHighPass(buf, count, std::clamp(p.highPass, 0, 100));
   r.ampCopy = ApplyAmpEnvelope(buf, count, input.ampInnerRect, input.ampPoints);
-  progress.SetProgress(70);
+  report(70);
   if (On(p.distOn)) {
     ApplyDistortion(buf, count, std::clamp(p.distAmount, 1, 100),
                     std::clamp(p.distHardness, 0, 100));
   }
-  progress.SetProgress(75);
+  report(75);
 
   // Steps 22 and 23: normalisation and master volume.
   NormalizeToFullScale(buf, count);
-  progress.SetProgress(80);
+  report(80);
   ApplyMasterVolume(buf, count, std::clamp(p.masterVolume, 0, 100));
-  progress.SetProgress(90);
+  report(90);
   return count;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -54,24 +55,32 @@ double Amplitude(const std::vector<int32_t>& v, double f, int from) {
 }
 
 TEST(Filters, CoefficientTables) {
-  const FilterCoefficients& t = SharedFilterCoefficients();
-  EXPECT_EQ(&t, &SharedFilterCoefficients());  // built once
+  EXPECT_EQ(&FilterCoefficientsForResonance(1), &FilterCoefficientsForResonance(1));  // once
+  const FilterCoefficientRow& diagonal = ModulatedFilterCoefficients();
+  const FilterCoefficientRow& r0 = FilterCoefficientsForResonance(0);
   for (int c = 0; c < kCutoffSteps; ++c) {
     // Resonance index 0: both coefficients 0, a2 negative zero; the filter passes its input.
-    EXPECT_EQ(t.a1[c][0], 0.0);
-    EXPECT_EQ(t.a2[c][0], 0.0);
-    EXPECT_TRUE(std::signbit(t.a2[c][0]));
-    EXPECT_EQ(t.a0[c][0], 1.0);
+    EXPECT_EQ(r0.a1[c], 0.0);
+    EXPECT_EQ(r0.a2[c], 0.0);
+    EXPECT_TRUE(std::signbit(r0.a2[c]));
+    EXPECT_EQ(r0.a0[c], 1.0);
     for (int j = 0; j < kResonanceSteps; ++j) {
-      ASSERT_EQ(t.a0[c][j], 1 - t.a1[c][j] - t.a2[c][j]);  // unit gain at zero frequency
+      const FilterCoefficientRow& row = FilterCoefficientsForResonance(j);
+      ASSERT_EQ(row.a0[c], 1 - row.a1[c] - row.a2[c]);  // unit gain at zero frequency
     }
+    // The modulated run's entries are the table's [c][c], bit for bit.
+    const FilterCoefficientRow& row = FilterCoefficientsForResonance(c);
+    ASSERT_EQ(std::memcmp(&diagonal.a1[c], &row.a1[c], sizeof(double)), 0) << c;
+    ASSERT_EQ(std::memcmp(&diagonal.a2[c], &row.a2[c], sizeof(double)), 0) << c;
+    ASSERT_EQ(std::memcmp(&diagonal.a0[c], &row.a0[c], sizeof(double)), 0) << c;
   }
   // One entry from the formulas: c = 50 (707 Hz), j = 1 (zeta = 0.9801).
   const double w = std::pow(2.0, 2.5) * 6.28318 * 125;
   const double zeta = 0.99 * 0.99;
   const double d = std::sqrt(1 - zeta * zeta);
-  EXPECT_DOUBLE_EQ(t.a1[50][1], 2 * std::exp(-(zeta * w / d) / 44100) * std::cos(w / 44100));
-  EXPECT_DOUBLE_EQ(t.a2[50][1], -std::exp(-2 * w * zeta / d / 44100));
+  const FilterCoefficientRow& r1 = FilterCoefficientsForResonance(1);
+  EXPECT_DOUBLE_EQ(r1.a1[50], 2 * std::exp(-(zeta * w / d) / 44100) * std::cos(w / 44100));
+  EXPECT_DOUBLE_EQ(r1.a2[50], -std::exp(-2 * w * zeta / d / 44100));
   EXPECT_NEAR(w / 6.28318, 707.1, 0.05);
 }
 

@@ -113,8 +113,10 @@ QIcon ToolIcon(int32_t command) {
 void ProgressBarSink::SetProgress(int position) {
   if (bar_ == nullptr)
     return;
+  // The render blocks the window, so each step must be painted now: setValue paints the bar
+  // at once whenever the change shows. A second repaint here would double the cost, which for
+  // a short sound is more than the render itself.
   bar_->setValue(position);
-  bar_->repaint();  // the render blocks the window: show the step now
 }
 
 CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)

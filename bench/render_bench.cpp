@@ -1,7 +1,7 @@
 // What plimtone-render spends on one patch beyond the engine's own render: the session's
 // open of the patch file, the form's read, the render, the WAV file and its rename. Compare
 // with plimtone-bench (the engine alone) for the same patches. The process start is measured
-// by cli/measure-render.sh.
+// by bench/measure-render.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Times the whole plimtone-render process (start, settings, patch file, render, WAV file)
+# beside sox writing a sine of the same length, in one run, taking turns so that the
+# machine's load falls on both alike:
+#   reset patch (0.75 s)       against  sox ... synth 0.75 sine 523.25
+#   10-second sine patch       against  sox ... synth 10 sine 523.25
+#   10-second every-stage patch against the same sox run
+# and a batch of patches with -j 1 against -j (all processors).
+#   bench/measure-render.sh [path/to/plimtone-render] [runs]
+# Targets (medians, 2-core machine): sine <= 0.5 x sox 10 s; every stage <= 1.5 x sox 10 s;
+# reset patch <= 1.0 x sox 0.75 s.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(realpath "${1:-$top/build/release/bin/plimtone-render}")
+runs=${2:-21}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config TMPDIR=$work
+command -v sox >/dev/null || { echo "sox is needed (scripts/install-deps)" >&2; exit 1; }
+
+# The patches: the every-stage one ("Noise" and "FeedBack" generators, "FM" mix, both filters
+# low-pass with envelopes, high-pass, every edit effect and option, distortion) and a reset
+# patch 10 seconds long (both generators "Sine").
+python3 - "$work" <<'PY'
+import struct, sys
+RESET = [0, 0, 0, 1, 0, 100, 100, 0, 1, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 1, 0, 100, 0, 0,
+         96, 96, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 0, 0, 75, 0, 0, 0]
+RESET_ENV = [(-0.0, 0.0), (7.17948717948718, 98.9795918367347), (27.692307692307693,
+             71.42857142857143), (37.94871794871795, 36.734693877551024), (100.0, 0.0)]
+def patch(ints, amp, filters, env):
+    data = bytes([8]) + b"Plimtone" + struct.pack("<46i", *ints)
+    data += b"".join(struct.pack("<dd", x, y) for x, y in amp)
+    data += struct.pack("<4i", *filters)
+    data += b"".join(struct.pack("<dd", x, y) for x, y in env * 2)
+    return data + bytes([0, 0]) + struct.pack("<i", 100)
+every = [1] * 46
+for index, value in {3: 50, 4: 30, 5: 120, 6: 80, 8: 40, 9: 20, 12: 150, 16: 0, 17: 1, 19: 60,
+                     21: 70, 23: 30, 24: 100, 25: 90, 27: 10, 31: 40, 35: 50, 38: 90, 39: 80,
+                     40: 5, 41: 7, 42: 1000}.items():
+    every[index] = value
+env = [(0, 10), (12, 90), (50, 20), (70, 80), (100, 0)]
+open(sys.argv[1] + "/every10s.pl2", "wb").write(patch(every, env, (1, 1, 60, 90), env))
+sine = list(RESET)
+sine[42] = 1000
+open(sys.argv[1] + "/sine10s.pl2", "wb").write(patch(sine, RESET_ENV, (0, 0, 1, 1), RESET_ENV))
+# A batch: the every-stage patch at eight pitches without "FeedBack" (generator 2 on "Saw").
+for n in range(8):
+    ints = list(every)
+    ints[41] = 1
+    ints[24] = 60 + 8 * n
+    open(sys.argv[1] + "/batch%d.pl2" % n, "wb").write(patch(ints, env, (1, 1, 60, 90), env))
+PY
+mkdir -p "$work/batch"
+
+python3 - "$runs" "$work" "$bin" <<'PY'
+import os, statistics, subprocess, sys, time
+runs, work, binary = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+out = work + "/out.wav"
+batch = [work + "/batch%d.pl2" % n for n in range(8)]
+cases = [
+    ("sox synth 0.75", ["sox", "-n", "-r", "44100", "-b", "16", "-c", "1", out, "synth", "0.75",
+                        "sine", "523.25"]),
+    ("sox synth 10", ["sox", "-n", "-r", "44100", "-b", "16", "-c", "1", out, "synth", "10",
+                      "sine", "523.25"]),
+    ("reset patch (0.75 s)", [binary, "--seed", "1", "-o", out]),
+    ("sine, 10 s", [binary, "--seed", "1", "-o", out, work + "/sine10s.pl2"]),
+    ("every stage, 10 s", [binary, "--seed", "1", "-o", out, work + "/every10s.pl2"]),
+    ("--version (process only)", [binary, "--version"]),
+]
+if b"--jobs" in subprocess.run([binary, "--help"], capture_output=True).stdout:
+    cases += [
+        ("batch of 8, -j 1", [binary, "--seed", "1", "-j", "1", "-o", work + "/batch"] + batch),
+        ("batch of 8, -j all", [binary, "--seed", "1", "-o", work + "/batch"] + batch),
+    ]
+wall = {name: [] for name, _ in cases}
+cpu = {name: [] for name, _ in cases}
+for _ in range(runs):
+    for name, argv in cases:  # taking turns: the machine's load falls on every case alike
+        start = time.perf_counter()
+        child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall[name].append((time.perf_counter() - start) * 1000)
+        cpu[name].append((usage.ru_utime + usage.ru_stime) * 1000)
+        if status != 0:
+            sys.exit("%s failed" % name)
+med = {name: statistics.median(wall[name]) for name in wall}
+print("%-26s %22s %22s" % ("", "wall min/median ms", "cpu min/median ms"))
+for name, _ in cases:
+    print("%-26s %10.1f / %-9.1f %10.1f / %-9.1f" % (name, min(wall[name]), med[name],
+                                                   min(cpu[name]), statistics.median(cpu[name])))
+print("ratios of medians (wall):")
+for name, ref, target in [("reset patch (0.75 s)", "sox synth 0.75", 1.0),
+                          ("sine, 10 s", "sox synth 10", 0.5),
+                          ("every stage, 10 s", "sox synth 10", 1.5)]:
+    print("  %-24s / %-15s %5.2f (target <= %.1f)" % (name, ref, med[name] / med[ref], target))
+if "batch of 8, -j 1" in med:
+    print("  batch -j all / -j 1         %5.2f" % (med["batch of 8, -j all"] /
+                                                 med["batch of 8, -j 1"]))
+print("%d runs of each, %d processors" % (runs, os.cpu_count()))
+PY
