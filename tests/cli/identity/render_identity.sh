@@ -24,11 +24,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config TMPDIR=$work
 
+# A fixed list, so that inputs later added to the fuzz corpora do not change the stored set.
 corpus=()
-for f in "$top"/fuzz/render/corpus/*.pl2 "$top"/fuzz/document/corpus/*.pl2; do
-  cp "$f" "$work/"
+while read -r f; do
+  [[ -z $f || $f == \#* ]] && continue
+  cp "$top/$f" "$work/"
   corpus+=("$(basename "$f")")
-done
+done <"$here/corpus.txt"
 python3 "$here/make_patches.py" "$work/p" "$count" "${corpus[@]}"
 cp "${corpus[@]/#/$work/}" "$work/p/"
 roms=$top/fuzz/samples/corpus/sample_rom
