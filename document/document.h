@@ -102,10 +102,11 @@ class PlimtoneDocument {
   MessageSink& messages() { return messages_; }
   RunState& runState() { return runState_; }
 
+  // Waits until a replay started by OnReplay has restarted the sound.
+  void JoinReplayWorker();
+
  private:
   class SampleSources;
-
-  void JoinReplayWorker();
 
   SettingsSource& settings_;
   MessageSink& messages_;

@@ -353,6 +353,9 @@ class MainWindow : public QObject {
     QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(rev->isChecked());
+    // Its Shift press also replayed, on the replay worker: let that play land now, so that it
+    // is not counted as the preview of a later step.
+    h.session().document().JoinReplayWorker();
 
     // A slider moved by a key is one step; dragged from press to release, one step as well.
     const size_t steps = h.session().history().undoCount();
