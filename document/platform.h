@@ -21,6 +21,13 @@ class SoundOutput {
   virtual void Stop() = 0;
 };
 
+// Sound heard nowhere.
+class NoSound : public SoundOutput {
+ public:
+  void Play(const std::string&) override {}
+  void Stop() override {}
+};
+
 // The WaveOut save dialog: filter "Waveﾌｧｲﾙ (*.wav)", default extension "wav", proposed
 // name, initial folder (the dialog's own default when empty), no overwrite question.
 // Returns the chosen full path, or nothing when the user cancels.
@@ -29,6 +36,14 @@ class SaveFileDialog {
   virtual ~SaveFileDialog() = default;
   virtual std::optional<std::string> AskWaveOutPath(const std::string& proposedName,
                                                     const std::string& initialFolder) = 0;
+};
+
+// A WaveOut dialog the user always cancels.
+class NoSaveDialog : public SaveFileDialog {
+ public:
+  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
 };
 
 inline constexpr const char* kWaveOutFilterLabel = "Waveﾌｧｲﾙ (*.wav)";

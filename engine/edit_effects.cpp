@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "engine/sample_math.h"
 
@@ -107,12 +106,6 @@ void EditPhase(int32_t* buf, int32_t n, int32_t a) {
   }
 }
 
-uint32_t ClockSeconds(const RunState& state) {
-  if (state.clockSeconds != nullptr)
-    return state.clockSeconds();
-  return static_cast<uint32_t>(std::time(nullptr));
-}
-
 void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& p, RunState& state) {
   if (p.editShiftOn != 0)
     EditShift(buf, n, std::clamp(p.editShift, 0, 100));
@@ -129,7 +122,7 @@ void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& p, RunState& sta
   if (p.editFirSweepOn != 0)
     EditFirSweep(buf, n, std::clamp(p.editFirSweep, 1, 100));
   if (p.editPhaseOn != 0) {
-    state.random.Seed(ClockSeconds(state));
+    state.random.Seed(ReadSeconds(state.clockSeconds));
     EditPhase(buf, n, std::clamp(p.editPhase, 1, 100));
   }
 }

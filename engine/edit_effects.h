@@ -24,8 +24,4 @@ void EditPhase(int32_t* buf, int32_t n, int32_t a);      // 1..100 (does not res
 // reseeds the program-wide random generator from the clock in whole seconds.
 void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& patch, RunState& state);
 
-// The clock in whole seconds as "Phase" reads it: state.clockSeconds when set, else the
-// system clock.
-uint32_t ClockSeconds(const RunState& state);
-
 }  // namespace plim

@@ -31,9 +31,9 @@ class RandomGenerator {
 struct RunState {
   RandomGenerator random;
   int32_t feedbackState = 0;
-  // Source of "the clock in whole seconds" for the reseeding done by the "Phase" effect;
-  // tests replace it to make renders repeatable.
-  uint32_t (*clockSeconds)() = nullptr;  // nullptr: the system clock
+  // The clock the "Phase" effect and the form's initial update reseed from (empty: the
+  // system clock).
+  SecondsClock clockSeconds;
 };
 
 // The amp envelope as the amp editor holds it: five points in client pixels and the

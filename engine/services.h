@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace plim {
@@ -25,12 +27,45 @@ class SettingsSource {
   }
 };
 
+// Settings without a profile: every key reads as its default, and writes are dropped.
+class DefaultSettings : public SettingsSource {
+ public:
+  int32_t ReadInt(const std::string&, const std::string&, int32_t defaultValue) override {
+    return defaultValue;
+  }
+  std::string ReadString(const std::string&, const std::string&,
+                         const std::string& defaultValue) override {
+    return defaultValue;
+  }
+  void WriteInt(const std::string&, const std::string&, int32_t) override {}
+  void WriteString(const std::string&, const std::string&, const std::string&) override {}
+};
+
 // Receives the render's progress positions 0..100.
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
   virtual void SetProgress(int position) = 0;
 };
+
+// Progress shown nowhere.
+class NoProgress : public ProgressSink {
+ public:
+  void SetProgress(int) override {}
+};
+
+// Whole seconds of the clock, from which the random generator is seeded. Tests and
+// plimtone-render pass a fixed one so that a run repeats; an empty one is the system clock.
+using SecondsClock = std::function<uint32_t()>;
+
+inline uint32_t SystemClockSeconds() {
+  return static_cast<uint32_t>(std::time(nullptr));
+}
+
+// The one reading of a clock: its own when it has one, else the system clock.
+inline uint32_t ReadSeconds(const SecondsClock& clock) {
+  return clock ? clock() : SystemClockSeconds();
+}
 
 enum class MessageIcon { Warning, Question, Information };
 
@@ -40,6 +75,12 @@ class MessageSink {
  public:
   virtual ~MessageSink() = default;
   virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+};
+
+// Messages shown nowhere.
+class NoMessages : public MessageSink {
+ public:
+  void ShowMessage(const std::string&, MessageIcon) override {}
 };
 
 inline constexpr const char* kSectionWave = "Wave";

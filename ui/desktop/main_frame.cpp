@@ -128,17 +128,16 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
   QString temp = services_.tempFolder;
   if (!temp.endsWith('/'))
     temp += '/';
-  SessionServices sessionServices{*services_.settings,
-                                  *services_.messages,
-                                  *services_.sound,
-                                  *saveDialog_,
-                                  fileOps_,
-                                  progress_,
-                                  temp.toStdString(),
-                                  RomFolderPath(programFolder.toStdString()),
-                                  services_.programPath.toStdString(),
-                                  std::move(romList),
-                                  nullptr};
+  SessionServices sessionServices{.settings = *services_.settings,
+                                  .messages = *services_.messages,
+                                  .sound = *services_.sound,
+                                  .saveDialog = *saveDialog_,
+                                  .fileOps = fileOps_,
+                                  .progress = progress_,
+                                  .tempFolder = temp.toStdString(),
+                                  .romFolder = RomFolderPath(programFolder.toStdString()),
+                                  .programPath = services_.programPath.toStdString(),
+                                  .romList = std::move(romList)};
   session_ = std::make_unique<PlimtoneSession>(std::move(sessionServices));
   session_->askWaveInPath = [this](int) -> std::optional<std::string> {
     const auto path = services_.dialogs->AskWaveInPath(this);

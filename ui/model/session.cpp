@@ -1,7 +1,5 @@
 #include "ui/model/session.h"
 
-#include <ctime>
-
 #include "document/patch_file.h"
 #include "engine/envelope_math.h"
 #include "samples/file_error.h"
@@ -43,12 +41,6 @@ PlimtoneSession::~PlimtoneSession() {
   document_.reset();
 }
 
-uint32_t PlimtoneSession::ClockSeconds() const {
-  if (services_.clockSeconds != nullptr)
-    return services_.clockSeconds();
-  return static_cast<uint32_t>(std::time(nullptr));
-}
-
 void PlimtoneSession::Start() {
   document_->OnNewDocument();  // first call: only marks that it ran
   InitialUpdate();
@@ -58,7 +50,7 @@ void PlimtoneSession::Start() {
 
 void PlimtoneSession::InitialUpdate() {
   form_->WriteForm();
-  runState_.random.Seed(ClockSeconds());
+  runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
   if (!firstUpdateDone_) {
     firstUpdateDone_ = true;
     form_->ResetForm();

@@ -23,6 +23,9 @@ namespace plim {
 
 class RomSelector;
 
+// What a session is given from outside. Fill it by name (designated initializers); a
+// session without a screen takes HeadlessSession (headless_session.h), which fills in
+// services that do nothing.
 struct SessionServices {
   SettingsSource& settings;
   MessageSink& messages;
@@ -30,13 +33,13 @@ struct SessionServices {
   SaveFileDialog& saveDialog;
   FileOps& fileOps;
   ProgressSink& progress;
-  std::string tempFolder;            // the user's temporary folder
-  std::string romFolder;             // the "rom" folder beside the program
-  std::string programPath;           // the program's own file (WaveOut proposes its title untitled)
-  std::vector<std::string> romList;  // names found in the rom folder at start-up
-  // Whole seconds of the clock, for seeding the random generator at each initial update and
-  // for the "Phase" effect's reseeding. nullptr: the system clock.
-  uint32_t (*clockSeconds)() = nullptr;
+  std::string tempFolder{};   // the user's temporary folder
+  std::string romFolder{};    // the "rom" folder beside the program
+  std::string programPath{};  // the program's own file (WaveOut proposes its title untitled)
+  std::vector<std::string> romList{};  // names found in the rom folder at start-up
+  // The clock the run state seeds the random generator from, at each initial update and at
+  // the "Phase" effect. Empty: the system clock.
+  SecondsClock clockSeconds{};
 };
 
 class PlimtoneSession : private FormHost, private DocumentForm {
@@ -135,8 +138,6 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   PatchSnapshot CaptureSnapshot() const;
   void RestoreSnapshot(const PatchSnapshot& snapshot);
   void HistoryChanged();
-
-  uint32_t ClockSeconds() const;
 
   SessionServices services_;
   RunState runState_;
