@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -20,7 +19,7 @@
 #include "samples/rom_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
-#include "ui/model/session.h"
+#include "ui/model/headless_session.h"
 
 #ifndef PLIMTONE_VERSION
 #define PLIMTONE_VERSION "unknown"
@@ -62,13 +61,6 @@ constexpr const char* kUsage =
     "  -h, --help              show this text\n"
     "      --version           show the version\n";
 
-// The clock the session seeds from when --seed is given. A plain function is what the run
-// state takes, so the seed lives here for the length of the run.
-uint32_t g_fixedSeconds = 0;
-uint32_t FixedSeconds() {
-  return g_fixedSeconds;
-}
-
 class StderrMessages : public MessageSink {
  public:
   explicit StderrMessages(std::ostream& err) : err_(&err) {}
@@ -82,24 +74,6 @@ class StderrMessages : public MessageSink {
 
  private:
   std::ostream* err_;
-};
-
-class SilentSound : public SoundOutput {
- public:
-  void Play(const std::string&) override {}
-  void Stop() override {}
-};
-
-class NoSaveDialog : public SaveFileDialog {
- public:
-  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-};
-
-class NoProgress : public ProgressSink {
- public:
-  void SetProgress(int) override {}
 };
 
 // A private temporary folder for the run's "Plimtone.wav" and "Plimtone2.wav", so that the
@@ -386,7 +360,9 @@ std::string RunRomFolder(const RenderOptions& o, const CliEnvironment& environme
 struct CliSession : BatchSession {
   // err: where the session's start-up reports go; nullptr for a batch thread's session,
   // whose every report repeats one of the main session's.
+  // runSeconds: the clock of the whole run (see RunRenderCli).
   static std::unique_ptr<CliSession> Make(const RenderOptions& o, const CliEnvironment& environment,
+                                          uint32_t runSeconds,
                                           const std::array<std::string, 2>& wavePaths,
                                           std::ostream* err) {
     std::unique_ptr<CliSession> s(new CliSession(o, environment, err));
@@ -395,17 +371,13 @@ struct CliSession : BatchSession {
                                   << environment.tempRoot << "\n";
       return nullptr;
     }
-    s->sessionPtr = std::make_unique<PlimtoneSession>(SessionServices{s->settings,
-                                                                      s->messages,
-                                                                      s->sound,
-                                                                      s->saveDialog,
-                                                                      s->fileOps,
-                                                                      s->progress,
-                                                                      s->runFolder.path() + "/",
-                                                                      RunRomFolder(o, environment),
-                                                                      environment.programPath,
-                                                                      {},
-                                                                      &FixedSeconds});
+    s->sessionPtr = std::make_unique<HeadlessSession>(
+        HeadlessServices{.settings = &s->settings,
+                         .messages = &s->messages,
+                         .tempFolder = s->runFolder.path() + "/",
+                         .romFolder = RunRomFolder(o, environment),
+                         .programPath = environment.programPath,
+                         .clockSeconds = [runSeconds] { return runSeconds; }});
     s->sessionPtr->Start();
     for (int g = 0; g < 2; ++g) {
       if (!wavePaths[g].empty())
@@ -473,11 +445,7 @@ struct CliSession : BatchSession {
   RunFolder runFolder;
   ProfileSettings settings;
   StderrMessages messages;
-  SilentSound sound;
-  NoSaveDialog saveDialog;
-  StdFileOps fileOps;
-  NoProgress progress;
-  std::unique_ptr<PlimtoneSession> sessionPtr;
+  std::unique_ptr<HeadlessSession> sessionPtr;
   const std::vector<PatchFiles>* files = nullptr;
   PlimtoneSession& session() { return *sessionPtr; }
 
@@ -545,14 +513,10 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
           RefuseCollidingOutputs(o, RunRomFolder(o, environment), outputFor, dumpFor, err))
     return refused;
 
-  if (o.seed) {
-    g_fixedSeconds = *o.seed;
-  } else {
-    // One clock reading for the whole run, so that every patch sees the same seed whichever
-    // thread renders it (a one-thread run of a short batch sees one second of the clock, too).
-    g_fixedSeconds = static_cast<uint32_t>(std::time(nullptr));
-  }
-  std::unique_ptr<CliSession> mainSession = CliSession::Make(o, environment, {}, &err);
+  // One clock reading for the whole run, so that every patch sees the same seed whichever
+  // thread renders it (a one-thread run of a short batch sees one second of the clock, too).
+  const uint32_t runSeconds = o.seed ? *o.seed : SystemClockSeconds();
+  std::unique_ptr<CliSession> mainSession = CliSession::Make(o, environment, runSeconds, {}, &err);
   if (!mainSession)
     return 1;
   PlimtoneSession& session = mainSession->session();
@@ -587,7 +551,8 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   const int failures = RunBatch(
       files.size(), o.jobs.value_or(DefaultJobCount()), *mainSession,
       [&]() -> std::unique_ptr<BatchSession> {
-        std::unique_ptr<CliSession> worker = CliSession::Make(o, environment, wavePaths, nullptr);
+        std::unique_ptr<CliSession> worker =
+            CliSession::Make(o, environment, runSeconds, wavePaths, nullptr);
         if (worker)
           worker->files = &files;
         return worker;
