@@ -26,10 +26,6 @@ using namespace plim::bench;
 
 constexpr int32_t kMaxSize = 441000;
 
-struct NullProgress : ProgressSink {
-  void SetProgress(int) override {}
-};
-
 uint32_t FixedClock() {
   return 1700000000u;
 }
@@ -38,7 +34,7 @@ void RunRender(benchmark::State& bench, const RenderInput& input) {
   Renderer renderer(kMaxSize);
   RunState state;
   state.clockSeconds = FixedClock;
-  NullProgress progress;
+  NoProgress progress;
   const RenderSettings settings{kMaxSize, kDefaultGeneralPitch};
   int32_t count = 0;
   for (auto _ : bench) {

@@ -10,63 +10,22 @@
 #include <map>
 
 #include "document/patch_file.h"
-#include "ui/model/session.h"
+#include "ui/model/headless_session.h"
 
 namespace plim {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FixedSettings : public SettingsSource {
- public:
-  int32_t ReadInt(const std::string&, const std::string&, int32_t fallback) override {
-    return fallback;
-  }
-  std::string ReadString(const std::string&, const std::string&,
-                         const std::string& fallback) override {
-    return fallback;
-  }
-  void WriteInt(const std::string&, const std::string&, int32_t) override {}
-  void WriteString(const std::string&, const std::string&, const std::string&) override {}
-};
-class NoMessages : public MessageSink {
- public:
-  void ShowMessage(const std::string&, MessageIcon) override {}
-};
-class NoSound : public SoundOutput {
- public:
-  void Play(const std::string&) override {}
-  void Stop() override {}
-};
-class NoDialog : public SaveFileDialog {
- public:
-  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-};
-class NoProgress : public ProgressSink {
- public:
-  void SetProgress(int) override {}
-};
-uint32_t FixedClock() {
-  return 1;
-}
-
 struct Run {
   Run() {
     std::string pattern = (fs::temp_directory_path() / "plim-render-bench-XXXXXX").string();
     folder = mkdtemp(pattern.data()) ? pattern : "/tmp";
-    session = std::make_unique<PlimtoneSession>(SessionServices{settings,
-                                                                messages,
-                                                                sound,
-                                                                dialog,
-                                                                files,
-                                                                progress,
-                                                                folder + "/",
-                                                                folder + "/rom",
-                                                                folder + "/plimtone",
-                                                                {},
-                                                                &FixedClock});
+    session =
+        std::make_unique<HeadlessSession>(HeadlessServices{.tempFolder = folder + "/",
+                                                           .romFolder = folder + "/rom",
+                                                           .programPath = folder + "/plimtone",
+                                                           .clockSeconds = [] { return 1u; }});
     session->Start();
   }
   ~Run() {
@@ -74,14 +33,8 @@ struct Run {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
   }
-  FixedSettings settings;
-  NoMessages messages;
-  NoSound sound;
-  NoDialog dialog;
-  StdFileOps files;
-  NoProgress progress;
   std::string folder;
-  std::unique_ptr<PlimtoneSession> session;
+  std::unique_ptr<HeadlessSession> session;
 };
 
 // The engine benchmark's every-stage patch, as a file: 10 seconds, every switch on.

@@ -83,21 +83,14 @@ inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
 
   CappedSettings settings(profile);
   QuietMessages messages;
-  NoSound sound;
-  NoDialog dialog;
-  StdFileOps files;
-  NoProgress progress;
-  PlimtoneSession session(SessionServices{settings,
-                                          messages,
-                                          sound,
-                                          dialog,
-                                          files,
-                                          progress,
-                                          RunTempFolder(),
-                                          RunTempFolder() + "rom",
-                                          "/nonexistent/plimtone",
-                                          {},
-                                          &FixedClock});
+  CountingSound sound;
+  HeadlessSession session({.settings = &settings,
+                           .messages = &messages,
+                           .sound = &sound,
+                           .tempFolder = RunTempFolder(),
+                           .romFolder = RunTempFolder() + "rom",
+                           .programPath = "/nonexistent/plimtone",
+                           .clockSeconds = FixedClock});
   session.Start();
   session.Preview();
   RequireSettings(sound.plays == 1);

@@ -59,13 +59,15 @@ inline bool PatchWithRom(const uint8_t* data, size_t size) {
 
   SmallSettings settings;
   KnownMessages messages;
-  NoSound sound;
-  NoDialog dialog;
-  StdFileOps files;
-  NoProgress progress;
-  PlimtoneSession session(SessionServices{settings, messages, sound, dialog, files, progress,
-                                          RunTempFolder(), romFolder, "/nonexistent/plimtone",
-                                          ScanRomFolder(RunTempFolder()), &FixedClock});
+  CountingSound sound;
+  HeadlessSession session({.settings = &settings,
+                           .messages = &messages,
+                           .sound = &sound,
+                           .tempFolder = RunTempFolder(),
+                           .romFolder = romFolder,
+                           .programPath = "/nonexistent/plimtone",
+                           .romList = ScanRomFolder(RunTempFolder()),
+                           .clockSeconds = FixedClock});
   session.Start();
   if (session.romList().size() != 3)
     return false;

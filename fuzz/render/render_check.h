@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "document/patch_file.h"
+#include "ui/model/headless_session.h"
 #include "ui/model/patch_io.h"
-#include "ui/model/session.h"
 
 namespace plim::fuzz {
 
@@ -38,25 +38,14 @@ class SmallSettings : public SettingsSource {
   void WriteString(const std::string&, const std::string&, const std::string&) override {}
 };
 
-class NoSound : public SoundOutput {
+class CountingSound : public SoundOutput {
  public:
   void Play(const std::string&) override { ++plays; }
   void Stop() override {}
   int plays = 0;
 };
 
-class NoDialog : public SaveFileDialog {
- public:
-  std::optional<std::string> AskWaveOutPath(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-};
-
-class NoProgress : public ProgressSink {
- public:
-  void SetProgress(int) override {}
-};
-
+// The clock every run of a check reads, so that a crashing input crashes again.
 inline uint32_t FixedClock() {
   return 20240101;
 }
@@ -90,21 +79,14 @@ inline const std::string& RunTempFolder() {
 inline bool LoadThenRender(const uint8_t* data, size_t size) {
   SmallSettings settings;
   QuietMessages messages;
-  NoSound sound;
-  NoDialog dialog;
-  StdFileOps files;
-  NoProgress progress;
-  PlimtoneSession session(SessionServices{settings,
-                                          messages,
-                                          sound,
-                                          dialog,
-                                          files,
-                                          progress,
-                                          RunTempFolder(),
-                                          RunTempFolder() + "rom",
-                                          "/nonexistent/plimtone",
-                                          {},
-                                          &FixedClock});
+  CountingSound sound;
+  HeadlessSession session({.settings = &settings,
+                           .messages = &messages,
+                           .sound = &sound,
+                           .tempFolder = RunTempFolder(),
+                           .romFolder = RunTempFolder() + "rom",
+                           .programPath = "/nonexistent/plimtone",
+                           .clockSeconds = FixedClock});
   session.Start();
   FileBytes file;
   file.bytes.assign(data, data + size);

@@ -48,21 +48,14 @@ inline bool ImportWaveBytes(const uint8_t* data, size_t size) {
 
   SmallSettings settings;
   WaveMessages messages;
-  NoSound sound;
-  NoDialog dialog;
-  StdFileOps files;
-  NoProgress progress;
-  PlimtoneSession session(SessionServices{settings,
-                                          messages,
-                                          sound,
-                                          dialog,
-                                          files,
-                                          progress,
-                                          RunTempFolder(),
-                                          RunTempFolder() + "rom",
-                                          "/nonexistent/plimtone",
-                                          {},
-                                          &FixedClock});
+  CountingSound sound;
+  HeadlessSession session({.settings = &settings,
+                           .messages = &messages,
+                           .sound = &sound,
+                           .tempFolder = RunTempFolder(),
+                           .romFolder = RunTempFolder() + "rom",
+                           .programPath = "/nonexistent/plimtone",
+                           .clockSeconds = FixedClock});
   session.askWaveInPath = [&](int) { return std::optional<std::string>(path); };
   session.Start();
   for (int32_t command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2}) {
