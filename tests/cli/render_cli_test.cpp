@@ -21,7 +21,7 @@
 #include "engine/envelope_math.h"
 #include "fakes.h"
 #include "tests/support/failing_disk.h"
-#include "ui/model/session.h"
+#include "ui/model/headless_session.h"
 
 namespace plim {
 namespace {
@@ -43,11 +43,6 @@ std::string Quote(const std::string& s) {
   for (char c : s)
     q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-uint32_t g_seed = 0;
-uint32_t SeedClock() {
-  return g_seed;
 }
 
 struct RunResult {
@@ -96,25 +91,13 @@ class RenderCliTest : public ::testing::Test {
                                       const std::string& wave1 = "") {
     MapSettings settings;
     settings.ints["Wave/MaxSize"] = maxSize;
-    RecordingMessages messages;
-    FakeSound sound;
-    FakeSaveDialog dialog;
-    StdFileOps files;
-    NullProgress progress;
-    g_seed = seed;
     fs::remove_all(temp.path() / "session-tmp");
     fs::create_directories(temp.path() / "session-tmp");
-    PlimtoneSession session(SessionServices{settings,
-                                            messages,
-                                            sound,
-                                            dialog,
-                                            files,
-                                            progress,
-                                            temp / "session-tmp/",
-                                            temp / "rom",
-                                            temp / "plimtone",
-                                            {},
-                                            &SeedClock});
+    HeadlessSession session({.settings = &settings,
+                             .tempFolder = temp / "session-tmp/",
+                             .romFolder = temp / "rom",
+                             .programPath = temp / "plimtone",
+                             .clockSeconds = [seed] { return seed; }});
     session.Start();
     session.document().sources()[0].wavePath = wave1;
     if (!patch.empty()) {
@@ -126,23 +109,10 @@ class RenderCliTest : public ::testing::Test {
 
   // A patch with every stage of the render switched on, saved by the session.
   std::string EveryStagePatch(const std::string& name, uint32_t seed, int32_t length) {
-    MapSettings settings;
-    RecordingMessages messages;
-    FakeSound sound;
-    FakeSaveDialog dialog;
-    StdFileOps files;
-    NullProgress progress;
-    PlimtoneSession session(SessionServices{settings,
-                                            messages,
-                                            sound,
-                                            dialog,
-                                            files,
-                                            progress,
-                                            temp / "session-tmp/",
-                                            temp / "rom",
-                                            temp / "plimtone",
-                                            {},
-                                            &SeedClock});
+    HeadlessSession session({.tempFolder = temp / "session-tmp/",
+                             .romFolder = temp / "rom",
+                             .programPath = temp / "plimtone",
+                             .clockSeconds = [seed] { return seed; }});
     session.Start();
     session.runState().random.Seed(seed);
     session.Randomize(RandomizeGroup::All);
@@ -381,25 +351,12 @@ TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
   const std::string wave = temp / "ramp.wav";
   WriteWaveFile(wave, ramp.data(), static_cast<int32_t>(ramp.size()), scratch.data());
 
-  MapSettings settings;
-  RecordingMessages messages;
-  FakeSound sound;
-  FakeSaveDialog dialog;
-  StdFileOps files;
-  NullProgress progress;
   const std::string patch = temp / "wavein.pl2";
   {
-    PlimtoneSession session(SessionServices{settings,
-                                            messages,
-                                            sound,
-                                            dialog,
-                                            files,
-                                            progress,
-                                            temp / "session-tmp/",
-                                            temp / "rom",
-                                            temp / "plimtone",
-                                            {},
-                                            &SeedClock});
+    HeadlessSession session({.tempFolder = temp / "session-tmp/",
+                             .romFolder = temp / "rom",
+                             .programPath = temp / "plimtone",
+                             .clockSeconds = [] { return 0u; }});
     session.Start();
     session.form().OnWaveformSelected(0, 13);
     session.form().OnMixClicked(4);

@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "engine/envelope_math.h"
+#include "tests/support/core_fakes.h"
 
 namespace plim {
 namespace {
 
 constexpr int32_t kFull = 2147483647;
 
-struct RecordingProgress : ProgressSink {
-  std::vector<int> positions;
-  void SetProgress(int position) override { positions.push_back(position); }
-};
+using plim::testing::RecordingProgress;
 
 // The patch after File New, with the editors' reset shapes.
 RenderInput ResetInput() {

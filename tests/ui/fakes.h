@@ -33,11 +33,6 @@ class FakeSaveDialog : public SaveFileDialog {
   std::optional<std::string> answer;
 };
 
-class NullProgress : public ProgressSink {
- public:
-  void SetProgress(int) override {}
-};
-
 // A form host with plain fields: the document's filter values, ROM names and the answers of
 // the dialogs, recording every call that matters.
 class FakeHost : public FormHost {

@@ -16,6 +16,7 @@
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
 #include "tests/support/failing_disk.h"
+#include "ui/model/headless_session.h"
 #include "ui/model/patch_io.h"
 
 namespace plim {
@@ -51,10 +52,15 @@ class SessionFixture : public ::testing::Test {
     std::filesystem::create_directories(temp.path() / "rom");
   }
   std::unique_ptr<PlimtoneSession> NewSession() {
-    SessionServices services{settings,          messages, sound,         saveDialog,
-                             fileOps,           progress, temp / "tmp/", temp / "rom",
-                             temp / "plimtone", {},       &FixedClock};
-    auto session = std::make_unique<PlimtoneSession>(std::move(services));
+    auto session =
+        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
+                                                           .messages = &messages,
+                                                           .sound = &sound,
+                                                           .saveDialog = &saveDialog,
+                                                           .tempFolder = temp / "tmp/",
+                                                           .romFolder = temp / "rom",
+                                                           .programPath = temp / "plimtone",
+                                                           .clockSeconds = FixedClock});
     session->Start();
     return session;
   }
@@ -74,8 +80,6 @@ class SessionFixture : public ::testing::Test {
   RecordingMessages messages;
   FakeSound sound;
   FakeSaveDialog saveDialog;
-  StdFileOps fileOps;
-  NullProgress progress;
 };
 
 TEST_F(SessionFixture, TheResetPatchSavesAs455Bytes) {
@@ -396,10 +400,16 @@ class SessionSourcesTest : public ::testing::Test {
     std::filesystem::create_directories(temp.path() / "rom");
   }
   std::unique_ptr<PlimtoneSession> NewSession(std::vector<std::string> romList) {
-    SessionServices services{settings,          messages,           sound,         saveDialog,
-                             fileOps,           progress,           temp / "tmp/", temp / "rom",
-                             temp / "plimtone", std::move(romList), &FixedClock};
-    auto session = std::make_unique<PlimtoneSession>(std::move(services));
+    auto session =
+        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
+                                                           .messages = &messages,
+                                                           .sound = &sound,
+                                                           .saveDialog = &saveDialog,
+                                                           .tempFolder = temp / "tmp/",
+                                                           .romFolder = temp / "rom",
+                                                           .programPath = temp / "plimtone",
+                                                           .romList = std::move(romList),
+                                                           .clockSeconds = FixedClock});
     session->Start();
     return session;
   }
@@ -419,8 +429,6 @@ class SessionSourcesTest : public ::testing::Test {
   RecordingMessages messages;
   FakeSound sound;
   FakeSaveDialog saveDialog;
-  StdFileOps fileOps;
-  NullProgress progress;
 };
 
 bool HasSound(const std::vector<uint8_t>& wav) {

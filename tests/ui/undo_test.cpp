@@ -12,8 +12,8 @@
 #include "fakes.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "ui/model/headless_session.h"
 #include "ui/model/randomizer.h"
-#include "ui/model/session.h"
 
 namespace plim {
 namespace {
@@ -49,10 +49,16 @@ class UndoTest : public ::testing::Test {
   }
 
   std::unique_ptr<PlimtoneSession> NewSession() {
-    SessionServices services{settings,          messages,       sound,         saveDialog,
-                             fileOps,           progress,       temp / "tmp/", temp / "rom",
-                             temp / "plimtone", {"square.rom"}, &FixedClock};
-    auto session = std::make_unique<PlimtoneSession>(std::move(services));
+    auto session =
+        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
+                                                           .messages = &messages,
+                                                           .sound = &sound,
+                                                           .saveDialog = &saveDialog,
+                                                           .tempFolder = temp / "tmp/",
+                                                           .romFolder = temp / "rom",
+                                                           .programPath = temp / "plimtone",
+                                                           .romList = {"square.rom"},
+                                                           .clockSeconds = FixedClock});
     session->Start();
     session->askWaveInPath = [this](int) -> std::optional<std::string> { return wavePath; };
     session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
@@ -101,8 +107,6 @@ class UndoTest : public ::testing::Test {
   RecordingMessages messages;
   FakeSound sound;
   FakeSaveDialog saveDialog;
-  StdFileOps fileOps;
-  NullProgress progress;
 };
 
 struct UserAction {
