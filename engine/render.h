@@ -27,7 +27,8 @@ class RandomGenerator {
 };
 
 // State that lives as long as the program run and is shared by every render and the
-// randomizer: the random generator and the running value of the "FeedBack" waveform.
+// randomizer: the random generator, the running value of the "FeedBack" waveform and the
+// clock the generator is reseeded from.
 struct RunState {
   RandomGenerator random;
   int32_t feedbackState = 0;

@@ -1,5 +1,6 @@
 // Small interfaces through which the core reaches the platform. The desktop program passes
 // Qt-backed implementations, the command-line tools their own, tests recording fakes.
+// DefaultSettings, NoProgress and NoMessages do nothing, for runs without a screen.
 #pragma once
 
 #include <cstdint>

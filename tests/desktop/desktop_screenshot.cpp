@@ -10,10 +10,6 @@
 #include "ui/desktop/platform_qt.h"
 
 namespace {
-struct SilentSound : plim::SoundOutput {
-  void Play(const std::string&) override {}
-  void Stop() override {}
-};
 struct StderrMessages : plim::MessageSink {
   void ShowMessage(const std::string& text, plim::MessageIcon) override {
     fprintf(stderr, "%s\n", text.c_str());
@@ -30,7 +26,7 @@ int main(int argc, char* argv[]) {
   }
   plim::QtSettingsSource settings;
   StderrMessages messages;
-  SilentSound sound;
+  plim::NoSound sound;
   plim::QtDialogs dialogs;
   plim::DesktopServices services;
   services.settings = &settings;
