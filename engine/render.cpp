@@ -10,6 +10,7 @@
 #include "engine/oscillators.h"
 #include "engine/output_stages.h"
 #include "engine/sample_math.h"
+#include "engine/sample_storage.h"
 #include "engine/vector_state.h"
 
 namespace plim {
@@ -38,13 +39,14 @@ inline bool WritesWholeSound(int32_t waveform) {
 // non-zero values, so that a render touches only the samples it uses: a short sound in a
 // large buffer neither faults in nor clears the rest.
 struct SampleBuffer {
-  std::unique_ptr<int32_t[]> storage;
+  SampleStorage<int32_t> storage;
   int32_t capacity = 0;
   int32_t dirtyEnd = 0;  // samples at and beyond dirtyEnd are zero, up to initEnd
   int32_t initEnd = 0;   // samples at and beyond initEnd have never been written
 
   explicit SampleBuffer(int32_t size)
-      : storage(new int32_t[static_cast<size_t>(std::max(size, 1))]), capacity(size) {}
+      : storage(MakeSampleStorage<int32_t>(static_cast<size_t>(std::max(size, 1)))),
+        capacity(size) {}
   int32_t* data() { return storage.get(); }
   const int32_t* data() const { return storage.get(); }
 
@@ -80,7 +82,7 @@ struct Renderer::Impl {
         main(capacity),
         gen1Buffer(capacity),
         gen2Buffer(capacity),
-        output(new int16_t[static_cast<size_t>(std::max(capacity, 1))]) {
+        output(MakeSampleStorage<int16_t>(static_cast<size_t>(std::max(capacity, 1)))) {
     gen1.samples = gen1Buffer.data();
     gen1.capacity = capacity;
     gen1.generatorIndex = 0;
@@ -93,7 +95,7 @@ struct Renderer::Impl {
   SampleBuffer main;
   SampleBuffer gen1Buffer;
   SampleBuffer gen2Buffer;
-  std::unique_ptr<int16_t[]> output;  // written by the WAV writer before it is read
+  SampleStorage<int16_t> output;  // written by the WAV writer before it is read
   Generator gen1;
   Generator gen2;
   ResonantFilter filter1;
