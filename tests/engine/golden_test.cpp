@@ -23,6 +23,7 @@
 #include "engine/edit_effects.h"
 #include "engine/envelope_math.h"
 #include "engine/filters.h"
+#include "engine/filters_internal.h"
 #include "engine/output_stages.h"
 #include "engine/render.h"
 
@@ -54,13 +55,16 @@ uint64_t Fnv1a64(const std::vector<int32_t>& samples) {
 // processor's rounding instruction; both must give the golden values. This is the only place
 // the test chooses the path. Printing the tables uses the portable path alone.
 void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
-  const bool previous = UseFilterRoundInstruction(false);
+  using detail::FilterRounding;
+  const FilterRounding previous = detail::UseFilterRounding(FilterRounding::kPortable);
   body("portable");
   if (!PrintMode()) {
-    UseFilterRoundInstruction(true);  // stays portable where the processor lacks it
-    body(FilterRoundInstructionAvailable() ? "round instruction" : "portable (no instruction)");
+    // Stays portable where the processor lacks the instruction.
+    detail::UseFilterRounding(FilterRounding::kRoundInstruction);
+    body(detail::FilterRoundInstructionAvailable() ? "round instruction"
+                                                   : "portable (no instruction)");
   }
-  UseFilterRoundInstruction(previous);
+  detail::UseFilterRounding(previous);
 }
 
 // A test signal with large values, so that every truncation and every 1/256 step shows: a
@@ -141,14 +145,8 @@ Envelope MakeEnvelope(std::array<double, 5> xs, std::array<double, 5> ys) {
 std::vector<int32_t> RunEnvelopeFilter(int32_t resonance, const Envelope& envelope,
                                        int32_t outputLevel) {
   std::vector<int32_t> s = LoudSignal();
-  ResonantFilter filter;
-  filter.samples = s.data();
-  filter.capacity = kSignalLength;
-  filter.count = kSignalLength;
-  filter.resonance = resonance;
-  filter.envelope = envelope;
-  filter.outputLevel = outputLevel;
-  filter.RunEnvelope();
+  RunEnvelopeLowPass(s.data(), kSignalLength, kSignalLength,
+                     EnvelopeLowPassSettings{resonance, envelope, outputLevel});
   return s;
 }
 
@@ -164,12 +162,7 @@ std::vector<int32_t> RunModulatedFilter(int32_t lfo) {
     control[static_cast<size_t>(i)] =
         static_cast<int32_t>(std::clamp<int64_t>(c, -2147483647 - 1, 2147483647));
   }
-  ResonantFilter filter;
-  filter.samples = s.data();
-  filter.capacity = kSignalLength;
-  filter.count = kSignalLength;
-  filter.lfo = lfo;
-  filter.RunModulated(control.data());
+  RunModulatedLowPass(s.data(), kSignalLength, kSignalLength, control.data(), lfo);
   return s;
 }
 
