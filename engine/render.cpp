@@ -101,7 +101,6 @@ struct Renderer::Impl {
   std::unique_ptr<int16_t[]> output;  // written by the WAV writer before it is read
   Generator gen1;
   Generator gen2;
-  Envelope ampCopy{};
   int32_t sampleCount = 0;
 };
 
@@ -119,9 +118,6 @@ const int32_t* Renderer::mainBuffer() const {
 }
 int16_t* Renderer::outputBuffer() {
   return impl_->output.get();
-}
-const Envelope& Renderer::ampEnvelopeCopy() const {
-  return impl_->ampCopy;
 }
 
 int32_t Renderer::Render(const RenderInput& input, const RenderSettings& settings, RunState& state,
@@ -237,7 +233,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   // Steps 19 to 21: high-pass, amplitude envelope, distortion.
   if (On(p.highPassOn))
     ApplyHighPass(buf, count, std::clamp(p.highPass, 0, 100));
-  r.ampCopy = ApplyAmpEnvelope(buf, count, input.ampInnerRect, input.ampPoints);
+  ApplyAmpEnvelope(buf, count, p.ampEnvelope);
   report(70);
   if (On(p.distOn)) {
     ApplyDistortion(buf, count, std::clamp(p.distAmount, 1, 100),

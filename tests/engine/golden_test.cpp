@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "engine/edit_effects.h"
-#include "engine/envelope_math.h"
 #include "engine/filters.h"
 #include "engine/filters_internal.h"
 #include "engine/output_stages.h"
 #include "engine/render.h"
+#include "tests/support/editor_envelopes.h"
 
 namespace plim {
 namespace {
@@ -173,7 +173,7 @@ std::vector<int32_t> RunHighPass(int32_t setting) {
 }
 
 std::vector<SignalCase> FilterCases() {
-  const Envelope reset = ResetEnvelope();
+  const Envelope reset = testing::EditorResetEnvelope();
   const Envelope rising = MakeEnvelope({0, 25, 50, 75, 100}, {0, 20, 45, 80, 99});
   const Envelope falling = MakeEnvelope({0, 10, 40, 70, 100}, {95, 70, 30, 12, 3});
   // Segments that stop at 60 %: the rest of the sound is cleared.
@@ -334,8 +334,9 @@ std::vector<SignalCase> StageCases() {
                             [=](int32_t* b, int32_t n) { ApplyAmpEnvelope(b, n, amp); }));
   cases.push_back(StageCase("amp envelope early end", false,
                             [=](int32_t* b, int32_t n) { ApplyAmpEnvelope(b, n, ampEarlyEnd); }));
+  // The amp editor's reset shape, in percent as its pixels convert.
   cases.push_back(StageCase("amp envelope from pixels", false, [](int32_t* b, int32_t n) {
-    ApplyAmpEnvelope(b, n, kEditorInnerRect, ResetShapePoints(kEditorInnerRect));
+    ApplyAmpEnvelope(b, n, testing::EditorResetEnvelope());
   }));
   for (const auto& setting : {std::pair{1, 0}, std::pair{50, 30}, std::pair{100, 100}}) {
     const int32_t amount = setting.first;
@@ -588,16 +589,10 @@ constexpr int32_t kGoldenMaxSize = 44100;
 // The patch after File New, with the editors' reset shapes, at 44100 samples of MaxSize.
 RenderInput ResetInput() {
   RenderInput in;
-  in.patch.filter[0].envelope = ResetEnvelope();
-  in.patch.filter[1].envelope = ResetEnvelope();
-  in.ampInnerRect = kEditorInnerRect;
-  in.ampPoints = ResetShapePoints(kEditorInnerRect);
+  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
+  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
+  in.patch.ampEnvelope = testing::EditorResetEnvelope();
   return in;
-}
-
-std::array<PixelPoint, 5> FlatTopPoints() {
-  return {PixelPoint{6, 6}, PixelPoint{55, 6}, PixelPoint{104, 6}, PixelPoint{152, 6},
-          PixelPoint{201, 6}};
 }
 
 struct NullProgress : ProgressSink {
@@ -724,7 +719,7 @@ std::vector<RenderCase> RenderCases() {
           in.patch.optSmooth = 1;
           in.patch.optTurn = 1;
           in.patch.optInsertEdit = insertEdit;
-          in.ampPoints = FlatTopPoints();
+          in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
         });
   }
 
@@ -742,7 +737,7 @@ std::vector<RenderCase> RenderCases() {
             p.gen2Waveform = 2;
             p.gen2Pitch = 7;
             p.gen2Volume = 90;
-            p.filter[0] = {1, 70, insert1, ResetEnvelope()};
+            p.filter[0] = {1, 70, insert1, testing::EditorResetEnvelope()};
             p.filter[1] = {1, 20, insert2, second};
           });
     }
@@ -754,7 +749,7 @@ std::vector<RenderCase> RenderCases() {
     p.gen2Waveform = 2;
     p.gen2Pitch = 7;
     p.gen2Volume = 90;
-    p.filter[0] = {1, 70, 1, ResetEnvelope()};
+    p.filter[0] = {1, 70, 1, testing::EditorResetEnvelope()};
     p.filter[1] = {1, 20, 0, second};
     p.highPassOn = 1;
     p.highPass = 35;
@@ -783,7 +778,7 @@ std::vector<RenderCase> RenderCases() {
       in.patch.gen1Waveform = 3;
       in.patch.gen2Lfo = lfo;
       in.patch.gen2Pitch = lfo == 1 ? 20 : -30;
-      in.ampPoints = FlatTopPoints();
+      in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
     });
   }
   for (int32_t volume2 : {77, 76}) {
@@ -792,7 +787,7 @@ std::vector<RenderCase> RenderCases() {
       in.patch.gen1Volume = 77;
       in.patch.gen2Volume = volume2;
       in.patch.lengthPermille = 1000;
-      in.ampPoints = FlatTopPoints();
+      in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
     });
   }
   add("lfo saw alone", [](RenderInput& in) {
@@ -800,7 +795,7 @@ std::vector<RenderCase> RenderCases() {
     in.patch.gen2Waveform = 1;
     in.patch.gen2Lfo = 1;
     in.patch.gen2Volume = 90;
-    in.ampPoints = FlatTopPoints();
+    in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
   });
   add("every stage", [](RenderInput& in) {
     PatchParams& p = in.patch;
