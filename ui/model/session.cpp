@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "document/patch_file.h"
-#include "engine/envelope_math.h"
 #include "samples/file_error.h"
 #include "samples/rom_selector.h"
 #include "samples/safe_file.h"
@@ -277,8 +276,6 @@ void PlimtoneSession::ReadForRender(RenderInput& input) {
   p.optSmooth = on(ids::kOptSmooth);
   p.optOneBit = on(ids::kOptOneBit);
   p.lengthPermille = pos(ids::kLengthSlider);
-  input.ampInnerRect = f.ampEditor.innerRect;
-  input.ampPoints = f.ampEditor.points;
 }
 
 void PlimtoneSession::ResetForm() {
