@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "cli/profile_settings.h"
 #include "fuzz/cli/profile_match_check.h"
@@ -69,9 +70,14 @@ inline std::string InstallProfile(const uint8_t* data, size_t size) {
 
 inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
   const std::string folder = InstallProfile(data, size);
-  // The renderer reads the numbers the desktop program reads.
-  const ProfileReadings readings = ReadProfileBothWays(folder);
-  RequireSettings(readings.renderer == readings.desktop);
+  // The renderer reads the numbers the desktop program reads. Serialised values are left out:
+  // the renderer does not decode them, and the toolkit's decoder may allocate whatever size
+  // the bytes claim.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (text.find("@Variant(") == text.npos && text.find("@DateTime(") == text.npos) {
+    const ProfileReadings readings = ReadProfileBothWays(folder);
+    RequireSettings(readings.renderer == readings.desktop);
+  }
   ProfileStore store({folder + "/plimtone.ini"});
   ProfileSettings profile(store);
 
