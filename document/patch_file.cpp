@@ -443,7 +443,8 @@ std::string RomFileNameOnly(const std::string& stored) {
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
   // The open never waits for a pipe's writer. Only a regular file can hold a patch: a pipe,
   // a device (/dev/zero would read as endless zeros) or a folder is refused as access denied,
-  // the message a folder gets when it is read.
+  // the message a folder gets when it is read; checked on the open file, so nothing can swap
+  // it in between.
   ReadOnlyFile file(path);
   if (!file.IsRegularFile()) {
     throw FileError(FileErrorKind::AccessDenied, path);
