@@ -32,8 +32,8 @@ class ReadOnlyFile {
   // where the file ends or a read fails (readError() then tells why).
   size_t Read(void* out, size_t size);
 
-  // Reads up to limit bytes from the current position. The buffer grows in steps with what
-  // the file really holds, so a limit far beyond the file's size costs no memory.
+  // Reads up to limit bytes from the current position. The buffer grows in steps of 64 KiB
+  // with what the file really holds, so a limit far beyond the file's size costs nothing.
   std::vector<uint8_t> ReadUpTo(uint64_t limit);
 
   // The errno value of the read that failed, 0 while none has.
