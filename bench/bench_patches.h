@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/envelope_math.h"
 #include "engine/render.h"
+#include "tests/support/editor_envelopes.h"
 
 namespace plim::bench {
 
 inline RenderInput ResetInput() {
   RenderInput in;
-  in.patch.filter[0].envelope = ResetEnvelope();
-  in.patch.filter[1].envelope = ResetEnvelope();
-  in.ampInnerRect = kEditorInnerRect;
-  in.ampPoints = ResetShapePoints(kEditorInnerRect);
+  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
+  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
+  in.patch.ampEnvelope = testing::EditorResetEnvelope();
   return in;
 }
 

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "cli/batch_jobs.h"
-#include "cli/qt_settings.h"
+#include "cli/profile_settings.h"
 #include "document/patch_file.h"
 #include "document/platform.h"
 #include "samples/file_error.h"

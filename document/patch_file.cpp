@@ -1,15 +1,14 @@
 #include "document/patch_file.h"
 
 #include <iconv.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
-#include "document/posix_file.h"
 #include "samples/file_error.h"
+#include "samples/file_read.h"
 #include "samples/safe_file.h"
 
 namespace plim {
@@ -444,37 +443,21 @@ std::string RomFileNameOnly(const std::string& stored) {
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes) {
   // The open never waits for a pipe's writer. Only a regular file can hold a patch: a pipe,
   // a device (/dev/zero would read as endless zeros) or a folder is refused as access denied,
-  // the message a folder gets when it is read; checked on the open descriptor, so nothing can
-  // swap the file in between.
-  posix::FileDescriptor file = posix::Open(path, O_RDONLY);
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
-    throw FileError::FromErrno(errno, path);
-  }
-  if (!S_ISREG(info.st_mode)) {
+  // the message a folder gets when it is read; checked on the open file, so nothing can swap
+  // it in between.
+  ReadOnlyFile file(path);
+  if (!file.IsRegularFile()) {
     throw FileError(FileErrorKind::AccessDenied, path);
   }
   FileBytes result;
-  std::vector<uint8_t> chunk(64 * 1024);
-  while (true) {
-    // One byte beyond the limit tells whether the file holds more.
-    const size_t want = std::min(chunk.size(), maxBytes + 1 - result.bytes.size());
-    const ssize_t got = ::read(file.get(), chunk.data(), want);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw FileError::FromErrno(errno, path);
-    }
-    if (got == 0) {
-      break;
-    }
-    result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + got);
-    if (result.bytes.size() > maxBytes) {
-      result.bytes.resize(maxBytes);
-      result.truncated = true;
-      break;
-    }
+  // One byte beyond the limit tells whether the file holds more.
+  result.bytes = file.ReadUpTo(static_cast<uint64_t>(maxBytes) + 1);
+  if (file.readError() != 0) {
+    throw FileError::FromErrno(file.readError(), path);
+  }
+  if (result.bytes.size() > maxBytes) {
+    result.bytes.resize(maxBytes);
+    result.truncated = true;
   }
   return result;
 }

@@ -77,8 +77,9 @@ class DocumentForm {
   // the active filter tab, then read the form (a validation message may be shown; the
   // render goes on with the values the form holds) and fill input: the patch as the form
   // holds it (waveform / mixMode -1 for no selection), both filters' insert flags, high
-  // pass, and the amp editor's points and inner rectangle. The document then overwrites
-  // each filter's lowPassOn, resonance and envelope with its own values.
+  // pass, and the amp envelope in percent as the amp editor's points give it on its inner
+  // rectangle. The document then overwrites each filter's lowPassOn, resonance and envelope
+  // with its own values.
   virtual void ReadForRender(RenderInput& input) = 0;
   // Puts every control into its reset state (File New after the first).
   virtual void ResetForm() = 0;

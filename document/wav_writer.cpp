@@ -1,5 +1,6 @@
 #include "document/wav_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -53,16 +54,22 @@ void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
   const auto header = MakeWaveHeader(n);
   file.Write(header.data(), header.size());
 
-  for (uint32_t i = 0; i < n; ++i) {
-    // Arithmetic shift: the upper 16 bits as a signed value (C++20 defines >> on negatives).
-    auto sample = static_cast<int16_t>(main[i] >> 16);
-    if constexpr (std::endian::native == std::endian::big) {
-      const auto bits = static_cast<uint16_t>(sample);
-      sample = static_cast<int16_t>(static_cast<uint16_t>((bits << 8) | (bits >> 8)));
+  // The samples go out in pieces converted into the start of outputBuffer: a long sound then
+  // touches a few pages of it rather than all of them (fresh memory costs a page fault each).
+  constexpr uint32_t kPiece = 8192;
+  for (uint32_t start = 0; start < n; start += kPiece) {
+    const uint32_t length = std::min(kPiece, n - start);
+    for (uint32_t i = 0; i < length; ++i) {
+      // Arithmetic shift: the upper 16 bits as a signed value (C++20 defines >> on negatives).
+      auto sample = static_cast<int16_t>(main[start + i] >> 16);
+      if constexpr (std::endian::native == std::endian::big) {
+        const auto bits = static_cast<uint16_t>(sample);
+        sample = static_cast<int16_t>(static_cast<uint16_t>((bits << 8) | (bits >> 8)));
+      }
+      outputBuffer[i] = sample;
     }
-    outputBuffer[i] = sample;
+    file.Write(outputBuffer, size_t{length} * sizeof(int16_t));
   }
-  file.Write(outputBuffer, size_t{n} * sizeof(int16_t));
 
   file.Commit();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/filters_internal.h"
 #include "engine/sample_math.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -158,143 +159,6 @@ template <typename Truncation, int32_t kScale>
   }
 }
 
-int32_t EnvelopeRecursionPortable(int32_t* samples, int32_t n, const Envelope& envelope,
-                                  const FilterCoefficientRow& row) {
-  return EnvelopeRecursion<PortableTruncation>(samples, n, envelope, row);
-}
-void ModulatedRecursionPortable(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
-                                const FilterCoefficientRow& diagonal) {
-  if (lfo == 1) {
-    ModulatedRecursion<PortableTruncation, kLfoControlScale>(samples, n, control, diagonal);
-  } else {
-    ModulatedRecursion<PortableTruncation, kControlScale>(samples, n, control, diagonal);
-  }
-}
-
-#ifdef PLIM_FILTER_ROUND_INSTRUCTION
-__attribute__((target("sse4.1"))) int32_t EnvelopeRecursionRounding(
-    int32_t* samples, int32_t n, const Envelope& envelope, const FilterCoefficientRow& row) {
-  return EnvelopeRecursion<RoundInstructionTruncation>(samples, n, envelope, row);
-}
-__attribute__((target("sse4.1"))) void ModulatedRecursionRounding(
-    int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
-    const FilterCoefficientRow& diagonal) {
-  if (lfo == 1) {
-    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(samples, n, control, diagonal);
-  } else {
-    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(samples, n, control, diagonal);
-  }
-}
-
-bool DetectRoundInstruction() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse4.1");
-}
-
-bool useRoundInstruction = DetectRoundInstruction();
-#else
-bool useRoundInstruction = false;
-#endif
-
-}  // namespace
-
-const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance) {
-  const int j = std::clamp(resonance, 0, kResonanceSteps - 1);
-  CoefficientCache& cache = coefficientCache;
-  std::call_once(cache.rowDone[j], [&cache, j] {
-    for (int c = 0; c < kCutoffSteps; ++c)
-      StoreEntry(cache.rows[j], c, ComputeCoefficients(c, j));
-  });
-  return cache.rows[j];
-}
-
-const FilterCoefficientRow& ModulatedFilterCoefficients() {
-  CoefficientCache& cache = coefficientCache;
-  std::call_once(cache.diagonalDone, [&cache] {
-    for (int c = 0; c < kCutoffSteps; ++c)
-      StoreEntry(cache.diagonal, c, ComputeCoefficients(c, c));
-  });
-  return cache.diagonal;
-}
-
-void ResonantFilter::RunEnvelope() {
-  const int32_t n = count;
-  // The first two inputs are lost: the recursion starts from two zero outputs.
-  if (capacity > 0)
-    samples[0] = 0;
-  if (capacity > 1)
-    samples[1] = 0;
-  const FilterCoefficientRow& row =
-      FilterCoefficientsForResonance(std::clamp(resonance, 1, kResonanceSteps - 1));
-  int32_t t;
-#ifdef PLIM_FILTER_ROUND_INSTRUCTION
-  if (useRoundInstruction) {
-    t = EnvelopeRecursionRounding(samples, n, envelope, row);
-  } else {
-    t = EnvelopeRecursionPortable(samples, n, envelope, row);
-  }
-#else
-  t = EnvelopeRecursionPortable(samples, n, envelope, row);
-#endif
-  for (; t < n; ++t)
-    samples[t] = 0;
-
-  const uint32_t peak = PeakMagnitude(samples, n);
-  if (peak == 0)
-    return;
-  const double factor = 2147483647.0 / peak * outputLevel / 100;
-  Rescale(samples, n, factor);
-}
-
-void ResonantFilter::RunModulated(const int32_t* control) {
-  const int32_t n = count;
-  if (capacity > 0)
-    samples[0] = 0;
-  if (capacity > 1)
-    samples[1] = 0;
-  const FilterCoefficientRow& diagonal = ModulatedFilterCoefficients();
-#ifdef PLIM_FILTER_ROUND_INSTRUCTION
-  if (useRoundInstruction) {
-    ModulatedRecursionRounding(samples, n, control, lfo, diagonal);
-  } else {
-    ModulatedRecursionPortable(samples, n, control, lfo, diagonal);
-  }
-#else
-  ModulatedRecursionPortable(samples, n, control, lfo, diagonal);
-#endif
-  const uint32_t peak = PeakMagnitude(samples, n);
-  // A silent result stays silent (no division by a zero peak).
-  if (peak == 0)
-    return;
-  Rescale(samples, n, 2147483647.0 / peak);
-}
-
-bool FilterRoundInstructionAvailable() {
-#ifdef PLIM_FILTER_ROUND_INSTRUCTION
-  return DetectRoundInstruction();
-#else
-  return false;
-#endif
-}
-
-bool UseFilterRoundInstruction(bool enabled) {
-  const bool previous = useRoundInstruction;
-  useRoundInstruction = enabled && FilterRoundInstructionAvailable();
-  return previous;
-}
-
-int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
-  const int32_t scale = lfo == 1 ? kLfoControlScale : kControlScale;
-  return std::clamp((control / 2) / scale + 51, 0, kCutoffSteps - 1);
-}
-
-double HighPassCoefficient(int32_t highPass) {
-  const int32_t h = WrapSub(highPass, 20);
-  return std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
-}
-
-namespace {
-
 // The high-pass's output conversion, TruncWrap, kept as a double for the next step, in the
 // same two ways as the low-pass runs' conversion.
 struct PortableWrap {
@@ -327,29 +191,174 @@ template <typename Wrap>
   }
 }
 
+// The three recursions built for one way of truncating. A run calls one of them once for its
+// whole buffer; which set it uses is chosen in one place, ActiveKernels.
+struct FilterKernels {
+  // Returns how many samples the envelope's segments covered.
+  int32_t (*envelope)(int32_t* samples, int32_t n, const Envelope& envelope,
+                      const FilterCoefficientRow& row);
+  void (*modulated)(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
+                    const FilterCoefficientRow& diagonal);
+  void (*highPass)(int32_t* buf, int32_t n, double K);
+};
+
+int32_t EnvelopeRecursionPortable(int32_t* samples, int32_t n, const Envelope& envelope,
+                                  const FilterCoefficientRow& row) {
+  return EnvelopeRecursion<PortableTruncation>(samples, n, envelope, row);
+}
+void ModulatedRecursionPortable(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
+                                const FilterCoefficientRow& diagonal) {
+  if (lfo == 1) {
+    ModulatedRecursion<PortableTruncation, kLfoControlScale>(samples, n, control, diagonal);
+  } else {
+    ModulatedRecursion<PortableTruncation, kControlScale>(samples, n, control, diagonal);
+  }
+}
 void HighPassPortable(int32_t* buf, int32_t n, double K) {
   HighPassRecursion<PortableWrap>(buf, n, K);
 }
+constexpr FilterKernels kPortableKernels{EnvelopeRecursionPortable, ModulatedRecursionPortable,
+                                         HighPassPortable};
 
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
+// Built for processors with the rounding instruction and called only on them: the default
+// build runs on any x86-64.
+__attribute__((target("sse4.1"))) int32_t EnvelopeRecursionRounding(
+    int32_t* samples, int32_t n, const Envelope& envelope, const FilterCoefficientRow& row) {
+  return EnvelopeRecursion<RoundInstructionTruncation>(samples, n, envelope, row);
+}
+__attribute__((target("sse4.1"))) void ModulatedRecursionRounding(
+    int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
+    const FilterCoefficientRow& diagonal) {
+  if (lfo == 1) {
+    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(samples, n, control, diagonal);
+  } else {
+    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(samples, n, control, diagonal);
+  }
+}
 __attribute__((target("sse4.1"))) void HighPassRounding(int32_t* buf, int32_t n, double K) {
   HighPassRecursion<RoundInstructionWrap>(buf, n, K);
 }
+constexpr FilterKernels kRoundingKernels{EnvelopeRecursionRounding, ModulatedRecursionRounding,
+                                         HighPassRounding};
 #endif
 
+bool DetectRoundInstruction() {
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1");
+#else
+  return false;
+#endif
+}
+
+// The kernels of a way of truncating, where the processor can run them.
+const FilterKernels* KernelsFor([[maybe_unused]] detail::FilterRounding rounding) {
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  if (rounding == detail::FilterRounding::kRoundInstruction && DetectRoundInstruction())
+    return &kRoundingKernels;
+#endif
+  return &kPortableKernels;
+}
+
+// The kernels every filter run uses: the rounding instruction wherever the processor has it,
+// chosen once, when the first run (or a test) asks.
+const FilterKernels*& ActiveKernels() {
+  static const FilterKernels* active = KernelsFor(detail::FilterRounding::kRoundInstruction);
+  return active;
+}
+
+// The recursions start from two zero outputs: the first two inputs are lost.
+void ClearFirstTwo(int32_t* samples, int32_t capacity) {
+  if (capacity > 0)
+    samples[0] = 0;
+  if (capacity > 1)
+    samples[1] = 0;
+}
+
 }  // namespace
+
+const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance) {
+  const int j = std::clamp(resonance, 0, kResonanceSteps - 1);
+  CoefficientCache& cache = coefficientCache;
+  std::call_once(cache.rowDone[j], [&cache, j] {
+    for (int c = 0; c < kCutoffSteps; ++c)
+      StoreEntry(cache.rows[j], c, ComputeCoefficients(c, j));
+  });
+  return cache.rows[j];
+}
+
+const FilterCoefficientRow& ModulatedFilterCoefficients() {
+  CoefficientCache& cache = coefficientCache;
+  std::call_once(cache.diagonalDone, [&cache] {
+    for (int c = 0; c < kCutoffSteps; ++c)
+      StoreEntry(cache.diagonal, c, ComputeCoefficients(c, c));
+  });
+  return cache.diagonal;
+}
+
+void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
+                        const EnvelopeLowPassSettings& settings) {
+  const int32_t n = count;
+  ClearFirstTwo(samples, capacity);
+  const FilterCoefficientRow& row =
+      FilterCoefficientsForResonance(std::clamp(settings.resonance, 1, kResonanceSteps - 1));
+  int32_t t = ActiveKernels()->envelope(samples, n, settings.envelope, row);
+  for (; t < n; ++t)
+    samples[t] = 0;
+
+  const uint32_t peak = PeakMagnitude(samples, n);
+  if (peak == 0)
+    return;
+  const double factor = 2147483647.0 / peak * settings.outputLevel / 100;
+  Rescale(samples, n, factor);
+}
+
+void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
+                         int32_t lfo) {
+  const int32_t n = count;
+  ClearFirstTwo(samples, capacity);
+  ActiveKernels()->modulated(samples, n, control, lfo, ModulatedFilterCoefficients());
+  const uint32_t peak = PeakMagnitude(samples, n);
+  // A silent result stays silent (no division by a zero peak).
+  if (peak == 0)
+    return;
+  Rescale(samples, n, 2147483647.0 / peak);
+}
+
+int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
+  const int32_t scale = lfo == 1 ? kLfoControlScale : kControlScale;
+  return std::clamp((control / 2) / scale + 51, 0, kCutoffSteps - 1);
+}
+
+double HighPassCoefficient(int32_t highPass) {
+  const int32_t h = WrapSub(highPass, 20);
+  return std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
+}
 
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
   if (n <= 0)
     return;
-  const double K = HighPassCoefficient(highPass);
-#ifdef PLIM_FILTER_ROUND_INSTRUCTION
-  if (useRoundInstruction) {
-    HighPassRounding(buf, n, K);
-    return;
-  }
-#endif
-  HighPassPortable(buf, n, K);
+  ActiveKernels()->highPass(buf, n, HighPassCoefficient(highPass));
 }
+
+namespace detail {
+
+bool FilterRoundInstructionAvailable() {
+  return DetectRoundInstruction();
+}
+
+FilterRounding ActiveFilterRounding() {
+  return ActiveKernels() == &kPortableKernels ? FilterRounding::kPortable
+                                              : FilterRounding::kRoundInstruction;
+}
+
+FilterRounding UseFilterRounding(FilterRounding rounding) {
+  const FilterRounding previous = ActiveFilterRounding();
+  ActiveKernels() = KernelsFor(rounding);
+  return previous;
+}
+
+}  // namespace detail
 
 }  // namespace plim

@@ -1,5 +1,6 @@
-// The two resonant low-pass filters (envelope-driven or modulated by generator 2) and the
-// first-order high-pass stage.
+// The two resonant low-pass runs (envelope-driven, or modulated sample by sample by generator 2)
+// and the first-order high-pass stage. Each run is given its buffer, count and settings; the
+// only thing runs share is the coefficient table.
 #pragma once
 
 #include <cstdint>
@@ -27,23 +28,27 @@ const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance);  
 // the same control index.
 const FilterCoefficientRow& ModulatedFilterCoefficients();
 
-class ResonantFilter {
- public:
-  // Envelope-driven run over samples[0..count-1], then rescales the peak to outputLevel
-  // percent of full scale.
-  void RunEnvelope();
-  // Cutoff and resonance follow control[t] sample by sample; then rescales to full scale. A
-  // silent result stays silent.
-  void RunModulated(const int32_t* control);
-
-  int32_t outputLevel = 100;
-  int32_t lfo = 0;
-  int32_t resonance = 1;  // clamped to 1..99 at use, as the "Reso" slider shows it
-  Envelope envelope{};
-  int32_t count = 0;
-  int32_t* samples = nullptr;
-  int32_t capacity = 0;  // room in samples; the run also clears samples[1] when it fits
+// What an envelope-driven low-pass run needs besides its buffer.
+struct EnvelopeLowPassSettings {
+  int32_t resonance = 1;      // clamped to 1..99 at use, as the "Reso" slider shows it
+  Envelope envelope{};        // the cutoff over the sound, in percent
+  int32_t outputLevel = 100;  // the peak afterwards, in percent of full scale
 };
+
+// The low-pass runs work in place on samples[0..count-1]. The recursion starts from two zero
+// outputs, so the first two samples are lost: the run zeroes them first, as far as the buffer's
+// room (capacity) reaches, even where count is shorter.
+
+// Cutoff follows the envelope's segments; samples past the last segment become 0. Then the
+// peak is rescaled to outputLevel percent of full scale.
+void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
+                        const EnvelopeLowPassSettings& settings);
+
+// Cutoff and resonance follow control[0..count-1] sample by sample (see ModulatedCutoffIndex);
+// lfo is 1 when the control is generator 2 running as an LFO. Then rescales to full scale; a
+// silent result stays silent.
+void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
+                         int32_t lfo);
 
 // The index (cutoff and resonance alike) a control sample selects in a modulated run:
 // (control / 2) / scale + 51 within 0..99, scale 219130 for an LFO generator 2, else 21913098.
@@ -52,13 +57,6 @@ int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
 // K = 2^((highPass - 20) / 10) * 6.28318 * 110 / 44100: the bilinear high-pass coefficient
 // for a cutoff of 110 * 2^((highPass - 20) / 10) Hz.
 double HighPassCoefficient(int32_t highPass);
-
-// The low-pass runs and the high-pass truncate their recursions' values in the floating-point
-// unit when the processor has a rounding instruction (the same values, a shorter dependency
-// chain). Tests switch it off to compare both ways; UseFilterRoundInstruction returns the
-// previous setting.
-bool FilterRoundInstructionAvailable();
-bool UseFilterRoundInstruction(bool enabled);
 
 // High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/filters.h"
 #include "engine/sample_math.h"
 
 namespace plim {
 
 void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32_t* g2,
-                   int32_t* out, int32_t n, ResonantFilter& filter1, int32_t gen2Lfo) {
+                   int32_t* out, int32_t n, int32_t gen2Lfo) {
   constexpr double kFull = 2147483647.0;
   switch (mixMode) {
     case kMixAverage:
@@ -53,8 +54,7 @@ void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32
       }
       break;
     case kMixLpf:
-      filter1.lfo = gen2Lfo;
-      filter1.RunModulated(g2);
+      RunModulatedLowPass(g1, n, g1Capacity, g2, gen2Lfo);
       if (n > 0)
         std::memcpy(out, g1, sizeof(int32_t) * static_cast<size_t>(n));
       break;

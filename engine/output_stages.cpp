@@ -1,9 +1,9 @@
 #include "engine/output_stages.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-#include "engine/envelope_math.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -151,15 +151,6 @@ void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
   const double last = pt[4].y;
   for (; t < n; ++t)
     buf[t] = TruncWrap(last / 100 * buf[t]);
-}
-
-Envelope ApplyAmpEnvelope(int32_t* buf, int32_t n, const PixelRect& inner,
-                          const std::array<PixelPoint, 5>& points) {
-  Envelope envelope;
-  for (int j = 0; j < 5; ++j)
-    envelope.points[j] = PointToPercent(inner, points[j]);
-  ApplyAmpEnvelope(buf, n, envelope);
-  return envelope;
 }
 
 void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) {

@@ -2,11 +2,9 @@
 // normalisation to full scale and the master volume.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "engine/patch_params.h"
-#include "engine/render.h"
 
 namespace plim {
 
@@ -27,11 +25,6 @@ void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& patch);
 // Piecewise-linear gain over buf[0..n-1] from an envelope in percent. Samples after the last
 // segment keep the final level y[4] / 100.
 void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope);
-
-// The same from the amp editor's pixel points and inner rectangle; returns the envelope in
-// percent that was applied.
-Envelope ApplyAmpEnvelope(int32_t* buf, int32_t n, const PixelRect& inner,
-                          const std::array<PixelPoint, 5>& points);
 
 // Gain into a hard clip blended with the clean signal; amount 1..100, hardness 0..100.
 void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness);

@@ -10,6 +10,7 @@
 #include "engine/oscillators.h"
 #include "engine/output_stages.h"
 #include "engine/sample_math.h"
+#include "engine/sample_storage.h"
 #include "engine/vector_state.h"
 
 namespace plim {
@@ -38,13 +39,14 @@ inline bool WritesWholeSound(int32_t waveform) {
 // non-zero values, so that a render touches only the samples it uses: a short sound in a
 // large buffer neither faults in nor clears the rest.
 struct SampleBuffer {
-  std::unique_ptr<int32_t[]> storage;
+  SampleStorage<int32_t> storage;
   int32_t capacity = 0;
   int32_t dirtyEnd = 0;  // samples at and beyond dirtyEnd are zero, up to initEnd
   int32_t initEnd = 0;   // samples at and beyond initEnd have never been written
 
   explicit SampleBuffer(int32_t size)
-      : storage(new int32_t[static_cast<size_t>(std::max(size, 1))]), capacity(size) {}
+      : storage(MakeSampleStorage<int32_t>(static_cast<size_t>(std::max(size, 1)))),
+        capacity(size) {}
   int32_t* data() { return storage.get(); }
   const int32_t* data() const { return storage.get(); }
 
@@ -72,6 +74,11 @@ struct SampleBuffer {
   }
 };
 
+// A filter's envelope run at the given output level.
+EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outputLevel) {
+  return EnvelopeLowPassSettings{filter.resonance, filter.envelope, outputLevel};
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -80,7 +87,7 @@ struct Renderer::Impl {
         main(capacity),
         gen1Buffer(capacity),
         gen2Buffer(capacity),
-        output(new int16_t[static_cast<size_t>(std::max(capacity, 1))]) {
+        output(MakeSampleStorage<int16_t>(static_cast<size_t>(std::max(capacity, 1)))) {
     gen1.samples = gen1Buffer.data();
     gen1.capacity = capacity;
     gen1.generatorIndex = 0;
@@ -93,12 +100,9 @@ struct Renderer::Impl {
   SampleBuffer main;
   SampleBuffer gen1Buffer;
   SampleBuffer gen2Buffer;
-  std::unique_ptr<int16_t[]> output;  // written by the WAV writer before it is read
+  SampleStorage<int16_t> output;  // written by the WAV writer before it is read
   Generator gen1;
   Generator gen2;
-  ResonantFilter filter1;
-  ResonantFilter filter2;
-  Envelope ampCopy{};
   int32_t sampleCount = 0;
 };
 
@@ -116,9 +120,6 @@ const int32_t* Renderer::mainBuffer() const {
 }
 int16_t* Renderer::outputBuffer() {
   return impl_->output.get();
-}
-const Envelope& Renderer::ampEnvelopeCopy() const {
-  return impl_->ampCopy;
 }
 
 int32_t Renderer::Render(const RenderInput& input, const RenderSettings& settings, RunState& state,
@@ -195,33 +196,23 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   if (On(p.gen2Sync))
     SyncToPeriod(r.gen1.period, r.gen2.samples, count);
 
-  // Steps 9 to 11: filters bound to the generator buffers, inserted ones run there.
+  // Step 9: filter 1 works on generator 1's buffer, filter 2 on generator 2's.
+  // Steps 10 and 11: an inserted filter runs there, at its generator's volume.
   const FilterParams& f1 = p.filter[0];
   const FilterParams& f2 = p.filter[1];
-  auto bind = [count](ResonantFilter& filter, SampleBuffer& buffer) {
-    filter.samples = buffer.data();
-    filter.capacity = buffer.capacity;
-    filter.count = count;
-  };
-  bind(r.filter1, r.gen1Buffer);
-  bind(r.filter2, r.gen2Buffer);
   if (On(f1.lowPassOn) && On(f1.insert)) {
-    r.filter1.outputLevel = gen1Volume;
-    r.filter1.resonance = f1.resonance;
-    r.filter1.envelope = f1.envelope;
-    r.filter1.RunEnvelope();
+    RunEnvelopeLowPass(r.gen1Buffer.data(), count, r.gen1Buffer.capacity,
+                       LowPassSettings(f1, gen1Volume));
   }
   if (On(f2.lowPassOn) && On(f2.insert)) {
-    r.filter2.outputLevel = gen2Volume;
-    r.filter2.resonance = f2.resonance;
-    r.filter2.envelope = f2.envelope;
-    r.filter2.RunEnvelope();
+    RunEnvelopeLowPass(r.gen2Buffer.data(), count, r.gen2Buffer.capacity,
+                       LowPassSettings(f2, gen2Volume));
   }
 
   // Step 12: the mix.
   int32_t* buf = r.main.data();
-  MixGenerators(p.mixMode, r.gen1.samples, r.capacity, r.gen2.samples, buf, count, r.filter1,
-                gen2Lfo);
+  MixGenerators(p.mixMode, r.gen1Buffer.data(), r.gen1Buffer.capacity, r.gen2Buffer.data(), buf,
+                count, gen2Lfo);
   r.main.MarkWritten(count);
   report(40);
 
@@ -235,26 +226,16 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   report(60);
 
   // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
-  if (On(f1.lowPassOn) && !On(f1.insert)) {
-    bind(r.filter1, r.main);
-    r.filter1.outputLevel = 100;
-    r.filter1.resonance = f1.resonance;
-    r.filter1.envelope = f1.envelope;
-    r.filter1.RunEnvelope();
-  }
-  if (On(f2.lowPassOn) && !On(f2.insert)) {
-    bind(r.filter2, r.main);
-    r.filter2.outputLevel = 100;
-    r.filter2.resonance = f2.resonance;
-    r.filter2.envelope = f2.envelope;
-    r.filter2.RunEnvelope();
-  }
+  if (On(f1.lowPassOn) && !On(f1.insert))
+    RunEnvelopeLowPass(buf, count, r.main.capacity, LowPassSettings(f1, 100));
+  if (On(f2.lowPassOn) && !On(f2.insert))
+    RunEnvelopeLowPass(buf, count, r.main.capacity, LowPassSettings(f2, 100));
   report(65);
 
   // Steps 19 to 21: high-pass, amplitude envelope, distortion.
   if (On(p.highPassOn))
     ApplyHighPass(buf, count, std::clamp(p.highPass, 0, 100));
-  r.ampCopy = ApplyAmpEnvelope(buf, count, input.ampInnerRect, input.ampPoints);
+  ApplyAmpEnvelope(buf, count, p.ampEnvelope);
   report(70);
   if (On(p.distOn)) {
     ApplyDistortion(buf, count, std::clamp(p.distAmount, 1, 100),

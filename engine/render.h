@@ -3,7 +3,6 @@
 // creates once; a render allocates nothing for the sound itself.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,23 +36,10 @@ struct RunState {
   SecondsClock clockSeconds;
 };
 
-// The amp envelope as the amp editor holds it: five points in client pixels and the
-// editor's inner rectangle (left, top, right, bottom).
-struct PixelPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-};
-struct PixelRect {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
 // Everything the render reads: the patch as the form holds it (slider positions converted to
-// values, waveform -1 / mixMode -1 for no selection), the filter envelopes in percent as the
-// document holds them, and the amp editor's pixel points.
+// values, waveform -1 / mixMode -1 for no selection), every envelope in percent.
 struct RenderInput {
   PatchParams patch;
-  PixelRect ampInnerRect{6, 6, 201, 104};
-  std::array<PixelPoint, 5> ampPoints{};
 };
 
 // Seam through which a generator on waveform 12 ("ROM") or 13 ("WaveIn") gets its samples.
@@ -88,8 +74,7 @@ class Renderer {
   int32_t capacity() const;
   int32_t sampleCount() const;
   const int32_t* mainBuffer() const;
-  int16_t* outputBuffer();                  // 16-bit buffer of capacity() for the WAV writer
-  const Envelope& ampEnvelopeCopy() const;  // the render's percent copy of the amp envelope
+  int16_t* outputBuffer();  // 16-bit buffer of capacity() for the WAV writer
 
  private:
   struct Impl;

@@ -1,11 +1,10 @@
 #include "samples/rom_selector.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <optional>
 
 #include "samples/file_error.h"
+#include "samples/file_read.h"
 #include "samples/rom_folder.h"
 #include "samples/sample_rom.h"
 #include "samples/sample_sources.h"
@@ -13,23 +12,19 @@
 namespace plim {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 enum class SignatureCheck { Good, Broken, Unopenable };
 
 // Opens path and tests its signature; an unopenable file shows its file-error message, a
 // broken one "ファイルが壊れてます！".
 SignatureCheck CheckRomFile(const std::string& path, MessageSink& messages) {
-  errno = 0;
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    messages.ShowMessage(FileError::FromErrno(errno, path).what(), MessageIcon::Warning);
+  std::optional<ReadOnlyFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileError& error) {
+    messages.ShowMessage(error.what(), MessageIcon::Warning);
     return SignatureCheck::Unopenable;
   }
-  if (!HasSampleRomSignature(file.get())) {
+  if (!HasSampleRomSignature(*file)) {
     messages.ShowMessage(kRomBrokenMessage, MessageIcon::Warning);
     return SignatureCheck::Broken;
   }
@@ -48,18 +43,11 @@ RomSelector::OkOutcome RomSelector::ConfirmHighlighted(const std::string& highli
   if (highlightedName.empty())
     return OkOutcome::StayOpen;
   chosenPath = JoinRomPath(romFolder, highlightedName);
-  errno = 0;
-  FilePtr file(std::fopen(chosenPath.c_str(), "rb"));
-  if (!file) {
-    messages.ShowMessage(FileError::FromErrno(errno, chosenPath).what(), MessageIcon::Warning);
+  const SignatureCheck check = CheckRomFile(chosenPath, messages);
+  if (check == SignatureCheck::Unopenable)
     return OkOutcome::StayOpen;
-  }
   chosenName = FileNameOf(chosenPath);
-  if (!HasSampleRomSignature(file.get())) {
-    messages.ShowMessage(kRomBrokenMessage, MessageIcon::Warning);
-    return OkOutcome::RemoveEntry;
-  }
-  return OkOutcome::Accept;
+  return check == SignatureCheck::Broken ? OkOutcome::RemoveEntry : OkOutcome::Accept;
 }
 
 bool RomSelector::SelectRomByIndex(int64_t k, const std::vector<std::string>& romList,

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "samples/file_error.h"
+#include "samples/file_read.h"
 
 namespace plim {
 namespace {
@@ -310,26 +311,16 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size,
 }
 
 void CopyFileSafely(const std::string& from, const std::string& to) {
-  const int source = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (source < 0)
-    ThrowErrno(errno, from);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{source};
-
+  ReadOnlyFile source(from);
   SafeFileWriter writer(to);
   std::vector<uint8_t> chunk(64 * 1024);
   while (true) {
-    const ssize_t got = ::read(source, chunk.data(), chunk.size());
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      ThrowErrno(errno, from);
-    }
+    const size_t got = source.Read(chunk.data(), chunk.size());
+    if (source.readError() != 0)
+      ThrowErrno(source.readError(), from);
     if (got == 0)
       break;
-    writer.Write(chunk.data(), static_cast<size_t>(got));
+    writer.Write(chunk.data(), got);
   }
   writer.Commit();
 }

@@ -1,20 +1,11 @@
 #include "samples/sample_rom.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <memory>
 
-#include "samples/file_error.h"
 #include "samples/safe_file.h"
 
 namespace plim {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 void PutLittle32(unsigned char* out, uint32_t value) {
   out[0] = static_cast<unsigned char>(value);
@@ -68,20 +59,22 @@ bool HasSampleRomSignature(std::FILE* file) {
   return std::memcmp(head, kRomSignature, sizeof head) == 0;
 }
 
-SampleRom ReadSampleRom(const std::string& path) {
-  errno = 0;
-  std::FILE* raw = std::fopen(path.c_str(), "rb");
-  if (raw == nullptr)
-    throw FileError::FromErrno(errno, path);
-  FilePtr file(raw);
+bool HasSampleRomSignature(ReadOnlyFile& file) {
+  char head[sizeof kRomSignature];
+  if (file.Read(head, sizeof head) != sizeof head)
+    return false;
+  return std::memcmp(head, kRomSignature, sizeof head) == 0;
+}
 
+SampleRom ReadSampleRom(const std::string& path) {
+  ReadOnlyFile file(path);
   SampleRom rom;
-  if (!HasSampleRomSignature(file.get())) {
+  if (!HasSampleRomSignature(file)) {
     rom.status = SampleRomStatus::BadSignature;
     return rom;
   }
   unsigned char countBytes[4];
-  if (std::fread(countBytes, 1, sizeof countBytes, file.get()) != sizeof countBytes) {
+  if (file.Read(countBytes, sizeof countBytes) != sizeof countBytes) {
     // The count itself is cut off: there is nothing to play.
     rom.status = SampleRomStatus::TooLong;
     return rom;
@@ -92,19 +85,7 @@ SampleRom ReadSampleRom(const std::string& path) {
     return rom;
   }
 
-  // Read in chunks so that the buffer only grows with the bytes the file really holds.
-  const size_t wanted = static_cast<size_t>(count) * 2;
-  std::vector<unsigned char> bytes;
-  constexpr size_t kChunk = 65536;
-  while (bytes.size() < wanted) {
-    const size_t step = std::min(kChunk, wanted - bytes.size());
-    const size_t before = bytes.size();
-    bytes.resize(before + step);
-    const size_t got = std::fread(bytes.data() + before, 1, step, file.get());
-    bytes.resize(before + got);
-    if (got < step)
-      break;
-  }
+  const std::vector<uint8_t> bytes = file.ReadUpTo(static_cast<uint64_t>(count) * 2);
 
   // Samples missing at the end of a short file are silence.
   rom.samples.assign(static_cast<size_t>(count), 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "samples/file_read.h"
+
 namespace plim {
 
 inline constexpr char kRomSignature[8] = {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M'};
@@ -26,6 +28,7 @@ void WriteSampleRom(const std::string& path, const int16_t* samples, int32_t cou
 // with fewer than 8 bytes left gives false.
 bool HasSampleRomSignature(std::istream& file);
 bool HasSampleRomSignature(std::FILE* file);
+bool HasSampleRomSignature(ReadOnlyFile& file);
 
 enum class SampleRomStatus {
   Ok,            // samples holds exactly N values

@@ -1,24 +1,19 @@
 #include "samples/sample_sources.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/sample_math.h"
 #include "samples/file_error.h"
+#include "samples/file_read.h"
 #include "samples/sample_rom.h"
 #include "samples/wave_header.h"
 
 namespace plim {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Only a regular file (or a link to one) counts as a source: an empty path, the rom folder
 // itself, a missing file or a device/pipe (which could block a read) leave the generator silent.
@@ -29,13 +24,15 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-// Opens a source file, or shows the file-error message naming it and returns null.
-FilePtr OpenSource(const std::string& path, MessageSink& messages) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
-    messages.ShowMessage(FileError::FromErrno(errno, path).what(), MessageIcon::Warning);
-  return FilePtr(file);
+// Opens a source file, or shows the file-error message naming it and returns nothing.
+std::optional<ReadOnlyFile> OpenSource(const std::string& path, MessageSink& messages) {
+  std::optional<ReadOnlyFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileError& error) {
+    messages.ShowMessage(error.what(), MessageIcon::Warning);
+  }
+  return file;
 }
 
 // A 16-bit value in the upper half of the 32-bit sample scale.
@@ -49,10 +46,10 @@ void RenderWaveSource(const std::string& wavePath, double period, int32_t /*coun
                       int32_t maxSize, int32_t* out, int32_t capacity, MessageSink& messages) {
   if (!IsRegularFile(wavePath))
     return;
-  FilePtr file = OpenSource(wavePath, messages);
+  std::optional<ReadOnlyFile> file = OpenSource(wavePath, messages);
   if (!file)
     return;
-  const std::optional<uint32_t> dataSize = CheckWaveHeader(file.get(), messages);
+  const std::optional<uint32_t> dataSize = CheckWaveHeader(*file, messages);
   if (!dataSize || maxSize <= 0 || out == nullptr || capacity <= 0)
     return;
 
@@ -60,17 +57,7 @@ void RenderWaveSource(const std::string& wavePath, double period, int32_t /*coun
   // conceptually maxSize long and zero-filled; only the part the file fills is held, reads
   // beyond it give 0.
   const uint64_t byteLimit = std::min<uint64_t>(*dataSize, 2 * static_cast<uint64_t>(maxSize));
-  std::vector<unsigned char> bytes;
-  constexpr size_t kChunk = 1 << 16;
-  while (bytes.size() < byteLimit) {
-    const size_t step = static_cast<size_t>(std::min<uint64_t>(kChunk, byteLimit - bytes.size()));
-    const size_t before = bytes.size();
-    bytes.resize(before + step);
-    const size_t got = std::fread(bytes.data() + before, 1, step, file.get());
-    bytes.resize(before + got);
-    if (got < step)
-      break;
-  }
+  const std::vector<uint8_t> bytes = file->ReadUpTo(byteLimit);
   file.reset();
   const int64_t n = static_cast<int64_t>(bytes.size() / 2);
   std::vector<int16_t> v(static_cast<size_t>(n) + 1, 0);
@@ -143,10 +130,13 @@ std::optional<int32_t> ImportWaveFileChecked(const std::string& path, MessageSin
   // nothing, without a message.
   if (!IsRegularFile(path))
     return std::nullopt;
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file)
+  std::optional<ReadOnlyFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileError&) {
     return std::nullopt;
-  const std::optional<uint32_t> dataSize = CheckWaveHeader(file.get(), messages);
+  }
+  const std::optional<uint32_t> dataSize = CheckWaveHeader(*file, messages);
   if (!dataSize)
     return std::nullopt;
   return static_cast<int32_t>(*dataSize / 2);

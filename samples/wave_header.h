@@ -1,6 +1,7 @@
 // The header check of a WAV file used as a "WaveIn" source: the 44-byte PCM layout, mono,
-// 16 bits, 44100 Hz, with room for one short chunk (up to 20 bytes, e.g. a "fact" chunk)
-// between the format chunk and the data chunk.
+// 16 bits, 44100 Hz (samples/wave_format.h), with room for one short chunk (up to 20 bytes,
+// e.g. a "fact" chunk) between the format chunk and the data chunk, and a message for the
+// first failing check.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "engine/services.h"
+#include "samples/file_read.h"
 
 namespace plim {
 
@@ -24,5 +26,6 @@ inline constexpr const char* kWaveNot16BitMessage = "Waveファイルが16bitで
 // header fails its check with the general message.
 std::optional<uint32_t> CheckWaveHeader(std::istream& file, MessageSink& messages);
 std::optional<uint32_t> CheckWaveHeader(std::FILE* file, MessageSink& messages);
+std::optional<uint32_t> CheckWaveHeader(ReadOnlyFile& file, MessageSink& messages);
 
 }  // namespace plim

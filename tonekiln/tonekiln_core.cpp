@@ -1,66 +1,16 @@
 #include "tonekiln/tonekiln_core.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "samples/file_error.h"
+#include "samples/file_read.h"
 #include "samples/safe_file.h"
 #include "samples/sample_rom.h"
+#include "samples/wave_format.h"
 
 namespace plim {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-class WaveReader {
- public:
-  explicit WaveReader(std::FILE* file) : file_(file) {}
-  bool Tag(const char* expected, size_t size) {
-    char buffer[8];
-    return Bytes(buffer, size) && std::memcmp(buffer, expected, size) == 0;
-  }
-  bool U16(uint16_t& value) {
-    unsigned char b[2];
-    if (!Bytes(b, 2))
-      return false;
-    value = static_cast<uint16_t>(b[0] | (b[1] << 8));
-    return true;
-  }
-  bool U32(uint32_t& value) {
-    unsigned char b[4];
-    if (!Bytes(b, 4))
-      return false;
-    value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    return true;
-  }
-  // Reads up to byteCount bytes; the buffer grows only with what the file really holds.
-  std::vector<unsigned char> UpTo(uint64_t byteCount) {
-    std::vector<unsigned char> bytes;
-    constexpr size_t kChunk = 1 << 16;
-    while (bytes.size() < byteCount) {
-      const size_t step = static_cast<size_t>(std::min<uint64_t>(kChunk, byteCount - bytes.size()));
-      const size_t before = bytes.size();
-      bytes.resize(before + step);
-      const size_t got = std::fread(bytes.data() + before, 1, step, file_);
-      bytes.resize(before + got);
-      if (got < step)
-        break;
-    }
-    return bytes;
-  }
-
- private:
-  bool Bytes(void* out, size_t size) { return std::fread(out, 1, size, file_) == size; }
-  std::FILE* file_;
-};
 
 size_t CodePointCount(const std::string& text) {
   size_t count = 0;
@@ -98,41 +48,32 @@ std::optional<std::vector<int16_t>> ReadTonekilnWave(const std::string& path,
   // A folder, pipe or device is no WAV file (and reading a pipe could wait forever).
   if (!typeError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     return fail(kTonekilnGeneralMessage);
-  errno = 0;
-  FilePtr file(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
-  if (!file)
-    return fail(FileError::FromErrno(path.empty() ? ENOENT : errno, path).what());
+  std::optional<ReadOnlyFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileError& error) {
+    return fail(error.what());
+  }
 
-  WaveReader in(file.get());
-  uint32_t riffSize = 0, formatSize = 0, sampleRate = 0, byteRate = 0, dataSize = 0;
-  uint16_t formatTag = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
-  if (!in.Tag("RIFF", 4) || !in.U32(riffSize) || !in.Tag("WAVEfmt ", 8))
-    return fail(kTonekilnGeneralMessage);
-  if (!in.U32(formatSize) || formatSize != 16 || !in.U16(formatTag) || formatTag != 1)
-    return fail(kTonekilnGeneralMessage);
-  // A file cut off inside a field is broken, whatever the field would have said.
-  if (!in.U16(channels))
-    return fail(kTonekilnGeneralMessage);
-  if (channels != 1)
-    return fail(kTonekilnNotMonoMessage);
-  if (!in.U32(sampleRate))
-    return fail(kTonekilnGeneralMessage);
-  if (sampleRate != 44100)
-    return fail(kTonekilnNot44kMessage);
-  if (!in.U32(byteRate) || byteRate != 88200 || !in.U16(blockAlign) || blockAlign != 2)
-    return fail(kTonekilnGeneralMessage);
-  if (!in.U16(bitsPerSample))
-    return fail(kTonekilnGeneralMessage);
-  if (bitsPerSample != 16)
-    return fail(kTonekilnNot16BitMessage);
-  // The data chunk must follow at once: no other chunk is skipped.
-  if (!in.Tag("data", 4) || !in.U32(dataSize))
-    return fail(kTonekilnGeneralMessage);
-  const uint32_t claimedCount = dataSize / 2;
+  // The data chunk must follow the format chunk at once: no other chunk is skipped.
+  const WaveHeader header = ReadWaveHeader(*file, DataChunkPlacement::Adjacent);
+  switch (header.status) {
+    case WaveHeaderStatus::Ok:
+      break;
+    case WaveHeaderStatus::Broken:
+      return fail(kTonekilnGeneralMessage);
+    case WaveHeaderStatus::NotMono:
+      return fail(kTonekilnNotMonoMessage);
+    case WaveHeaderStatus::Not44k:
+      return fail(kTonekilnNot44kMessage);
+    case WaveHeaderStatus::Not16Bit:
+      return fail(kTonekilnNot16BitMessage);
+  }
+  const uint32_t claimedCount = header.dataSize / 2;
   if (claimedCount > static_cast<uint32_t>(kTonekilnMaxSamples))
     return fail(kTonekilnTooLargeMessage);
 
-  const std::vector<unsigned char> bytes = in.UpTo(static_cast<uint64_t>(claimedCount) * 2);
+  const std::vector<uint8_t> bytes = file->ReadUpTo(static_cast<uint64_t>(claimedCount) * 2);
   std::vector<int16_t> samples(bytes.size() / 2);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] =

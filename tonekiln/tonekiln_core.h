@@ -1,7 +1,8 @@
 // Tonekiln without its widgets: reading a WAV file with Tonekiln's own rules, normalising it to
 // full scale, trimming it to zero crossings and writing it as a sample ROM file, plus the state
 // of the main dialog (paths, check boxes, loaded sample). The dialog and tonekiln-convert both
-// drive this one model. Pure C++; shares only the sample ROM module with Plimtone.
+// drive this one model. Pure C++; shares only the sample ROM module, the file reading and the
+// WAV header reader of samples/ with Plimtone.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <QTranslator>
 #include <QUrl>
 #include <cmath>
@@ -51,6 +52,16 @@ QFont DialogFont() {
   font.setPixelSize(12);
   font.setStretch(80);
   return font;
+}
+
+// A rectangle in dialog units as logical pixels (x * 1.5, y * 1.625), each edge rounded on its
+// own so that neighbouring controls keep their spacing.
+QRect DialogUnitsToPixels(int x, int y, int width, int height) {
+  const int left = static_cast<int>(std::lround(x * 1.5));
+  const int top = static_cast<int>(std::lround(y * 1.625));
+  const int right = static_cast<int>(std::lround((x + width) * 1.5));
+  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
+  return QRect(left, top, right - left, bottom - top);
 }
 
 }  // namespace
@@ -112,14 +123,6 @@ void QtTonekilnMessageBoxes::ShowWarning(QWidget* parent, const QString& text) {
 void QtTonekilnMessageBoxes::ShowAbout(QWidget* parent) {
   CTonekilnAboutDlg about(parent);
   about.exec();
-}
-
-QRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  const int left = static_cast<int>(std::lround(x * 1.5));
-  const int top = static_cast<int>(std::lround(y * 1.625));
-  const int right = static_cast<int>(std::lround((x + width) * 1.5));
-  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
-  return QRect(left, top, right - left, bottom - top);
 }
 
 bool InstallJapaneseQtTranslations(QApplication& app) {

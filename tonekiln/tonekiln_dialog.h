@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -64,9 +63,6 @@ class QtTonekilnMessageBoxes : public TonekilnMessageBoxes {
 void ConfigureOpenWaveDialog(QFileDialog& dialog);
 void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
                             const QString& folder);
-
-// A rectangle in dialog units as logical pixels (x * 1.5, y * 1.625).
-QRect DialogUnitsToPixels(int x, int y, int width, int height);
 
 // Qt's own texts (file dialogs, standard buttons) in Japanese from the Qt translations
 // installed on the system. False when none are installed.

@@ -1,7 +1,8 @@
 // A settings profile (plimtone.ini) of arbitrary bytes: huge numbers, text where numbers
 // belong, missing or repeated sections, broken lines. It is read through plimtone-render's
-// QSettings adapter and the desktop's recent-file list, then one session starts, previews and
-// asks for a WaveOut with it. Shared by the libFuzzer target and the replay test.
+// profile reader and the desktop's recent-file list, then one session starts, previews and
+// asks for a WaveOut with it. What plimtone-render reads from it must be what the desktop
+// program reads. Shared by the libFuzzer target and the replay test.
 #pragma once
 
 #include <QSettings>
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
-#include "cli/qt_settings.h"
+#include "cli/profile_settings.h"
+#include "fuzz/cli/profile_match_check.h"
 #include "fuzz/render/render_check.h"
 #include "ui/desktop/recent_files.h"
 
@@ -51,9 +54,8 @@ class CappedSettings : public SettingsSource {
   SettingsSource& profile_;
 };
 
-// Writes the profile into a folder of its own for this input: QSettings keeps read files in
-// a cache keyed by name and checked by size and time, which a fast run could fool.
-inline void InstallProfile(const uint8_t* data, size_t size) {
+// Writes the profile into a folder of its own for this input (see ReadProfileBothWays).
+inline std::string InstallProfile(const uint8_t* data, size_t size) {
   static unsigned serial = 0;
   const std::filesystem::path root = RunTempFolder() + "config";
   std::error_code ignored;
@@ -63,13 +65,21 @@ inline void InstallProfile(const uint8_t* data, size_t size) {
   std::filesystem::create_directories(folder, ignored);
   std::ofstream(folder / "plimtone.ini", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromStdString(folder.string()));
+  return folder.string();
 }
 
 inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
-  InstallProfile(data, size);
-  ProfileSettings profile;
+  const std::string folder = InstallProfile(data, size);
+  // The renderer reads the numbers the desktop program reads. Serialised values are left out:
+  // the renderer does not decode them, and the toolkit's decoder may allocate whatever size
+  // the bytes claim.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (text.find("@Variant(") == text.npos && text.find("@DateTime(") == text.npos) {
+    const ProfileReadings readings = ReadProfileBothWays(folder);
+    RequireSettings(readings.renderer == readings.desktop);
+  }
+  ProfileStore store({folder + "/plimtone.ini"});
+  ProfileSettings profile(store);
 
   // The recent-file list: at most nine distinct names, each shortened to fit the menu.
   RecentFileList recent(profile, 9);

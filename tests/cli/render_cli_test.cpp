@@ -18,9 +18,9 @@
 
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
-#include "engine/envelope_math.h"
 #include "fakes.h"
 #include "tests/support/failing_disk.h"
+#include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {

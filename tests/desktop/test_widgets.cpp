@@ -1,9 +1,11 @@
 // The envelope editor widget's painting and mouse input, the ROM selector and the About box.
 #include <QImage>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
 #include <climits>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "samples/sample_rom.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
+#include "ui/desktop/main_frame.h"
 
 using namespace plim;
 
@@ -22,6 +25,15 @@ struct RecordingMessages : MessageSink {
 };
 
 const QColor kFill(200, 200, 255);
+
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -216,6 +228,36 @@ class Widgets : public QObject {
     CAboutDlg real(DesktopUrlOpener(QStringLiteral("false")), seen);
     real.findChild<QPushButton*>("button1031")->click();
     QTRY_COMPARE(seen.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+  }
+
+  void progressStepsArePaintedAtMostOncePerFrame() {
+    QProgressBar bar;
+    bar.resize(200, 16);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    PaintCounter paints;
+    bar.installEventFilter(&paints);
+    const int steps[] = {10, 20, 40, 50, 60, 65, 70, 75, 80, 90, 100, 0};
+    struct Case {
+      int millisecondsPerStep;
+      int paintsDuringRender;
+    };
+    // A render of a dozen milliseconds: its first step is painted, the others wait for the
+    // event loop. A slow one: every step when it comes.
+    for (const Case c : {Case{1, 1}, Case{20, 12}}) {
+      QCoreApplication::processEvents();
+      auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+      ProgressBarSink sink([&] { return now += std::chrono::milliseconds(c.millisecondsPerStep); });
+      sink.setBar(&bar);
+      paints.count = 0;
+      for (const int step : steps) {
+        sink.SetProgress(step);
+        QCOMPARE(bar.value(), step);  // the bar holds every step, painted or not
+      }
+      QCOMPARE(paints.count, c.paintsDuringRender);
+      if (c.paintsDuringRender < 12)
+        QTRY_VERIFY(paints.count > c.paintsDuringRender);  // the event loop shows the rest
+    }
   }
 };
 

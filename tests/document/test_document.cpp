@@ -11,10 +11,10 @@
 
 #include "document/document.h"
 #include "document/wav_writer.h"
-#include "engine/envelope_math.h"
 #include "samples/sample_rom.h"
 #include "tests/document/test_helpers.h"
 #include "tests/support/core_fakes.h"
+#include "tests/support/editor_envelopes.h"
 #include "tests/support/failing_disk.h"
 
 namespace plim {
@@ -83,8 +83,7 @@ class FakeForm : public DocumentForm {
   void ReadForRender(RenderInput& input) override {
     ++reads;
     input.patch = patch;
-    input.ampInnerRect = kEditorInnerRect;
-    input.ampPoints = ResetShapePoints(kEditorInnerRect);
+    input.patch.ampEnvelope = testing::EditorResetEnvelope();
     // The document's own filter values must win over whatever the form leaves here.
     input.patch.filter[0].lowPassOn = 1;
     input.patch.filter[0].resonance = 77;
@@ -105,7 +104,7 @@ class DocumentTest : public ::testing::Test {
     document->SetForm(&form);
     document->SetProgramPath("/opt/plimtone/bin/plimtone");
     for (FilterValues& filter : document->filters()) {
-      filter.envelope = ResetEnvelope();
+      filter.envelope = testing::EditorResetEnvelope();
     }
     return document;
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/filters_internal.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -24,14 +25,16 @@ Envelope Flat(double level, double x1 = 25, double x2 = 50, double x3 = 75) {
   return e;
 }
 
+// A low-pass run over a whole buffer.
 struct FilterFixture {
-  explicit FilterFixture(std::vector<int32_t> input) : buf(std::move(input)) {
-    filter.samples = buf.data();
-    filter.capacity = static_cast<int32_t>(buf.size());
-    filter.count = filter.capacity;
+  explicit FilterFixture(std::vector<int32_t> input) : buf(std::move(input)) {}
+  int32_t size() const { return static_cast<int32_t>(buf.size()); }
+  void RunEnvelope() { RunEnvelopeLowPass(buf.data(), size(), size(), settings); }
+  void RunModulated(const int32_t* control, int32_t lfo = 0) {
+    RunModulatedLowPass(buf.data(), size(), size(), control, lfo);
   }
   std::vector<int32_t> buf;
-  ResonantFilter filter;
+  EnvelopeLowPassSettings settings;
 };
 
 // Two equal sines at f1 and f2 Hz, half scale each.
@@ -89,12 +92,12 @@ TEST(Filters, FirstThreeOutputsAreZero) {
   for (int i = 0; i < 500; ++i)
     noise[i] = static_cast<int32_t>((i * 1103515245u + 12345u) & 0x7fffffffu);
   FilterFixture env(noise);
-  env.filter.envelope = Flat(60);
-  env.filter.resonance = 50;
-  env.filter.RunEnvelope();
+  env.settings.envelope = Flat(60);
+  env.settings.resonance = 50;
+  env.RunEnvelope();
   FilterFixture mod(noise);
   std::vector<int32_t> control(500, 123456789);
-  mod.filter.RunModulated(control.data());
+  mod.RunModulated(control.data());
   for (const auto* f : {&env, &mod}) {
     EXPECT_EQ(f->buf[0], 0);
     EXPECT_EQ(f->buf[1], 0);
@@ -103,26 +106,42 @@ TEST(Filters, FirstThreeOutputsAreZero) {
   }
 }
 
+TEST(Filters, RunsClearTheFirstTwoSamplesAsFarAsTheBufferReaches) {
+  // A one-sample sound in a larger buffer: the sample after it is cleared too when the buffer
+  // has room for it, and nothing beyond.
+  for (int32_t capacity : {1, 2, 4}) {
+    SCOPED_TRACE(capacity);
+    std::vector<int32_t> expected = {0, capacity > 1 ? 0 : 6, 7, 8};
+    std::vector<int32_t> env = {5, 6, 7, 8};
+    RunEnvelopeLowPass(env.data(), 1, capacity, EnvelopeLowPassSettings{});
+    EXPECT_EQ(env, expected);
+    std::vector<int32_t> mod = {5, 6, 7, 8};
+    const std::vector<int32_t> control(4, 0);
+    RunModulatedLowPass(mod.data(), 1, capacity, control.data(), 0);
+    EXPECT_EQ(mod, expected);
+  }
+}
+
 TEST(Filters, LowPassAtIndex50WithoutAndWithResonance) {
   const int n = 20000;
   // resonance 1: 707 Hz low-pass, heavily damped, no peak: 8 kHz comes out at about 0.19 of
   // its level (|a0 / (1 - a1 z^-1 - a2 z^-2)| there), 700 Hz below 50 Hz.
   FilterFixture lp(TwoTones(n, 100, 8000));
-  lp.filter.envelope = Flat(50);
-  lp.filter.RunEnvelope();
+  lp.settings.envelope = Flat(50);
+  lp.RunEnvelope();
   EXPECT_LT(Amplitude(lp.buf, 8000, 4000), 0.22 * Amplitude(lp.buf, 100, 4000));
   EXPECT_GT(Amplitude(lp.buf, 8000, 4000), 0.15 * Amplitude(lp.buf, 100, 4000));
 
   FilterFixture flat(TwoTones(n, 50, 700));
-  flat.filter.envelope = Flat(50);
-  flat.filter.RunEnvelope();
+  flat.settings.envelope = Flat(50);
+  flat.RunEnvelope();
   EXPECT_LT(Amplitude(flat.buf, 700, 4000), Amplitude(flat.buf, 50, 4000));
 
   // resonance 99: a strong peak at the cutoff.
   FilterFixture peak(TwoTones(n, 50, 707));
-  peak.filter.envelope = Flat(50);
-  peak.filter.resonance = 99;
-  peak.filter.RunEnvelope();
+  peak.settings.envelope = Flat(50);
+  peak.settings.resonance = 99;
+  peak.RunEnvelope();
   EXPECT_GT(Amplitude(peak.buf, 707, 4000), 10 * Amplitude(peak.buf, 50, 4000));
 }
 
@@ -130,9 +149,9 @@ TEST(Filters, EnvelopeLevelsAreCappedAndClamped) {
   const std::vector<int32_t> input = TwoTones(3000, 300, 5000);
   auto run = [&](double level, int32_t resonance) {
     FilterFixture f(input);
-    f.filter.envelope = Flat(level);
-    f.filter.resonance = resonance;
-    f.filter.RunEnvelope();
+    f.settings.envelope = Flat(level);
+    f.settings.resonance = resonance;
+    f.RunEnvelope();
     return f.buf;
   };
   // Level 100 uses cutoff index 99, the cap; anything above does the same.
@@ -152,13 +171,13 @@ TEST(Filters, SegmentsCoverTheSoundOrLeaveZerosBehind) {
   const std::vector<int32_t> dc(1000, 1000000000);
   // 0, 25, 50, 75, 100 on 1000 samples: 4 x 250, nothing left over.
   FilterFixture even(dc);
-  even.filter.envelope = Flat(70);
-  even.filter.RunEnvelope();
+  even.settings.envelope = Flat(70);
+  even.RunEnvelope();
   EXPECT_NE(even.buf[999], 0);
   // 10.01, 20.02, 30.03: lengths 100, 100, 100, 699 -> the last sample is left over.
   FilterFixture odd(dc);
-  odd.filter.envelope = Flat(70, 10.01, 20.02, 30.03);
-  odd.filter.RunEnvelope();
+  odd.settings.envelope = Flat(70, 10.01, 20.02, 30.03);
+  odd.RunEnvelope();
   EXPECT_NE(odd.buf[998], 0);
   EXPECT_EQ(odd.buf[999], 0);
 }
@@ -166,9 +185,9 @@ TEST(Filters, SegmentsCoverTheSoundOrLeaveZerosBehind) {
 TEST(Filters, OutputLevelSetsThePeak) {
   for (int32_t level : {100, 50, 1}) {
     FilterFixture f(TwoTones(5000, 200, 900));
-    f.filter.envelope = Flat(60);
-    f.filter.outputLevel = level;
-    f.filter.RunEnvelope();
+    f.settings.envelope = Flat(60);
+    f.settings.outputLevel = level;
+    f.RunEnvelope();
     int64_t peak = 0;
     for (int32_t v : f.buf)
       peak = std::max<int64_t>(peak, std::llabs(v));
@@ -176,14 +195,14 @@ TEST(Filters, OutputLevelSetsThePeak) {
   }
   // Level 0 silences; a silent input stays silent.
   FilterFixture zero(TwoTones(500, 200, 900));
-  zero.filter.outputLevel = 0;
-  zero.filter.envelope = Flat(60);
-  zero.filter.RunEnvelope();
+  zero.settings.outputLevel = 0;
+  zero.settings.envelope = Flat(60);
+  zero.RunEnvelope();
   for (int32_t v : zero.buf)
     ASSERT_EQ(v, 0);
   FilterFixture silent(std::vector<int32_t>(500, 0));
-  silent.filter.envelope = Flat(60);
-  silent.filter.RunEnvelope();
+  silent.settings.envelope = Flat(60);
+  silent.RunEnvelope();
   for (int32_t v : silent.buf)
     ASSERT_EQ(v, 0);
 }
@@ -210,11 +229,11 @@ TEST(Filters, ModulatedRunUsesTheIndexForCutoffAndResonance) {
   const std::vector<int32_t> input = TwoTones(4000, 300, 2000);
   FilterFixture mod(input);
   const std::vector<int32_t> control(4000, 0);  // index 51 throughout
-  mod.filter.RunModulated(control.data());
+  mod.RunModulated(control.data());
   FilterFixture env(input);
-  env.filter.envelope = Flat(51.5);
-  env.filter.resonance = 51;
-  env.filter.RunEnvelope();
+  env.settings.envelope = Flat(51.5);
+  env.settings.resonance = 51;
+  env.RunEnvelope();
   // Same recursion; the two rescalings may round differently by one.
   for (int i = 0; i < 4000; ++i)
     ASSERT_NEAR(mod.buf[i], env.buf[i], 1) << i;
@@ -222,7 +241,7 @@ TEST(Filters, ModulatedRunUsesTheIndexForCutoffAndResonance) {
   // Silence stays silence: no rescale of a zero peak.
   FilterFixture silent(std::vector<int32_t>(300, 0));
   const std::vector<int32_t> loud(300, kFull);
-  silent.filter.RunModulated(loud.data());
+  silent.RunModulated(loud.data());
   for (int32_t v : silent.buf)
     ASSERT_EQ(v, 0);
 }
@@ -246,20 +265,21 @@ TEST(Filters, RoundInstructionAndPortableTruncationAgree) {
       control[i] = static_cast<int32_t>(2.1e9 * std::sin(i * 0.003));
     std::vector<int32_t> results[2][3];
     for (int fast = 0; fast < 2; ++fast) {
-      const bool previous = UseFilterRoundInstruction(fast == 1);
+      const detail::FilterRounding previous =
+          detail::UseFilterRounding(fast == 1 ? detail::FilterRounding::kRoundInstruction
+                                              : detail::FilterRounding::kPortable);
       FilterFixture env(input);
-      env.filter.envelope = Flat(c.level, 10, 40, 70);
-      env.filter.resonance = c.resonance;
-      env.filter.RunEnvelope();
+      env.settings.envelope = Flat(c.level, 10, 40, 70);
+      env.settings.resonance = c.resonance;
+      env.RunEnvelope();
       FilterFixture mod(input);
-      mod.filter.lfo = 0;
-      mod.filter.RunModulated(control.data());
+      mod.RunModulated(control.data());
       // The high-pass on the raw input: loud steps make its output wrap.
       std::vector<int32_t> high = input;
       for (int i = 0; i < 6000; i += 7)
         high[i] = (i % 2) ? 2147483647 : -2147483647 - 1;
       ApplyHighPass(high.data(), 6000, c.resonance % 101);
-      UseFilterRoundInstruction(previous);
+      detail::UseFilterRounding(previous);
       results[fast][0] = env.buf;
       results[fast][1] = mod.buf;
       results[fast][2] = high;
@@ -268,7 +288,7 @@ TEST(Filters, RoundInstructionAndPortableTruncationAgree) {
     EXPECT_EQ(results[0][1], results[1][1]) << c.amplitude << " " << c.resonance;
     EXPECT_EQ(results[0][2], results[1][2]) << c.amplitude << " " << c.resonance;
   }
-  if (!FilterRoundInstructionAvailable()) {
+  if (!detail::FilterRoundInstructionAvailable()) {
     GTEST_SKIP() << "no rounding instruction on this processor: only the portable way ran";
   }
 }

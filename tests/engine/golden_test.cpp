@@ -21,10 +21,11 @@
 #include <vector>
 
 #include "engine/edit_effects.h"
-#include "engine/envelope_math.h"
 #include "engine/filters.h"
+#include "engine/filters_internal.h"
 #include "engine/output_stages.h"
 #include "engine/render.h"
+#include "tests/support/editor_envelopes.h"
 
 namespace plim {
 namespace {
@@ -54,13 +55,16 @@ uint64_t Fnv1a64(const std::vector<int32_t>& samples) {
 // processor's rounding instruction; both must give the golden values. This is the only place
 // the test chooses the path. Printing the tables uses the portable path alone.
 void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
-  const bool previous = UseFilterRoundInstruction(false);
+  using detail::FilterRounding;
+  const FilterRounding previous = detail::UseFilterRounding(FilterRounding::kPortable);
   body("portable");
   if (!PrintMode()) {
-    UseFilterRoundInstruction(true);  // stays portable where the processor lacks it
-    body(FilterRoundInstructionAvailable() ? "round instruction" : "portable (no instruction)");
+    // Stays portable where the processor lacks the instruction.
+    detail::UseFilterRounding(FilterRounding::kRoundInstruction);
+    body(detail::FilterRoundInstructionAvailable() ? "round instruction"
+                                                   : "portable (no instruction)");
   }
-  UseFilterRoundInstruction(previous);
+  detail::UseFilterRounding(previous);
 }
 
 // A test signal with large values, so that every truncation and every 1/256 step shows: a
@@ -141,14 +145,8 @@ Envelope MakeEnvelope(std::array<double, 5> xs, std::array<double, 5> ys) {
 std::vector<int32_t> RunEnvelopeFilter(int32_t resonance, const Envelope& envelope,
                                        int32_t outputLevel) {
   std::vector<int32_t> s = LoudSignal();
-  ResonantFilter filter;
-  filter.samples = s.data();
-  filter.capacity = kSignalLength;
-  filter.count = kSignalLength;
-  filter.resonance = resonance;
-  filter.envelope = envelope;
-  filter.outputLevel = outputLevel;
-  filter.RunEnvelope();
+  RunEnvelopeLowPass(s.data(), kSignalLength, kSignalLength,
+                     EnvelopeLowPassSettings{resonance, envelope, outputLevel});
   return s;
 }
 
@@ -164,12 +162,7 @@ std::vector<int32_t> RunModulatedFilter(int32_t lfo) {
     control[static_cast<size_t>(i)] =
         static_cast<int32_t>(std::clamp<int64_t>(c, -2147483647 - 1, 2147483647));
   }
-  ResonantFilter filter;
-  filter.samples = s.data();
-  filter.capacity = kSignalLength;
-  filter.count = kSignalLength;
-  filter.lfo = lfo;
-  filter.RunModulated(control.data());
+  RunModulatedLowPass(s.data(), kSignalLength, kSignalLength, control.data(), lfo);
   return s;
 }
 
@@ -180,7 +173,7 @@ std::vector<int32_t> RunHighPass(int32_t setting) {
 }
 
 std::vector<SignalCase> FilterCases() {
-  const Envelope reset = ResetEnvelope();
+  const Envelope reset = testing::EditorResetEnvelope();
   const Envelope rising = MakeEnvelope({0, 25, 50, 75, 100}, {0, 20, 45, 80, 99});
   const Envelope falling = MakeEnvelope({0, 10, 40, 70, 100}, {95, 70, 30, 12, 3});
   // Segments that stop at 60 %: the rest of the sound is cleared.
@@ -341,8 +334,9 @@ std::vector<SignalCase> StageCases() {
                             [=](int32_t* b, int32_t n) { ApplyAmpEnvelope(b, n, amp); }));
   cases.push_back(StageCase("amp envelope early end", false,
                             [=](int32_t* b, int32_t n) { ApplyAmpEnvelope(b, n, ampEarlyEnd); }));
+  // The amp editor's reset shape, in percent as its pixels convert.
   cases.push_back(StageCase("amp envelope from pixels", false, [](int32_t* b, int32_t n) {
-    ApplyAmpEnvelope(b, n, kEditorInnerRect, ResetShapePoints(kEditorInnerRect));
+    ApplyAmpEnvelope(b, n, testing::EditorResetEnvelope());
   }));
   for (const auto& setting : {std::pair{1, 0}, std::pair{50, 30}, std::pair{100, 100}}) {
     const int32_t amount = setting.first;
@@ -595,16 +589,10 @@ constexpr int32_t kGoldenMaxSize = 44100;
 // The patch after File New, with the editors' reset shapes, at 44100 samples of MaxSize.
 RenderInput ResetInput() {
   RenderInput in;
-  in.patch.filter[0].envelope = ResetEnvelope();
-  in.patch.filter[1].envelope = ResetEnvelope();
-  in.ampInnerRect = kEditorInnerRect;
-  in.ampPoints = ResetShapePoints(kEditorInnerRect);
+  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
+  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
+  in.patch.ampEnvelope = testing::EditorResetEnvelope();
   return in;
-}
-
-std::array<PixelPoint, 5> FlatTopPoints() {
-  return {PixelPoint{6, 6}, PixelPoint{55, 6}, PixelPoint{104, 6}, PixelPoint{152, 6},
-          PixelPoint{201, 6}};
 }
 
 struct NullProgress : ProgressSink {
@@ -731,7 +719,7 @@ std::vector<RenderCase> RenderCases() {
           in.patch.optSmooth = 1;
           in.patch.optTurn = 1;
           in.patch.optInsertEdit = insertEdit;
-          in.ampPoints = FlatTopPoints();
+          in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
         });
   }
 
@@ -749,7 +737,7 @@ std::vector<RenderCase> RenderCases() {
             p.gen2Waveform = 2;
             p.gen2Pitch = 7;
             p.gen2Volume = 90;
-            p.filter[0] = {1, 70, insert1, ResetEnvelope()};
+            p.filter[0] = {1, 70, insert1, testing::EditorResetEnvelope()};
             p.filter[1] = {1, 20, insert2, second};
           });
     }
@@ -761,7 +749,7 @@ std::vector<RenderCase> RenderCases() {
     p.gen2Waveform = 2;
     p.gen2Pitch = 7;
     p.gen2Volume = 90;
-    p.filter[0] = {1, 70, 1, ResetEnvelope()};
+    p.filter[0] = {1, 70, 1, testing::EditorResetEnvelope()};
     p.filter[1] = {1, 20, 0, second};
     p.highPassOn = 1;
     p.highPass = 35;
@@ -790,7 +778,7 @@ std::vector<RenderCase> RenderCases() {
       in.patch.gen1Waveform = 3;
       in.patch.gen2Lfo = lfo;
       in.patch.gen2Pitch = lfo == 1 ? 20 : -30;
-      in.ampPoints = FlatTopPoints();
+      in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
     });
   }
   for (int32_t volume2 : {77, 76}) {
@@ -799,7 +787,7 @@ std::vector<RenderCase> RenderCases() {
       in.patch.gen1Volume = 77;
       in.patch.gen2Volume = volume2;
       in.patch.lengthPermille = 1000;
-      in.ampPoints = FlatTopPoints();
+      in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
     });
   }
   add("lfo saw alone", [](RenderInput& in) {
@@ -807,7 +795,7 @@ std::vector<RenderCase> RenderCases() {
     in.patch.gen2Waveform = 1;
     in.patch.gen2Lfo = 1;
     in.patch.gen2Volume = 90;
-    in.ampPoints = FlatTopPoints();
+    in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
   });
   add("every stage", [](RenderInput& in) {
     PatchParams& p = in.patch;

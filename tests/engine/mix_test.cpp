@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/filters.h"
+
 namespace plim {
 namespace {
 
@@ -17,17 +19,12 @@ struct MixFixture {
     if (capacity > static_cast<int32_t>(g1.size()))
       g1.resize(capacity, 0);
     out.assign(n, 0x5a5a5a5a);
-    filter.samples = g1.data();
-    filter.capacity = static_cast<int32_t>(g1.size());
-    filter.count = n;
   }
   void Mix(int32_t mode, int32_t lfo = 0) {
-    MixGenerators(mode, g1.data(), static_cast<int32_t>(g1.size()), g2.data(), out.data(), n,
-                  filter, lfo);
+    MixGenerators(mode, g1.data(), static_cast<int32_t>(g1.size()), g2.data(), out.data(), n, lfo);
   }
   std::vector<int32_t> g1, g2, out;
   int32_t n;
-  ResonantFilter filter;
 };
 
 struct PairCase {
@@ -125,7 +122,6 @@ TEST(Mix, LpfFiltersGenerator1AndCopiesIt) {
     g1[i] = (i % 40 < 20) ? 1000000000 : -1000000000;
   MixFixture f(g1, std::vector<int32_t>(n, 0));
   f.Mix(kMixLpf, 1);
-  EXPECT_EQ(f.filter.lfo, 1);
   EXPECT_EQ(f.out, std::vector<int32_t>(f.g1.begin(), f.g1.begin() + n));
   EXPECT_NE(f.out, g1);
   EXPECT_EQ(f.out[0], 0);
@@ -133,6 +129,31 @@ TEST(Mix, LpfFiltersGenerator1AndCopiesIt) {
   for (int32_t v : f.out)
     peak = std::max(peak, v < 0 ? (v == kMin ? kFull : -v) : v);
   EXPECT_GE(peak, 2147483600);  // rescaled to full scale
+}
+
+TEST(Mix, LpfIsTheModulatedRunOnGenerator1WithGenerator2sLfoFlag) {
+  // A control that selects index 57 on the full-level scale and 99 on the LFO scale, in a
+  // buffer with room past the sound: the mix runs the modulated low-pass on generator 1's
+  // buffer, with its room, generator 2 and the flag it is given.
+  const int32_t n = 600;
+  std::vector<int32_t> g1(n + 2);
+  for (int i = 0; i < n + 2; ++i)
+    g1[i] = (i % 23 < 9) ? 900000000 : -700000000;
+  const std::vector<int32_t> g2(n, 300000000);
+  for (int32_t lfo : {0, 1}) {
+    SCOPED_TRACE(lfo);
+    MixFixture f(g1, g2);
+    f.Mix(kMixLpf, lfo);
+    std::vector<int32_t> direct = g1;
+    RunModulatedLowPass(direct.data(), n, n + 2, g2.data(), lfo);
+    EXPECT_EQ(f.g1, direct);
+    EXPECT_EQ(f.out, std::vector<int32_t>(direct.begin(), direct.begin() + n));
+  }
+  MixFixture lfo0(g1, g2);
+  lfo0.Mix(kMixLpf, 0);
+  MixFixture lfo1(g1, g2);
+  lfo1.Mix(kMixLpf, 1);
+  EXPECT_NE(lfo0.out, lfo1.out);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
-
-#include "engine/envelope_math.h"
 
 namespace plim {
 namespace {
@@ -147,19 +146,6 @@ TEST(AmpEnvelope, LevelsBeyondTheEditorWrapLikeAnyProduct) {
                    Points({{0, 300}, {25, 300}, {50, 300}, {75, -300}, {100, -300}}));
   EXPECT_EQ(buf[25], static_cast<int32_t>(3000000000LL - 4294967296LL));
   EXPECT_EQ(buf[99], static_cast<int32_t>(-3000000000LL + 4294967296LL));
-}
-
-TEST(AmpEnvelope, FromTheEditorsPixels) {
-  const PixelRect inner{6, 6, 201, 104};
-  std::vector<int32_t> a(2000, 77777777), b(2000, 77777777);
-  const Envelope used = ApplyAmpEnvelope(a.data(), 2000, inner, ResetShapePoints(inner));
-  const Envelope reset = ResetEnvelope();
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(used.points[i].x, reset.points[i].x);
-    EXPECT_EQ(used.points[i].y, reset.points[i].y);
-  }
-  ApplyAmpEnvelope(b.data(), 2000, reset);
-  EXPECT_EQ(a, b);
 }
 
 TEST(Distortion, GainClipAndBlend) {

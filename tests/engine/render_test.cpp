@@ -10,8 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/envelope_math.h"
 #include "tests/support/core_fakes.h"
+#include "tests/support/editor_envelopes.h"
 
 namespace plim {
 namespace {
@@ -23,17 +23,10 @@ using plim::testing::RecordingProgress;
 // The patch after File New, with the editors' reset shapes.
 RenderInput ResetInput() {
   RenderInput in;
-  in.patch.filter[0].envelope = ResetEnvelope();
-  in.patch.filter[1].envelope = ResetEnvelope();
-  in.ampInnerRect = kEditorInnerRect;
-  in.ampPoints = ResetShapePoints(kEditorInnerRect);
+  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
+  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
+  in.patch.ampEnvelope = testing::EditorResetEnvelope();
   return in;
-}
-
-// Amp points at the top line: gain 100 % everywhere.
-std::array<PixelPoint, 5> FlatTopPoints() {
-  return {PixelPoint{6, 6}, PixelPoint{55, 6}, PixelPoint{104, 6}, PixelPoint{152, 6},
-          PixelPoint{201, 6}};
 }
 
 uint32_t FixedClock() {
@@ -66,12 +59,6 @@ TEST(Render, ResetPatchReportsProgressAndLength) {
   EXPECT_EQ(f.Render(ResetInput()), 33075);
   EXPECT_EQ(f.renderer.sampleCount(), 33075);
   EXPECT_EQ(f.progress.positions, kProgress);
-  // The amp envelope copy is the reset shape in percent.
-  const Envelope reset = ResetEnvelope();
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(f.renderer.ampEnvelopeCopy().points[i].x, reset.points[i].x);
-    EXPECT_EQ(f.renderer.ampEnvelopeCopy().points[i].y, reset.points[i].y);
-  }
   // Normalised: the loudest sample reaches full scale, then master volume 100 clears the last
   // two decimal digits.
   int64_t peak = 0;
@@ -144,7 +131,7 @@ TEST(Render, SineEndToEndMatchesTheFormulas) {
   in.patch.gen1Fine = -30;
   in.patch.lengthPermille = 10;  // 4410 samples
   in.patch.masterVolume = 70;
-  in.ampPoints = FlatTopPoints();
+  in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
   ASSERT_EQ(f.Render(in), 4410);
 
   const double period = 44100 / (440 * std::pow(2.0, (5 + 3 + -30 / 100.0) / 12));
@@ -222,7 +209,7 @@ TEST(Render, SyncInG2ModeStillUsesGenerator1Period) {
   in.patch.gen2Waveform = 1;
   in.patch.gen2Pitch = -7;
   in.patch.gen2Sync = 1;
-  in.ampPoints = FlatTopPoints();
+  in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
   const int32_t n = f.Render(in, 44100);
   const std::vector<int32_t> out = f.Main();
   // Generator 1's period is 84.28 samples: generator 2 restarts every 84 samples.
@@ -322,8 +309,8 @@ TEST(Render, AnyPatchValuesAreSafe) {
     p.optTurn = p.optInsertEdit = p.optSineFm = p.optSawFm = p.optPlusZ2 = v;
     p.optMinusZ8 = p.optChange = p.optTimesZ1 = p.optSmooth = p.optOneBit = v;
     p.lengthPermille = v;
-    for (auto& pt : in.ampPoints)
-      pt = {v, v / 3};
+    for (size_t i = 0; i < p.ampEnvelope.points.size(); ++i)
+      p.ampEnvelope.points[i] = {v * 30.0 * static_cast<double>(i), i % 2 == 1 ? nan : v * 1e300};
     RenderFixture f(20000);
     const int32_t n = f.Render(in, 20000, v);
     EXPECT_GE(n, 0);

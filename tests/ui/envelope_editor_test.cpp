@@ -3,9 +3,9 @@
 #include <climits>
 #include <vector>
 
-#include "engine/envelope_math.h"
 #include "ui/model/control_ids.h"
 #include "ui/model/envelope_editor_model.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 namespace {

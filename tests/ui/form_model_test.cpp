@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "engine/envelope_math.h"
 #include "fakes.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 namespace {

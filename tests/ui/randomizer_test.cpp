@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "engine/envelope_math.h"
 #include "fakes.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 namespace {

@@ -10,12 +10,13 @@
 
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
-#include "engine/envelope_math.h"
 #include "fakes.h"
 #include "samples/rom_folder.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "tests/support/editor_envelopes.h"
 #include "tests/support/failing_disk.h"
+#include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
 #include "ui/model/patch_io.h"
 
@@ -115,6 +116,24 @@ TEST_F(SessionFixture, TheResetPatchSavesAs455Bytes) {
     }
   }
   EXPECT_EQ(session->document().title(), "reset.pl2");
+}
+
+// The render takes the amp envelope in percent only: the session converts the amp editor's
+// points on the editor's inner rectangle, bit for bit as the editor does.
+TEST_F(SessionFixture, TheRenderGetsTheAmpEditorsPointsInPercent) {
+  auto session = NewSession();
+  auto expectSameBits = [](const Envelope& got, const Envelope& expected) {
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(std::memcmp(&got.points[i].x, &expected.points[i].x, sizeof(double)), 0) << i;
+      EXPECT_EQ(std::memcmp(&got.points[i].y, &expected.points[i].y, sizeof(double)), 0) << i;
+    }
+  };
+  RenderInput input;
+  session->ReadForRender(input);
+  expectSameBits(input.patch.ampEnvelope, EditorResetEnvelope());
+  session->form().ampEditor.points = {PixelPoint{6, 6}, {55, 6}, {104, 6}, {152, 6}, {201, 6}};
+  session->ReadForRender(input);
+  expectSameBits(input.patch.ampEnvelope, EditorFlatTopEnvelope());
 }
 
 // Moves each point to a pixel that survives PointToPercent followed by PercentToPoint.

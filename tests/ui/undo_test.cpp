@@ -8,10 +8,10 @@
 #include <set>
 
 #include "document/wav_writer.h"
-#include "engine/envelope_math.h"
 #include "fakes.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
 #include "ui/model/randomizer.h"
 

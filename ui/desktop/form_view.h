@@ -25,9 +25,6 @@ namespace plim {
 
 class CEnvelopeEditor;
 
-// Dialog units of the form template to logical pixels: x * 1.5, y * 1.625.
-QRect DialogUnitsToPixels(int x, int y, int width, int height);
-
 class CPlimtoneView : public QWidget {
   Q_OBJECT
  public:

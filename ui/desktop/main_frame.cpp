@@ -113,10 +113,18 @@ QIcon ToolIcon(int32_t command) {
 void ProgressBarSink::SetProgress(int position) {
   if (bar_ == nullptr)
     return;
-  // The render blocks the window, so each step must be painted now: setValue paints the bar
-  // at once whenever the change shows. A second repaint here would double the cost, which for
-  // a short sound is more than the render itself.
+  const auto now = clock_();
+  if (!lastPaint_ || now - *lastPaint_ >= kFrame) {
+    // setValue paints the bar at once whenever the change shows.
+    bar_->setValue(position);
+    lastPaint_ = now;
+    return;
+  }
+  // Updates off: the value changes (and is signalled) without a paint; turning them on again
+  // asks for one from the event loop.
+  bar_->setUpdatesEnabled(false);
   bar_->setValue(position);
+  bar_->setUpdatesEnabled(true);
 }
 
 CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)

@@ -5,8 +5,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "document/platform.h"
@@ -40,13 +43,25 @@ struct DesktopServices {
 };
 
 // Progress of the render shown at once in the form's progress bar.
+// The render's progress on the window's bar. The render blocks the window, so a step must be
+// painted at once to be seen; but painting a step costs about a tenth of a millisecond, and a
+// screen shows a new picture only every frame. A step is painted at once when a frame's time
+// has passed since the last painted one; the bar takes the others without painting, and the
+// next paint shows where it stands.
 class ProgressBarSink : public ProgressSink {
  public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::milliseconds kFrame{16};
+
+  explicit ProgressBarSink(Clock clock = std::chrono::steady_clock::now)
+      : clock_(std::move(clock)) {}
   void setBar(QProgressBar* bar) { bar_ = bar; }
   void SetProgress(int position) override;
 
  private:
   QProgressBar* bar_ = nullptr;
+  Clock clock_;
+  std::optional<std::chrono::steady_clock::time_point> lastPaint_;
 };
 
 class CMainFrame : public QMainWindow {

@@ -7,49 +7,43 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QThread>
-#include <QtEndian>
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "samples/file_error.h"
+#include "samples/file_read.h"
+#include "samples/wave_format.h"
 
 namespace plim {
 
 namespace {
 
-constexpr qint64 kHeaderSize = 44;
 // Far more than any render can produce (MaxSize is at most 2147483 samples).
-constexpr qint64 kLargestPlayableBytes = 64 * 1024 * 1024;
-
-uint32_t Le32(const char* p) {
-  return qFromLittleEndian<quint32>(p);
-}
-uint16_t Le16(const char* p) {
-  return qFromLittleEndian<quint16>(p);
-}
+constexpr uint64_t kLargestPlayableBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
 std::optional<QByteArray> ReadOwnWavSamples(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return std::nullopt;
-  const QByteArray header = file.read(kHeaderSize);
-  if (header.size() != kHeaderSize)
-    return std::nullopt;
-  const char* h = header.constData();
-  if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 ||
-      Le32(h + 16) != 16 || Le16(h + 20) != 1 || Le16(h + 22) != 1 || Le32(h + 24) != 44100 ||
-      Le32(h + 28) != 88200 || Le16(h + 32) != 2 || Le16(h + 34) != 16 ||
-      std::memcmp(h + 36, "data", 4) != 0) {
+  try {
+    ReadOnlyFile file(QFile::encodeName(path).toStdString());
+    // Only a regular file holds a sound of ours; a pipe or device is never read (it could
+    // wait forever, or never end).
+    if (!file.IsRegularFile())
+      return std::nullopt;
+    const WaveHeader header = ReadWaveHeader(file, DataChunkPlacement::Adjacent);
+    if (header.status != WaveHeaderStatus::Ok)
+      return std::nullopt;
+    // A data size larger than the file holds is cut to what is there; an odd last byte is
+    // no sample.
+    std::vector<uint8_t> bytes =
+        file.ReadUpTo(std::min<uint64_t>(header.dataSize, kLargestPlayableBytes));
+    bytes.resize(bytes.size() & ~size_t{1});
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+  } catch (const FileError&) {
     return std::nullopt;
   }
-  qint64 dataBytes = Le32(h + 40);
-  dataBytes = std::min(dataBytes, file.size() - kHeaderSize);
-  dataBytes = std::min(dataBytes, kLargestPlayableBytes);
-  dataBytes &= ~qint64{1};
-  if (dataBytes < 0)
-    return std::nullopt;
-  QByteArray samples = file.read(dataBytes);
-  samples.truncate(samples.size() & ~qsizetype{1});
-  return samples;
 }
 
 QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}

@@ -20,8 +20,8 @@ class QAudioSink;
 namespace plim {
 
 // The samples of a WAV file in the program's own layout (44-byte header, PCM, mono, 16 bits,
-// 44100 Hz). Anything else gives nothing. A data size larger than the file holds is cut to
-// what is there.
+// 44100 Hz). Anything else gives nothing, as does a pipe or device (never waited on). A data
+// size larger than the file holds is cut to what is there.
 std::optional<QByteArray> ReadOwnWavSamples(const QString& path);
 
 class QtSoundOutput : public QObject, public SoundOutput {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "engine/patch_params.h"
-#include "engine/render.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 

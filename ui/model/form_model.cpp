@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/envelope_math.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 

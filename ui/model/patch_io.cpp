@@ -1,6 +1,6 @@
 #include "ui/model/patch_io.h"
 
-#include "engine/envelope_math.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <limits>
 
-#include "engine/envelope_math.h"
 #include "engine/sample_math.h"
+#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 

@@ -1,7 +1,6 @@
 #include "ui/model/session.h"
 
 #include "document/patch_file.h"
-#include "engine/envelope_math.h"
 #include "samples/file_error.h"
 #include "samples/rom_selector.h"
 #include "samples/safe_file.h"
@@ -269,8 +268,6 @@ void PlimtoneSession::ReadForRender(RenderInput& input) {
   p.optSmooth = on(ids::kOptSmooth);
   p.optOneBit = on(ids::kOptOneBit);
   p.lengthPermille = pos(ids::kLengthSlider);
-  input.ampInnerRect = f.ampEditor.innerRect;
-  input.ampPoints = f.ampEditor.points;
 }
 
 void PlimtoneSession::ResetForm() {

@@ -1,15 +1,25 @@
-// Conversions between an envelope editor's pixel points and an envelope in percent, and the
-// editor's default shape. Used by the render (amp envelope), the form and the patch loader.
+// The envelope editors' pixels: points in client pixels, the inner rectangle they move in,
+// the conversions to and from an envelope in percent, and the editors' default shape. The
+// engine and the patch files know envelopes in percent only; the editors, the form, the
+// randomizer and the patch loader convert here.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "engine/patch_params.h"
-#include "engine/render.h"
 #include "engine/sample_math.h"
 
 namespace plim {
+
+// A point in an editor's client pixels, and a rectangle as left, top, right, bottom.
+struct PixelPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+struct PixelRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // x% = (L - x) * 100 / (L - R), y% = (B - y) * 100 / (B - T): pixel differences as integers,
 // then doubles. The differences are formed in 64 bits so that no pixel value can overflow.

@@ -1,16 +1,19 @@
-#include "engine/envelope_math.h"
+#include "ui/model/envelope_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "tests/support/editor_envelopes.h"
 
 namespace plim {
 namespace {
 
 const PixelRect kInner{6, 6, 201, 104};
 
-TEST(EnvelopeMath, ResetShapeOnTheEditorsRectangle) {
+TEST(EnvelopePixels, ResetShapeOnTheEditorsRectangle) {
   const auto points = ResetShapePoints(kInner);
   const PixelPoint expected[5] = {{6, 104}, {20, 7}, {60, 34}, {80, 68}, {201, 104}};
   for (int i = 0; i < 5; ++i) {
@@ -29,7 +32,28 @@ TEST(EnvelopeMath, ResetShapeOnTheEditorsRectangle) {
   EXPECT_NEAR(env.points[3].y, 36.73, 0.005);
 }
 
-TEST(EnvelopeMath, RoundTripLosesAtMostOnePixelTowardTheTopLeft) {
+// The engine's and the document's tests (and the benchmarks) take the editor's shapes in
+// percent from tests/support: they must be the editor's own conversion, bit for bit.
+TEST(EnvelopePixels, PercentShapesOfTheEngineTestsAreTheEditorsConversion) {
+  const PixelPoint flatTop[5] = {{6, 6}, {55, 6}, {104, 6}, {152, 6}, {201, 6}};
+  Envelope converted;
+  for (int i = 0; i < 5; ++i)
+    converted.points[i] = PointToPercent(kEditorInnerRect, flatTop[i]);
+  const struct {
+    const char* name;
+    Envelope editor, shared;
+  } cases[] = {{"reset", ResetEnvelope(), testing::EditorResetEnvelope()},
+               {"flat top", converted, testing::EditorFlatTopEnvelope()}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(::testing::Message() << c.name << " point " << i);
+      EXPECT_EQ(std::memcmp(&c.editor.points[i].x, &c.shared.points[i].x, sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(&c.editor.points[i].y, &c.shared.points[i].y, sizeof(double)), 0);
+    }
+  }
+}
+
+TEST(EnvelopePixels, RoundTripLosesAtMostOnePixelTowardTheTopLeft) {
   struct Case {
     int32_t in, out;
   };
@@ -47,7 +71,7 @@ TEST(EnvelopeMath, RoundTripLosesAtMostOnePixelTowardTheTopLeft) {
   EXPECT_EQ(corner.y, 6);
 }
 
-TEST(EnvelopeMath, PercentFromAFileNeverOverflows) {
+TEST(EnvelopePixels, PercentFromAFileNeverOverflows) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const int32_t kMin = -2147483647 - 1;
