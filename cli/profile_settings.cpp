@@ -1,12 +1,13 @@
 #include "cli/profile_settings.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <mutex>
+#include <vector>
+
+#include "samples/file_error.h"
+#include "samples/file_read.h"
 
 namespace plim {
 
@@ -510,13 +511,19 @@ ProfileFile::ProfileFile(std::string_view data) {
 }
 
 ProfileFile ProfileFile::Load(const std::string& path) {
-  // Only a regular file is read: a pipe or device in the profile's place would block the run.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+  // A profile that cannot be read counts as empty, as for the desktop program. Only a regular
+  // file is read: a pipe or device in the profile's place would block the run.
+  try {
+    ReadOnlyFile file(path);
+    if (!file.IsRegularFile())
+      return ProfileFile(std::string_view());
+    const std::vector<uint8_t> bytes = file.ReadUpTo(UINT64_MAX);
+    if (file.readError() != 0)
+      return ProfileFile(std::string_view());
+    return ProfileFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const FileError&) {
     return ProfileFile(std::string_view());
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ProfileFile(in.bad() ? std::string_view() : std::string_view(bytes));
+  }
 }
 
 void ProfileFile::ParseSection(const std::u16string& name, std::string_view data) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/parallel.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -32,21 +33,24 @@ void EditTimes(int32_t* buf, int32_t n, int32_t a) {
 
 void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
   const double e = (a + 1) / 10.0;
-  // Held and quantised sounds repeat values: reuse the last result then. 0 stays 0.
-  int32_t lastIn = 0;
-  int32_t lastOut = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t v = buf[i];
-    if (v != lastIn) {
-      lastIn = v;
-      if (v > 0) {
-        lastOut = TruncWrap(std::pow(v / kFull, e) * kFull);
-      } else {
-        lastOut = TruncWrap(std::pow(v / -2147483647.0, e) * -2147483647.0);
+  // Each sample's value is its own power: a long sound is done in two halves at once.
+  RunInHalves(n, [buf, e](int32_t begin, int32_t end) {
+    // Held and quantised sounds repeat values: reuse the last result then. 0 stays 0.
+    int32_t lastIn = 0;
+    int32_t lastOut = 0;
+    for (int32_t i = begin; i < end; ++i) {
+      const int32_t v = buf[i];
+      if (v != lastIn) {
+        lastIn = v;
+        if (v > 0) {
+          lastOut = TruncWrap(std::pow(v / kFull, e) * kFull);
+        } else {
+          lastOut = TruncWrap(std::pow(v / -2147483647.0, e) * -2147483647.0);
+        }
       }
+      buf[i] = lastOut;
     }
-    buf[i] = lastOut;
-  }
+  });
 }
 
 void EditMod(int32_t* buf, int32_t n, int32_t a) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/parallel.h"
 #include "engine/sample_math.h"
 #include "engine/vector_state.h"
 
@@ -31,15 +32,28 @@ inline int32_t Ramp(double x) {
 // Runs body(i, x) for every step, with the phase x = dir * i / period. Multiplying by +1.0 is
 // exact, so only the reversed run needs the multiplication.
 template <typename Body>
-inline void ForEachPhase(const Generator& gen, int32_t count, Body body) {
+inline void ForEachPhaseIn(const Generator& gen, int32_t begin, int32_t end, Body body) {
   const double period = gen.period;
   if (gen.reverse == 1) {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = begin; i < end; ++i)
       body(i, -1.0 * (static_cast<double>(i) / period));
   } else {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = begin; i < end; ++i)
       body(i, static_cast<double>(i) / period);
   }
+}
+
+template <typename Body>
+inline void ForEachPhase(const Generator& gen, int32_t count, Body body) {
+  ForEachPhaseIn(gen, 0, count, body);
+}
+
+// The waveforms whose every sample is a libm call on its own phase: a long sound is done in
+// two halves at once.
+template <typename Body>
+inline void ForEachPhaseInHalves(const Generator& gen, int32_t count, Body body) {
+  RunInHalves(count,
+              [&gen, &body](int32_t begin, int32_t end) { ForEachPhaseIn(gen, begin, end, body); });
 }
 
 inline int32_t SuperSaw(double x) {
@@ -57,7 +71,7 @@ void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& sta
   int32_t* out = gen.samples;
   switch (waveform) {
     case 0:  // Sine
-      ForEachPhase(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
         out[i] = TruncWrap(std::sin(x * kTwoPi) * kFull);
       });
       break;
@@ -106,12 +120,12 @@ void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& sta
       break;
     }
     case 8:  // Plim
-      ForEachPhase(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
         out[i] = TruncWrap((std::pow(x, kPlimPower) - 0.5) * kFull);
       });
       break;
     case 9:  // HalfSine
-      ForEachPhase(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
         const int32_t v = TruncWrap(std::sin(x * kTwoPi) * kFull);
         out[i] = v > 0 ? v : 0;
       });
@@ -123,7 +137,7 @@ void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& sta
       });
       break;
     case 11:  // Plim2
-      ForEachPhase(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
         out[i] = TruncWrap(std::sin(std::pow(x, kPlimPower)) * kFull);
       });
       break;

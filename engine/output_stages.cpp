@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/parallel.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -20,17 +21,20 @@ void OptionTurn(int32_t* buf, int32_t n) {
 }
 
 void OptionSineFm(int32_t* buf, int32_t n) {
-  // Held and quantised sounds repeat values: reuse the last result then.
-  int32_t lastIn = 0;
-  int32_t lastOut = 0;  // sin(0) = 0
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t x = buf[i];
-    if (x != lastIn) {
-      lastIn = x;
-      lastOut = TruncWrap(std::sin(x / kFull * 6.28318) * kFull);
+  // Each sample's value is the sine of its own: a long sound is done in two halves at once.
+  RunInHalves(n, [buf](int32_t begin, int32_t end) {
+    // Held and quantised sounds repeat values: reuse the last result then.
+    int32_t lastIn = 0;
+    int32_t lastOut = 0;  // sin(0) = 0
+    for (int32_t i = begin; i < end; ++i) {
+      const int32_t x = buf[i];
+      if (x != lastIn) {
+        lastIn = x;
+        lastOut = TruncWrap(std::sin(x / kFull * 6.28318) * kFull);
+      }
+      buf[i] = lastOut;
     }
-    buf[i] = lastOut;
-  }
+  });
 }
 
 void OptionSawFm(int32_t* buf, int32_t n) {

@@ -24,6 +24,7 @@
 #include "engine/filters.h"
 #include "engine/filters_internal.h"
 #include "engine/output_stages.h"
+#include "engine/parallel_internal.h"
 #include "engine/render.h"
 #include "tests/support/editor_envelopes.h"
 
@@ -65,6 +66,17 @@ void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
                                                    : "portable (no instruction)");
   }
   detail::UseFilterRounding(previous);
+}
+
+// Runs body once as the program runs, and once more with every loop that may run in two halves
+// at once split even when short: both must give the same samples.
+void RunWholeAndInHalves(const std::function<void(const char* split)>& body) {
+  body("loops whole where short");
+  if (!PrintMode()) {
+    const int32_t previous = detail::SetParallelMinimum(2);
+    body("every loop in halves");
+    detail::SetParallelMinimum(previous);
+  }
 }
 
 // A test signal with large values, so that every truncation and every 1/256 step shows: a
@@ -574,7 +586,10 @@ const std::vector<SignalGolden> kStageGoldens = {
 };
 
 TEST(Golden, EditEffectsOptionsAndOutputStages) {
-  CheckSignalGoldens("kStageGoldens", StageCases(), kStageGoldens);
+  RunWholeAndInHalves([](const char* split) {
+    SCOPED_TRACE(split);
+    CheckSignalGoldens("kStageGoldens", StageCases(), kStageGoldens);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -898,22 +913,25 @@ TEST(Golden, WholeRenders) {
   if (!PrintMode()) {
     ASSERT_EQ(cases.size(), kRenderGoldens.size()) << "regenerate the table";
   }
-  RunOnRoundingPaths([&](const char* path) {
-    SCOPED_TRACE(path);
-    if (PrintMode())
-      std::printf("// kRenderGoldens\n");
-    for (size_t i = 0; i < cases.size(); ++i) {
-      SCOPED_TRACE(cases[i].name);
-      const std::vector<int32_t> out = RenderOnce(cases[i].input);
-      if (PrintMode()) {
-        std::printf("    {\"%s\", %d, 0x%016llxull},\n", cases[i].name.c_str(),
-                    static_cast<int>(out.size()), static_cast<unsigned long long>(Fnv1a64(out)));
-        continue;
+  RunWholeAndInHalves([&](const char* split) {
+    SCOPED_TRACE(split);
+    RunOnRoundingPaths([&](const char* path) {
+      SCOPED_TRACE(path);
+      if (PrintMode())
+        std::printf("// kRenderGoldens\n");
+      for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::vector<int32_t> out = RenderOnce(cases[i].input);
+        if (PrintMode()) {
+          std::printf("    {\"%s\", %d, 0x%016llxull},\n", cases[i].name.c_str(),
+                      static_cast<int>(out.size()), static_cast<unsigned long long>(Fnv1a64(out)));
+          continue;
+        }
+        ASSERT_EQ(cases[i].name, kRenderGoldens[i].name) << "rows out of order";
+        EXPECT_EQ(static_cast<int32_t>(out.size()), kRenderGoldens[i].count);
+        EXPECT_EQ(Fnv1a64(out), kRenderGoldens[i].hash);
       }
-      ASSERT_EQ(cases[i].name, kRenderGoldens[i].name) << "rows out of order";
-      EXPECT_EQ(static_cast<int32_t>(out.size()), kRenderGoldens[i].count);
-      EXPECT_EQ(Fnv1a64(out), kRenderGoldens[i].hash);
-    }
+    });
   });
 }
 

@@ -208,8 +208,13 @@ CMainFrame::~CMainFrame() {
   session_->onHistoryChanged = nullptr;
 }
 
-QAction* CMainFrame::MakeAction(int32_t command, const QString& text) {
+QAction* CMainFrame::MakeAction(int32_t command, const QString& text,
+                                const QList<QKeySequence>& keys) {
   auto* action = new QAction(text, this);
+  if (!keys.isEmpty()) {
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
   if (const CommandText* t = FindCommandText(command)) {
     action->setStatusTip(Q(t->status));
     if (t->toolTip[0] != '\0')
@@ -227,9 +232,13 @@ QAction* CMainFrame::action(int32_t command) const {
 
 void CMainFrame::CreateMenus() {
   fileMenu_ = menuBar()->addMenu(Q("ファイル(&F)"));
-  fileMenu_->addAction(MakeAction(ids::kCmdFileNew, Q("新規作成(&N)\tCtrl+N")));
-  fileMenu_->addAction(MakeAction(ids::kCmdFileOpen, Q("開く(&O)...\tCtrl+O")));
-  fileMenu_->addAction(MakeAction(ids::kCmdFileSave, Q("上書き保存(&S)\tCtrl+S")));
+  // An item whose text names its key after a tab shows that text, not the key's own name.
+  fileMenu_->addAction(MakeAction(ids::kCmdFileNew, Q("新規作成(&N)\tCtrl+N"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_N)}));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileOpen, Q("開く(&O)...\tCtrl+O"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_O)}));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileSave, Q("上書き保存(&S)\tCtrl+S"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_S)}));
   fileMenu_->addAction(MakeAction(ids::kCmdFileSaveAs, Q("名前を付けて保存(&A)...")));
   recentSeparator_ = fileMenu_->addSeparator();
   fileMenu_->addSeparator();
@@ -240,8 +249,12 @@ void CMainFrame::CreateMenus() {
   UpdateRecentMenu();
 
   QMenu* edit = menuBar()->addMenu(Q(kEditMenuText));
-  edit->addAction(MakeAction(ids::kCmdEditUndo, Q(kUndoMenuText)));
-  edit->addAction(MakeAction(ids::kCmdEditRedo, Q(kRedoMenuText)));
+  QList<QKeySequence> redoKeys;
+  for (const char* key : kRedoKeys)
+    redoKeys << QKeySequence(QString::fromLatin1(key));
+  edit->addAction(MakeAction(ids::kCmdEditUndo, Q(kUndoMenuText),
+                             {QKeySequence(QString::fromLatin1(kUndoKey))}));
+  edit->addAction(MakeAction(ids::kCmdEditRedo, Q(kRedoMenuText), redoKeys));
   connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
   menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
@@ -297,25 +310,15 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateAccelerators() {
-  struct Accelerator {
-    const char* key;
-    int32_t command;
-  };
-  std::vector<Accelerator> keys = {
-      {"Ctrl+N", ids::kCmdFileNew}, {"Ctrl+O", ids::kCmdFileOpen}, {"Ctrl+S", ids::kCmdFileSave}};
-  for (const RandomizeItem& item : kRandomizeItems)
-    keys.push_back({item.key, item.id});
-  keys.push_back({kVaryItem.key, kVaryItem.id});
-  keys.push_back({kUndoKey, ids::kCmdEditUndo});
-  for (const char* key : kRedoKeys)
-    keys.push_back({key, ids::kCmdEditRedo});
-  // Separate actions: the menu items show their own texts, and every path issues the same
-  // command number.
-  for (const Accelerator& a : keys) {
+  // The randomize keys: their menu items show no key (a key set on the item would appear
+  // beside its text), so each key has an action of its own that issues the item's command.
+  std::vector<RandomizeItem> keys(std::begin(kRandomizeItems), std::end(kRandomizeItems));
+  keys.push_back(kVaryItem);
+  for (const RandomizeItem& item : keys) {
     auto* accel = new QAction(this);
-    accel->setShortcut(QKeySequence(QString::fromLatin1(a.key)));
+    accel->setShortcuts({QKeySequence(QString::fromLatin1(item.key))});
     accel->setShortcutContext(Qt::WindowShortcut);
-    const int32_t command = a.command;
+    const int32_t command = item.id;
     connect(accel, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
     addAction(accel);
   }

@@ -3,6 +3,8 @@
 // (document and form) or handles itself (files, recent files, web pages, association, About).
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <chrono>
@@ -97,7 +99,8 @@ class CMainFrame : public QMainWindow {
   void CreateMenus();
   void CreateToolBar();
   void CreateAccelerators();
-  QAction* MakeAction(int32_t command, const QString& text);
+  // The command's one action; keys given here trigger it from anywhere in the window.
+  QAction* MakeAction(int32_t command, const QString& text, const QList<QKeySequence>& keys = {});
   void UpdateTitle();
   void UpdateRecentMenu();
   void UpdateCommandStates();

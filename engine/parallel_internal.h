@@ -1,0 +1,13 @@
+// For the engine's tests only: the length from which loops run in two halves, so that short
+// buffers can be run both ways and compared. The program never includes this header.
+#pragma once
+
+#include <cstdint>
+
+namespace plim::detail {
+
+// Sets the length from which loops are split and returns the one before. Not for use while
+// another thread renders.
+int32_t SetParallelMinimum(int32_t samples);
+
+}  // namespace plim::detail
