@@ -258,37 +258,23 @@ void FormModel::ResetForm() {
     c.selection = 0;
   }
 
-  struct SliderReset {
-    int32_t id, min, max, page, position;
+  auto resetSlider = [this](int32_t id, int32_t min, int32_t max, int32_t page, int32_t position) {
+    SliderState& s = sliderRef(id);
+    s.min = min;
+    s.max = max;
+    s.page = page;
+    s.position = position;
   };
-  // Sliders without a page size of their own page by a fifth of their range.
-  static constexpr SliderReset kResets[] = {
-      {ids::kLengthSlider, 1, 1000, 4, 75},    {ids::kDistAmount, 1, 100, 19, 1},
-      {ids::kGen1Volume, 0, 100, 20, 100},     {ids::kGen2Volume, 0, 100, 20, 100},
-      {ids::kMasterVolume, 0, 100, 20, 100},   {ids::kGen1FineSlider, 0, 200, 40, 100},
-      {ids::kGen2FineSlider, 0, 200, 40, 100}, {ids::kGen1PitchSlider, 0, 192, 12, 96},
-      {ids::kGen2PitchSlider, 0, 192, 12, 96}, {ids::kResoSlider, 1, 99, 19, 1},
-      {ids::kModSlider, 1, 100, 19, 1},        {ids::kIirSlider, 0, 200, 40, 100},
-      {ids::kNazoSlider, 1, 100, 19, 100},     {ids::kFirSweepSlider, 1, 100, 19, 1},
-      {ids::kPhaseSlider, 1, 100, 19, 1},
-  };
-  for (const SliderReset& r : kResets) {
-    SliderState& s = sliderRef(r.id);
-    s.min = r.min;
-    s.max = r.max;
-    s.page = r.page;
-    s.position = r.position;
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    const PatchControl& c = kPatchControls[row];
+    if (c.kind == ControlKind::Slider)
+      resetSlider(c.id, c.min, c.max, SliderPage(c), SliderResetPosition(row));
   }
+  // The two sliders outside the integers: the shown filter's resonance and the master volume.
+  resetSlider(ids::kResoSlider, 1, 99, 19, FilterParams{}.resonance);
+  resetSlider(ids::kMasterVolume, 0, 100, 20, PatchParams{}.masterVolume);
   for (int32_t id : kSourceButtonIds)
     buttons_[id].enabled = false;
-  for (int32_t id : {ids::kDistHardness, ids::kTimesSlider, ids::kSqrtPulseSlider,
-                     ids::kShiftSlider, ids::kHpfSlider}) {
-    SliderState& s = sliderRef(id);
-    s.min = 0;
-    s.max = 100;
-    s.page = 20;
-    s.position = 0;
-  }
 
   values_.mixMode = 0;
   for (auto& [id, value] : values_.checks)
