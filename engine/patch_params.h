@@ -152,9 +152,11 @@ inline constexpr std::array<PatchInteger, kPatchIntegerCount> kPatchIntegers = {
     {"optMinusZ8", &PatchParams::optMinusZ8},
 }};
 
-// No integer is listed twice.
+// Every row is filled in and no integer is listed twice.
 constexpr bool PatchIntegersAreDistinct() {
   for (size_t i = 0; i < kPatchIntegers.size(); ++i) {
+    if (kPatchIntegers[i].name == nullptr)
+      return false;
     for (size_t j = i + 1; j < kPatchIntegers.size(); ++j) {
       const PatchInteger& a = kPatchIntegers[i];
       const PatchInteger& b = kPatchIntegers[j];
@@ -164,7 +166,8 @@ constexpr bool PatchIntegersAreDistinct() {
   }
   return true;
 }
-static_assert(PatchIntegersAreDistinct(), "an integer of kPatchIntegers is listed twice");
+static_assert(PatchIntegersAreDistinct(),
+              "kPatchIntegers must list each of the patch's integers exactly once");
 
 constexpr int32_t& ValueOf(PatchParams& patch, const PatchInteger& integer) {
   return integer.member != nullptr ? patch.*integer.member : patch.filter[integer.filter].insert;

@@ -269,4 +269,16 @@ class FormModel {
   std::map<int32_t, std::string> typedOver_;
 };
 
+// The pitch and fine edits accept exactly the values their sliders can show.
+constexpr bool NumberEditsMatchTheirSliders() {
+  for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+    const ValueRange range = SliderValueRange(e.slider);
+    if (range.storedOffset != e.offset || range.min != e.min || range.max != e.max)
+      return false;
+  }
+  return true;
+}
+static_assert(NumberEditsMatchTheirSliders(),
+              "a number edit's offset or bounds differ from its slider's in kPatchControls");
+
 }  // namespace plim

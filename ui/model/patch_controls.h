@@ -88,7 +88,8 @@ inline constexpr std::array<PatchControl, kPatchIntegerCount> kPatchControls = {
 // Row i of kPatchControls shows row i of kPatchIntegers, and no control shows two integers.
 constexpr bool PatchControlsFollowTheIntegers() {
   for (size_t i = 0; i < kPatchControls.size(); ++i) {
-    if (std::string_view(kPatchControls[i].field) != kPatchIntegers[i].name)
+    if (kPatchControls[i].field == nullptr ||
+        std::string_view(kPatchControls[i].field) != kPatchIntegers[i].name)
       return false;
     for (size_t j = i + 1; j < kPatchControls.size(); ++j) {
       if (kPatchControls[i].kind == kPatchControls[j].kind &&
@@ -131,6 +132,21 @@ constexpr int32_t SliderPage(const PatchControl& control) {
 // Its position after a reset: the patch's initial value as the slider shows it.
 constexpr int32_t SliderResetPosition(size_t row) {
   return ValueOf(PatchParams{}, kPatchIntegers[row]) + kPatchIntegers[row].storedOffset;
+}
+
+// The slider limits of an integer's control, as values: the limits minus storedOffset.
+struct ValueRange {
+  int32_t storedOffset, min, max;
+};
+constexpr ValueRange SliderValueRange(int32_t sliderId) {
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    const PatchControl& c = kPatchControls[row];
+    if (c.kind == ControlKind::Slider && c.id == sliderId) {
+      const int32_t offset = kPatchIntegers[row].storedOffset;
+      return {offset, c.min - offset, c.max - offset};
+    }
+  }
+  return {0, 0, -1};
 }
 
 }  // namespace plim
