@@ -42,6 +42,11 @@ bool ParseInteger(const std::string& text, int64_t& value) {
   return true;
 }
 
+// The form values of the four number edits, in the order of FormModel::kNumberEdits.
+std::array<int32_t*, 4> NumberEditValues(FormValues& values) {
+  return {&values.gen1Fine, &values.gen1Pitch, &values.gen2Pitch, &values.gen2Fine};
+}
+
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
   for (size_t pos = text.find(what); pos != std::string::npos;
        pos = text.find(what, pos + with.size()))
@@ -173,8 +178,7 @@ void FormModel::ShowRangeOrFormatError(const NumberEdit& e, bool notInteger) {
 
 bool FormModel::ReadForm() {
   values_.mixMode = mixSelection_;
-  int32_t* members[4] = {&values_.gen1Fine, &values_.gen1Pitch, &values_.gen2Pitch,
-                         &values_.gen2Fine};
+  const std::array<int32_t*, 4> members = NumberEditValues(values_);
   for (size_t k = 0; k < kNumberEdits.size(); ++k) {
     const NumberEdit& e = kNumberEdits[k];
     int64_t value = 0;
@@ -292,10 +296,9 @@ void FormModel::ResetForm() {
 
 void FormModel::SyncValueDisplays() {
   ReadForm();
-  values_.gen1Pitch = slider(ids::kGen1PitchSlider).position - 96;
-  values_.gen2Pitch = slider(ids::kGen2PitchSlider).position - 96;
-  values_.gen1Fine = slider(ids::kGen1FineSlider).position - 100;
-  values_.gen2Fine = slider(ids::kGen2FineSlider).position - 100;
+  const std::array<int32_t*, 4> members = NumberEditValues(values_);
+  for (size_t k = 0; k < kNumberEdits.size(); ++k)
+    *members[k] = slider(kNumberEdits[k].slider).position - kNumberEdits[k].offset;
   host_.DocumentFilter(activeFilterTab_).resonance = slider(ids::kResoSlider).position;
   values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
   WriteForm();
@@ -381,9 +384,7 @@ void FormModel::CommitTypedNumber(int32_t editId) {
     const Step step(*this);
     if (ReadForm())
       typedOver_.erase(e.edit);  // a refused number stays typing
-    const int32_t members[4] = {values_.gen1Fine, values_.gen1Pitch, values_.gen2Pitch,
-                                values_.gen2Fine};
-    SetSliderPosition(e.slider, members[k] + e.offset);
+    SetSliderPosition(e.slider, *NumberEditValues(values_)[k] + e.offset);
     NotifyChanged();
     return;
   }
