@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/sample_math.h"
 #include "samples/file_error.h"
 #include "samples/file_read.h"
 #include "samples/safe_file.h"
@@ -315,35 +316,24 @@ std::string Utf8ToCp932(const std::string& text) {
   return Convert("CP932", "UTF-8", text, Utf8SequenceLength);
 }
 
-std::vector<uint8_t> EncodePatch(const StoredPatch& p) {
+std::vector<uint8_t> EncodePatch(const StoredPatch& stored) {
+  const PatchParams& p = stored.params;
   std::vector<uint8_t> out;
-  out.reserve(kPatchFixedBytes + p.romName[0].size() + p.romName[1].size());
+  out.reserve(kPatchFixedBytes + stored.romName[0].size() + stored.romName[1].size());
   PutString8(out, kPatchSignature);
-  for (int32_t value :
-       {p.optOneBit,         p.optInsertEdit,     p.distOn,           p.distAmount,
-        p.distHardness,      p.gen1FinePosition,  p.gen2FinePosition, p.editFirSweepOn,
-        p.editFirSweep,      p.highPass,          p.highPassOn,       p.editIirOn,
-        p.editIir,           p.insert[0],         p.insert[1],        p.optChange,
-        p.gen2Lfo,           p.mixMode,           p.editModOn,        p.editMod,
-        p.editNazoOn,        p.editNazo,          p.editTimesOn,      p.editTimes,
-        p.gen1PitchPosition, p.gen2PitchPosition, p.editPhaseOn,      p.editPhase,
-        p.gen1Reverse,       p.optSawFm,          p.editShiftOn,      p.editShift,
-        p.optSineFm,         p.optSmooth,         p.editSqrtPulseOn,  p.editSqrtPulse,
-        p.gen2Sync,          p.optTurn,           p.gen1Volume,       p.gen2Volume,
-        p.gen1Waveform,      p.gen2Waveform,      p.lengthPermille,   p.optTimesZ1,
-        p.optPlusZ2,         p.optMinusZ8}) {
-    PutI32(out, value);
+  for (const PatchInteger& integer : kPatchIntegers) {
+    PutI32(out, WrapAdd(ValueOf(p, integer), integer.storedOffset));
   }
   PutEnvelope(out, p.ampEnvelope);
-  PutI32(out, p.lowPassOn[0]);
-  PutI32(out, p.lowPassOn[1]);
-  PutI32(out, p.resonance[0]);
-  PutI32(out, p.resonance[1]);
-  PutEnvelope(out, p.filterEnvelope[0]);
-  PutEnvelope(out, p.filterEnvelope[1]);
-  PutString8(out, Utf8ToCp932(p.romName[0]));
-  PutString8(out, Utf8ToCp932(p.romName[1]));
-  if (p.hasMasterVolume) {
+  PutI32(out, p.filter[0].lowPassOn);
+  PutI32(out, p.filter[1].lowPassOn);
+  PutI32(out, p.filter[0].resonance);
+  PutI32(out, p.filter[1].resonance);
+  PutEnvelope(out, p.filter[0].envelope);
+  PutEnvelope(out, p.filter[1].envelope);
+  PutString8(out, Utf8ToCp932(stored.romName[0]));
+  PutString8(out, Utf8ToCp932(stored.romName[1]));
+  if (stored.hasMasterVolume) {
     PutI32(out, p.masterVolume);
   }
   return out;
@@ -374,30 +364,21 @@ PatchDecodeResult DecodePatch(const uint8_t* data, size_t size) {
     return result;
   }
 
-  StoredPatch& p = result.patch;
-  for (int32_t* field :
-       {&p.optOneBit,         &p.optInsertEdit,     &p.distOn,           &p.distAmount,
-        &p.distHardness,      &p.gen1FinePosition,  &p.gen2FinePosition, &p.editFirSweepOn,
-        &p.editFirSweep,      &p.highPass,          &p.highPassOn,       &p.editIirOn,
-        &p.editIir,           &p.insert[0],         &p.insert[1],        &p.optChange,
-        &p.gen2Lfo,           &p.mixMode,           &p.editModOn,        &p.editMod,
-        &p.editNazoOn,        &p.editNazo,          &p.editTimesOn,      &p.editTimes,
-        &p.gen1PitchPosition, &p.gen2PitchPosition, &p.editPhaseOn,      &p.editPhase,
-        &p.gen1Reverse,       &p.optSawFm,          &p.editShiftOn,      &p.editShift,
-        &p.optSineFm,         &p.optSmooth,         &p.editSqrtPulseOn,  &p.editSqrtPulse,
-        &p.gen2Sync,          &p.optTurn,           &p.gen1Volume,       &p.gen2Volume,
-        &p.gen1Waveform,      &p.gen2Waveform,      &p.lengthPermille,   &p.optTimesZ1,
-        &p.optPlusZ2,         &p.optMinusZ8}) {
-    if (!in.I32(*field)) {
+  PatchParams& p = result.patch.params;
+  for (const PatchInteger& integer : kPatchIntegers) {
+    int32_t stored = 0;
+    if (!in.I32(stored)) {
       return fail(ReadStatus::Short);
     }
+    ValueOf(p, integer) = WrapSub(stored, integer.storedOffset);
   }
-  if (!in.Envelope5(p.ampEnvelope) || !in.I32(p.lowPassOn[0]) || !in.I32(p.lowPassOn[1]) ||
-      !in.I32(p.resonance[0]) || !in.I32(p.resonance[1]) || !in.Envelope5(p.filterEnvelope[0]) ||
-      !in.Envelope5(p.filterEnvelope[1])) {
+  if (!in.Envelope5(p.ampEnvelope) || !in.I32(p.filter[0].lowPassOn) ||
+      !in.I32(p.filter[1].lowPassOn) || !in.I32(p.filter[0].resonance) ||
+      !in.I32(p.filter[1].resonance) || !in.Envelope5(p.filter[0].envelope) ||
+      !in.Envelope5(p.filter[1].envelope)) {
     return fail(ReadStatus::Short);
   }
-  for (std::string& name : p.romName) {
+  for (std::string& name : result.patch.romName) {
     DecodedString stored;
     if (const ReadStatus status = in.String(stored); status != ReadStatus::Ok) {
       return fail(status);
@@ -407,12 +388,12 @@ PatchDecodeResult DecodePatch(const uint8_t* data, size_t size) {
   // The master volume came later than the rest of the format: a file may end right before
   // it. Ending inside it is a broken file; anything after it is ignored.
   if (in.left() == 0) {
-    p.hasMasterVolume = false;
+    result.patch.hasMasterVolume = false;
     p.masterVolume = 100;
   } else if (!in.I32(p.masterVolume)) {
     return fail(ReadStatus::Short);
   } else {
-    p.hasMasterVolume = true;
+    result.patch.hasMasterVolume = true;
   }
   result.status = PatchDecodeStatus::Ok;
   return result;

@@ -22,63 +22,15 @@ inline constexpr const char* kMsgOpenFailed = "ドキュメントを開くこと
 // A file written by the program is this long plus the byte lengths of the two names.
 inline constexpr size_t kPatchFixedBytes = 455;
 
-// The values exactly as a .pl2 file stores them. The 46 integers are listed in file order.
-// Pitch and fine are slider positions (value + 96, value + 100); everything else is the
-// field of PatchParams with the same name. Nothing is range-checked here.
+// The values of a .pl2 file: the 46 integers (kPatchIntegers, in file order), the amp
+// envelope, both filters' switches, resonances and envelopes and the master volume, all in
+// params; then the two sample ROM names. The file holds pitch and fine as slider positions
+// (kPatchIntegers' storedOffset); params holds them as values, converted with 32-bit
+// wrap-around so that any stored integer comes back as it was. Nothing is range-checked here.
 struct StoredPatch {
-  int32_t optOneBit = 0;
-  int32_t optInsertEdit = 0;
-  int32_t distOn = 0;
-  int32_t distAmount = 0;
-  int32_t distHardness = 0;
-  int32_t gen1FinePosition = 0;
-  int32_t gen2FinePosition = 0;
-  int32_t editFirSweepOn = 0;
-  int32_t editFirSweep = 0;
-  int32_t highPass = 0;
-  int32_t highPassOn = 0;
-  int32_t editIirOn = 0;
-  int32_t editIir = 0;
-  std::array<int32_t, 2> insert{};  // filter[0].insert ("InsertG1"), filter[1].insert
-  int32_t optChange = 0;
-  int32_t gen2Lfo = 0;
-  int32_t mixMode = 0;
-  int32_t editModOn = 0;
-  int32_t editMod = 0;
-  int32_t editNazoOn = 0;
-  int32_t editNazo = 0;
-  int32_t editTimesOn = 0;
-  int32_t editTimes = 0;
-  int32_t gen1PitchPosition = 0;
-  int32_t gen2PitchPosition = 0;
-  int32_t editPhaseOn = 0;
-  int32_t editPhase = 0;
-  int32_t gen1Reverse = 0;
-  int32_t optSawFm = 0;
-  int32_t editShiftOn = 0;
-  int32_t editShift = 0;
-  int32_t optSineFm = 0;
-  int32_t optSmooth = 0;
-  int32_t editSqrtPulseOn = 0;
-  int32_t editSqrtPulse = 0;
-  int32_t gen2Sync = 0;
-  int32_t optTurn = 0;
-  int32_t gen1Volume = 0;
-  int32_t gen2Volume = 0;
-  int32_t gen1Waveform = 0;
-  int32_t gen2Waveform = 0;
-  int32_t lengthPermille = 0;
-  int32_t optTimesZ1 = 0;
-  int32_t optPlusZ2 = 0;
-  int32_t optMinusZ8 = 0;
-
-  Envelope ampEnvelope{};  // percent, as converted from the amp editor's pixels
-  std::array<int32_t, 2> lowPassOn{};
-  std::array<int32_t, 2> resonance{};
-  std::array<Envelope, 2> filterEnvelope{};
+  PatchParams params{};
   std::array<std::string, 2> romName{};  // UTF-8, as stored (may carry a folder)
   bool hasMasterVolume = true;           // false: the file ended before the master volume
-  int32_t masterVolume = 100;            // 100 when absent
 };
 
 // Bytes of a .pl2 file. Names are written as 8-bit code page 932 text (characters it cannot
@@ -103,7 +55,7 @@ struct PatchDecodeResult {
 // Reads 8-bit (code page 932, converted to UTF-8) or wide (0xFF 0xFFFE + length, UTF-16LE)
 // strings. Every claimed length is checked against the bytes left before anything is
 // allocated. The file may end exactly before the master volume (hasMasterVolume false,
-// masterVolume 100); bytes after the master volume are ignored.
+// params.masterVolume 100); bytes after the master volume are ignored.
 PatchDecodeResult DecodePatch(const uint8_t* data, size_t size);
 inline PatchDecodeResult DecodePatch(const std::vector<uint8_t>& bytes) {
   return DecodePatch(bytes.data(), bytes.size());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace plim {
@@ -86,5 +87,93 @@ struct PatchParams {
   // Length in thousandths of MaxSize samples, 1..1000
   int32_t lengthPermille = 75;
 };
+
+// One of the 46 integers of a patch: a field of PatchParams, or a filter's insert switch.
+struct PatchInteger {
+  const char* name;
+  int32_t PatchParams::*member;  // nullptr: filter[filter].insert
+  int filter = 0;
+  // A patch file, and the form's slider, hold value + storedOffset (pitch and fine are
+  // signed values but stored as slider positions).
+  int32_t storedOffset = 0;
+};
+
+inline constexpr size_t kPatchIntegerCount = 46;
+
+// The integers in the order a patch file stores them, right after its signature. This order
+// is the file format; rows never move. The form's mapping (ui/model/patch_controls.h) lists
+// its rows in the same order.
+inline constexpr std::array<PatchInteger, kPatchIntegerCount> kPatchIntegers = {{
+    {"optOneBit", &PatchParams::optOneBit},
+    {"optInsertEdit", &PatchParams::optInsertEdit},
+    {"distOn", &PatchParams::distOn},
+    {"distAmount", &PatchParams::distAmount},
+    {"distHardness", &PatchParams::distHardness},
+    {"gen1Fine", &PatchParams::gen1Fine, 0, 100},
+    {"gen2Fine", &PatchParams::gen2Fine, 0, 100},
+    {"editFirSweepOn", &PatchParams::editFirSweepOn},
+    {"editFirSweep", &PatchParams::editFirSweep},
+    {"highPass", &PatchParams::highPass},
+    {"highPassOn", &PatchParams::highPassOn},
+    {"editIirOn", &PatchParams::editIirOn},
+    {"editIir", &PatchParams::editIir},
+    {"filter[0].insert", nullptr, 0},
+    {"filter[1].insert", nullptr, 1},
+    {"optChange", &PatchParams::optChange},
+    {"gen2Lfo", &PatchParams::gen2Lfo},
+    {"mixMode", &PatchParams::mixMode},
+    {"editModOn", &PatchParams::editModOn},
+    {"editMod", &PatchParams::editMod},
+    {"editNazoOn", &PatchParams::editNazoOn},
+    {"editNazo", &PatchParams::editNazo},
+    {"editTimesOn", &PatchParams::editTimesOn},
+    {"editTimes", &PatchParams::editTimes},
+    {"gen1Pitch", &PatchParams::gen1Pitch, 0, 96},
+    {"gen2Pitch", &PatchParams::gen2Pitch, 0, 96},
+    {"editPhaseOn", &PatchParams::editPhaseOn},
+    {"editPhase", &PatchParams::editPhase},
+    {"gen1Reverse", &PatchParams::gen1Reverse},
+    {"optSawFm", &PatchParams::optSawFm},
+    {"editShiftOn", &PatchParams::editShiftOn},
+    {"editShift", &PatchParams::editShift},
+    {"optSineFm", &PatchParams::optSineFm},
+    {"optSmooth", &PatchParams::optSmooth},
+    {"editSqrtPulseOn", &PatchParams::editSqrtPulseOn},
+    {"editSqrtPulse", &PatchParams::editSqrtPulse},
+    {"gen2Sync", &PatchParams::gen2Sync},
+    {"optTurn", &PatchParams::optTurn},
+    {"gen1Volume", &PatchParams::gen1Volume},
+    {"gen2Volume", &PatchParams::gen2Volume},
+    {"gen1Waveform", &PatchParams::gen1Waveform},
+    {"gen2Waveform", &PatchParams::gen2Waveform},
+    {"lengthPermille", &PatchParams::lengthPermille},
+    {"optTimesZ1", &PatchParams::optTimesZ1},
+    {"optPlusZ2", &PatchParams::optPlusZ2},
+    {"optMinusZ8", &PatchParams::optMinusZ8},
+}};
+
+// Every row is filled in and no integer is listed twice.
+constexpr bool PatchIntegersAreDistinct() {
+  for (size_t i = 0; i < kPatchIntegers.size(); ++i) {
+    if (kPatchIntegers[i].name == nullptr)
+      return false;
+    for (size_t j = i + 1; j < kPatchIntegers.size(); ++j) {
+      const PatchInteger& a = kPatchIntegers[i];
+      const PatchInteger& b = kPatchIntegers[j];
+      if (a.member == b.member && (a.member != nullptr || a.filter == b.filter))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(PatchIntegersAreDistinct(),
+              "kPatchIntegers must list each of the patch's integers exactly once");
+
+constexpr int32_t& ValueOf(PatchParams& patch, const PatchInteger& integer) {
+  return integer.member != nullptr ? patch.*integer.member : patch.filter[integer.filter].insert;
+}
+constexpr int32_t ValueOf(const PatchParams& patch, const PatchInteger& integer) {
+  return integer.member != nullptr ? patch.*integer.member : patch.filter[integer.filter].insert;
+}
 
 }  // namespace plim

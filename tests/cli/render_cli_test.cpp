@@ -178,10 +178,11 @@ bool GoldenPrintMode() {
 // A patch file's values after File New, written out field by field so that the golden inputs
 // do not depend on the form's reset code.
 StoredPatch ResetStoredPatch() {
-  StoredPatch p;
+  StoredPatch stored;
+  PatchParams& p = stored.params;
   p.distAmount = 1;
-  p.gen1FinePosition = p.gen2FinePosition = 100;
-  p.gen1PitchPosition = p.gen2PitchPosition = 96;
+  p.gen1Fine = p.gen2Fine = 0;
+  p.gen1Pitch = p.gen2Pitch = 0;
   p.editFirSweep = 1;
   p.editIir = 100;
   p.editMod = 1;
@@ -190,17 +191,17 @@ StoredPatch ResetStoredPatch() {
   p.gen1Volume = p.gen2Volume = 100;
   p.lengthPermille = 75;
   p.ampEnvelope = ResetEnvelope();
-  p.resonance = {1, 1};
-  p.filterEnvelope = {ResetEnvelope(), ResetEnvelope()};
+  p.filter[0].resonance = p.filter[1].resonance = 1;
+  p.filter[0].envelope = p.filter[1].envelope = ResetEnvelope();
   p.masterVolume = 100;
-  return p;
+  return stored;
 }
 
 struct WavGoldenCase {
   const char* name;
   int32_t maxSize;
   uint32_t seed;
-  std::function<void(StoredPatch&)> edit;
+  std::function<void(PatchParams&)> edit;
 };
 
 struct WavGolden {
@@ -215,13 +216,13 @@ std::vector<WavGoldenCase> WavGoldenCases() {
   for (int j = 0; j < 5; ++j)
     sweep.points[static_cast<size_t>(j)] = {j * 25.0, 10.0 + j * 20};
   return {
-      {"reset", 44100, 1, [](StoredPatch&) {}},
+      {"reset", 44100, 1, [](PatchParams&) {}},
       {"every stage", 44100, 7,
-       [sweep](StoredPatch& p) {
+       [sweep](PatchParams& p) {
          p.gen1Waveform = 5;  // noise: draws from the random generator
          p.gen2Waveform = 7;  // FeedBack
-         p.gen1PitchPosition = 96 + 4;
-         p.gen2FinePosition = 100 - 35;
+         p.gen1Pitch = 4;
+         p.gen2Fine = -35;
          p.gen1Reverse = p.gen2Sync = 1;
          p.mixMode = kMixFm;
          p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
@@ -237,10 +238,12 @@ std::vector<WavGoldenCase> WavGoldenCases() {
          p.optTurn = p.optSineFm = p.optSawFm = p.optPlusZ2 = p.optMinusZ8 = 1;
          p.optChange = p.optTimesZ1 = p.optSmooth = 1;
          p.optInsertEdit = 1;
-         p.lowPassOn = {1, 1};
-         p.insert = {1, 0};
-         p.resonance = {65, 25};
-         p.filterEnvelope[1] = sweep;
+         p.filter[0].lowPassOn = p.filter[1].lowPassOn = 1;
+         p.filter[0].insert = 1;
+         p.filter[1].insert = 0;
+         p.filter[0].resonance = 65;
+         p.filter[1].resonance = 25;
+         p.filter[1].envelope = sweep;
          p.highPassOn = 1;
          p.highPass = 45;
          p.distOn = 1;
@@ -250,41 +253,45 @@ std::vector<WavGoldenCase> WavGoldenCases() {
          p.lengthPermille = 200;
        }},
       {"lpf lfo", 22050, 3,
-       [sweep](StoredPatch& p) {
+       [sweep](PatchParams& p) {
          p.gen1Waveform = 8;
          p.gen2Waveform = 9;
          p.gen2Lfo = 1;
-         p.gen2PitchPosition = 96 + 15;
+         p.gen2Pitch = 15;
          p.mixMode = kMixLpf;
-         p.lowPassOn = {0, 1};
-         p.filterEnvelope[1] = sweep;
-         p.resonance = {1, 90};
+         p.filter[0].lowPassOn = 0;
+         p.filter[1].lowPassOn = 1;
+         p.filter[1].envelope = sweep;
+         p.filter[0].resonance = 1;
+         p.filter[1].resonance = 90;
          p.optOneBit = 1;
          p.ampEnvelope = sweep;
          p.masterVolume = 60;
          p.lengthPermille = 300;
        }},
       {"sweep", 44100, 11,
-       [](StoredPatch& p) {
+       [](PatchParams& p) {
          p.gen1Waveform = 3;
          p.gen1Reverse = 1;
          p.gen2Waveform = 11;
-         p.gen2PitchPosition = 96 - 12;
+         p.gen2Pitch = -12;
          p.gen2Volume = 70;
          p.mixMode = kMixSweep;
          p.editNazoOn = p.editFirSweepOn = 1;
          p.editNazo = 3;
          p.editFirSweep = 80;
-         p.lowPassOn = {1, 0};
-         p.resonance = {40, 1};
+         p.filter[0].lowPassOn = 1;
+         p.filter[1].lowPassOn = 0;
+         p.filter[0].resonance = 40;
+         p.filter[1].resonance = 1;
          p.lengthPermille = 120;
        }},
       {"remainder half waves", 44100, 5,
-       [](StoredPatch& p) {
+       [](PatchParams& p) {
          p.gen1Waveform = 9;
          p.gen2Waveform = 10;
-         p.gen2PitchPosition = 96 + 7;
-         p.gen1FinePosition = 100 + 42;
+         p.gen2Pitch = 7;
+         p.gen1Fine = 42;
          p.mixMode = kMixRemainder;
          p.editIirOn = 1;
          p.editIir = 40;
@@ -317,7 +324,7 @@ TEST_F(RenderCliTest, WavBytesMatchTheGoldens) {
     const WavGoldenCase& c = cases[i];
     SCOPED_TRACE(c.name);
     StoredPatch stored = ResetStoredPatch();
-    c.edit(stored);
+    c.edit(stored.params);
     const std::vector<uint8_t> patchBytes = EncodePatch(stored);
     const std::string patch = temp / "golden.pl2";
     WriteAll(patch, patchBytes);

@@ -55,13 +55,13 @@ TEST(PatchDecoderCorpus, SeedsDecodeToTheirValues) {
   const PatchDecodeResult wide = DecodePatch(test::ReadAll(folder + "/ok_wide_strings.pl2"));
   ASSERT_EQ(wide.status, PatchDecodeStatus::Ok);
   EXPECT_EQ(wide.patch.romName[0], "ベル①.rom");
-  EXPECT_EQ(wide.patch.masterVolume, 42);
+  EXPECT_EQ(wide.patch.params.masterVolume, 42);
   const PatchDecodeResult narrow = DecodePatch(test::ReadAll(folder + "/ok_cp932_names.pl2"));
   ASSERT_EQ(narrow.status, PatchDecodeStatus::Ok);
   EXPECT_EQ(narrow.patch.romName[0], "D:\\old\\ベル①.rom");
   EXPECT_EQ(RomFileNameOnly(narrow.patch.romName[0]), "ベル①.rom");
   EXPECT_EQ(narrow.patch.romName[1], std::string(300, 'x'));
-  EXPECT_EQ(narrow.patch.masterVolume, 7);
+  EXPECT_EQ(narrow.patch.params.masterVolume, 7);
 }
 
 }  // namespace

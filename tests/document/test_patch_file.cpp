@@ -23,58 +23,60 @@ using test::U16At;
 using test::U32At;
 using test::U64At;
 
-// The 46 integers of a file with their offsets, as the format lays them out.
+// The 46 integers of a file with their offsets, as the format lays them out. Pitch and fine
+// are stored as slider positions: value + position.
 struct IntField {
-  int32_t StoredPatch::*member;
+  int32_t PatchParams::*member;
   size_t offset;
   const char* name;
+  int32_t position = 0;
 };
 const IntField kIntFields[] = {
-    {&StoredPatch::optOneBit, 9, "optOneBit"},
-    {&StoredPatch::optInsertEdit, 13, "optInsertEdit"},
-    {&StoredPatch::distOn, 17, "distOn"},
-    {&StoredPatch::distAmount, 21, "distAmount"},
-    {&StoredPatch::distHardness, 25, "distHardness"},
-    {&StoredPatch::gen1FinePosition, 29, "gen1FinePosition"},
-    {&StoredPatch::gen2FinePosition, 33, "gen2FinePosition"},
-    {&StoredPatch::editFirSweepOn, 37, "editFirSweepOn"},
-    {&StoredPatch::editFirSweep, 41, "editFirSweep"},
-    {&StoredPatch::highPass, 45, "highPass"},
-    {&StoredPatch::highPassOn, 49, "highPassOn"},
-    {&StoredPatch::editIirOn, 53, "editIirOn"},
-    {&StoredPatch::editIir, 57, "editIir"},
-    // 61 and 65: insert[0], insert[1] (an array, checked separately)
-    {&StoredPatch::optChange, 69, "optChange"},
-    {&StoredPatch::gen2Lfo, 73, "gen2Lfo"},
-    {&StoredPatch::mixMode, 77, "mixMode"},
-    {&StoredPatch::editModOn, 81, "editModOn"},
-    {&StoredPatch::editMod, 85, "editMod"},
-    {&StoredPatch::editNazoOn, 89, "editNazoOn"},
-    {&StoredPatch::editNazo, 93, "editNazo"},
-    {&StoredPatch::editTimesOn, 97, "editTimesOn"},
-    {&StoredPatch::editTimes, 101, "editTimes"},
-    {&StoredPatch::gen1PitchPosition, 105, "gen1PitchPosition"},
-    {&StoredPatch::gen2PitchPosition, 109, "gen2PitchPosition"},
-    {&StoredPatch::editPhaseOn, 113, "editPhaseOn"},
-    {&StoredPatch::editPhase, 117, "editPhase"},
-    {&StoredPatch::gen1Reverse, 121, "gen1Reverse"},
-    {&StoredPatch::optSawFm, 125, "optSawFm"},
-    {&StoredPatch::editShiftOn, 129, "editShiftOn"},
-    {&StoredPatch::editShift, 133, "editShift"},
-    {&StoredPatch::optSineFm, 137, "optSineFm"},
-    {&StoredPatch::optSmooth, 141, "optSmooth"},
-    {&StoredPatch::editSqrtPulseOn, 145, "editSqrtPulseOn"},
-    {&StoredPatch::editSqrtPulse, 149, "editSqrtPulse"},
-    {&StoredPatch::gen2Sync, 153, "gen2Sync"},
-    {&StoredPatch::optTurn, 157, "optTurn"},
-    {&StoredPatch::gen1Volume, 161, "gen1Volume"},
-    {&StoredPatch::gen2Volume, 165, "gen2Volume"},
-    {&StoredPatch::gen1Waveform, 169, "gen1Waveform"},
-    {&StoredPatch::gen2Waveform, 173, "gen2Waveform"},
-    {&StoredPatch::lengthPermille, 177, "lengthPermille"},
-    {&StoredPatch::optTimesZ1, 181, "optTimesZ1"},
-    {&StoredPatch::optPlusZ2, 185, "optPlusZ2"},
-    {&StoredPatch::optMinusZ8, 189, "optMinusZ8"},
+    {&PatchParams::optOneBit, 9, "optOneBit"},
+    {&PatchParams::optInsertEdit, 13, "optInsertEdit"},
+    {&PatchParams::distOn, 17, "distOn"},
+    {&PatchParams::distAmount, 21, "distAmount"},
+    {&PatchParams::distHardness, 25, "distHardness"},
+    {&PatchParams::gen1Fine, 29, "gen1Fine", 100},
+    {&PatchParams::gen2Fine, 33, "gen2Fine", 100},
+    {&PatchParams::editFirSweepOn, 37, "editFirSweepOn"},
+    {&PatchParams::editFirSweep, 41, "editFirSweep"},
+    {&PatchParams::highPass, 45, "highPass"},
+    {&PatchParams::highPassOn, 49, "highPassOn"},
+    {&PatchParams::editIirOn, 53, "editIirOn"},
+    {&PatchParams::editIir, 57, "editIir"},
+    // 61 and 65: filter[0].insert, filter[1].insert (checked separately)
+    {&PatchParams::optChange, 69, "optChange"},
+    {&PatchParams::gen2Lfo, 73, "gen2Lfo"},
+    {&PatchParams::mixMode, 77, "mixMode"},
+    {&PatchParams::editModOn, 81, "editModOn"},
+    {&PatchParams::editMod, 85, "editMod"},
+    {&PatchParams::editNazoOn, 89, "editNazoOn"},
+    {&PatchParams::editNazo, 93, "editNazo"},
+    {&PatchParams::editTimesOn, 97, "editTimesOn"},
+    {&PatchParams::editTimes, 101, "editTimes"},
+    {&PatchParams::gen1Pitch, 105, "gen1Pitch", 96},
+    {&PatchParams::gen2Pitch, 109, "gen2Pitch", 96},
+    {&PatchParams::editPhaseOn, 113, "editPhaseOn"},
+    {&PatchParams::editPhase, 117, "editPhase"},
+    {&PatchParams::gen1Reverse, 121, "gen1Reverse"},
+    {&PatchParams::optSawFm, 125, "optSawFm"},
+    {&PatchParams::editShiftOn, 129, "editShiftOn"},
+    {&PatchParams::editShift, 133, "editShift"},
+    {&PatchParams::optSineFm, 137, "optSineFm"},
+    {&PatchParams::optSmooth, 141, "optSmooth"},
+    {&PatchParams::editSqrtPulseOn, 145, "editSqrtPulseOn"},
+    {&PatchParams::editSqrtPulse, 149, "editSqrtPulse"},
+    {&PatchParams::gen2Sync, 153, "gen2Sync"},
+    {&PatchParams::optTurn, 157, "optTurn"},
+    {&PatchParams::gen1Volume, 161, "gen1Volume"},
+    {&PatchParams::gen2Volume, 165, "gen2Volume"},
+    {&PatchParams::gen1Waveform, 169, "gen1Waveform"},
+    {&PatchParams::gen2Waveform, 173, "gen2Waveform"},
+    {&PatchParams::lengthPermille, 177, "lengthPermille"},
+    {&PatchParams::optTimesZ1, 181, "optTimesZ1"},
+    {&PatchParams::optPlusZ2, 185, "optPlusZ2"},
+    {&PatchParams::optMinusZ8, 189, "optMinusZ8"},
 };
 
 // The reset shape in the editors' pixels, converted with x% = (L - x) * 100 / (L - R) and
@@ -93,28 +95,31 @@ Envelope ResetShapePercent() {
 
 // The patch after File New, as a save writes it.
 StoredPatch ResetStoredPatch() {
-  StoredPatch p;
+  StoredPatch stored;
+  PatchParams& p = stored.params;
+  for (const IntField& field : kIntFields) {
+    p.*field.member = 0;
+  }
   p.distAmount = 1;
-  p.gen1FinePosition = 100;
-  p.gen2FinePosition = 100;
   p.editFirSweep = 1;
   p.editIir = 100;
   p.editMod = 1;
   p.editNazo = 100;
-  p.gen1PitchPosition = 96;
-  p.gen2PitchPosition = 96;
   p.editPhase = 1;
   p.gen1Volume = 100;
   p.gen2Volume = 100;
   p.lengthPermille = 75;
   p.ampEnvelope = ResetShapePercent();
-  p.lowPassOn = {0, 0};
-  p.resonance = {1, 1};
-  p.filterEnvelope = {ResetShapePercent(), ResetShapePercent()};
-  p.romName = {"", ""};
-  p.hasMasterVolume = true;
+  for (FilterParams& filter : p.filter) {
+    filter.lowPassOn = 0;
+    filter.resonance = 1;
+    filter.insert = 0;
+    filter.envelope = ResetShapePercent();
+  }
+  stored.romName = {"", ""};
+  stored.hasMasterVolume = true;
   p.masterVolume = 100;
-  return p;
+  return stored;
 }
 
 void ExpectSameEnvelope(const Envelope& a, const Envelope& b, const char* what) {
@@ -126,17 +131,20 @@ void ExpectSameEnvelope(const Envelope& a, const Envelope& b, const char* what) 
 
 void ExpectSamePatch(const StoredPatch& a, const StoredPatch& b) {
   for (const IntField& field : kIntFields) {
-    EXPECT_EQ(a.*field.member, b.*field.member) << field.name;
+    EXPECT_EQ(a.params.*field.member, b.params.*field.member) << field.name;
   }
-  EXPECT_EQ(a.insert, b.insert);
-  ExpectSameEnvelope(a.ampEnvelope, b.ampEnvelope, "amp");
-  EXPECT_EQ(a.lowPassOn, b.lowPassOn);
-  EXPECT_EQ(a.resonance, b.resonance);
-  ExpectSameEnvelope(a.filterEnvelope[0], b.filterEnvelope[0], "filter 1");
-  ExpectSameEnvelope(a.filterEnvelope[1], b.filterEnvelope[1], "filter 2");
+  ExpectSameEnvelope(a.params.ampEnvelope, b.params.ampEnvelope, "amp");
+  for (int f = 0; f < 2; ++f) {
+    const FilterParams& fa = a.params.filter[f];
+    const FilterParams& fb = b.params.filter[f];
+    EXPECT_EQ(fa.insert, fb.insert) << "filter " << f;
+    EXPECT_EQ(fa.lowPassOn, fb.lowPassOn) << "filter " << f;
+    EXPECT_EQ(fa.resonance, fb.resonance) << "filter " << f;
+    ExpectSameEnvelope(fa.envelope, fb.envelope, f == 0 ? "filter 1" : "filter 2");
+  }
   EXPECT_EQ(a.romName, b.romName);
   EXPECT_EQ(a.hasMasterVolume, b.hasMasterVolume);
-  EXPECT_EQ(a.masterVolume, b.masterVolume);
+  EXPECT_EQ(a.params.masterVolume, b.params.masterVolume);
 }
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
@@ -197,19 +205,23 @@ TEST(PatchFileLayout, ResetPatchIs455BytesWithTheKnownValues) {
 }
 
 TEST(PatchFileLayout, EveryIntegerLandsAtItsOffset) {
-  StoredPatch p = ResetStoredPatch();
+  StoredPatch stored = ResetStoredPatch();
+  PatchParams& p = stored.params;
   int32_t next = 1000;
   for (const IntField& field : kIntFields) {
     p.*field.member = next++;
   }
-  p.insert = {-7, -8};
-  p.lowPassOn = {41, 42};
-  p.resonance = {-1, 2147483647};
+  p.filter[0].insert = -7;
+  p.filter[1].insert = -8;
+  p.filter[0].lowPassOn = 41;
+  p.filter[1].lowPassOn = 42;
+  p.filter[0].resonance = -1;
+  p.filter[1].resonance = 2147483647;
   p.masterVolume = -2147483647 - 1;
-  const std::vector<uint8_t> bytes = EncodePatch(p);
+  const std::vector<uint8_t> bytes = EncodePatch(stored);
   int32_t expected = 1000;
   for (const IntField& field : kIntFields) {
-    EXPECT_EQ(I32At(bytes, field.offset), expected++) << field.name;
+    EXPECT_EQ(I32At(bytes, field.offset), expected++ + field.position) << field.name;
   }
   EXPECT_EQ(I32At(bytes, 61), -7);
   EXPECT_EQ(I32At(bytes, 65), -8);
@@ -221,13 +233,14 @@ TEST(PatchFileLayout, EveryIntegerLandsAtItsOffset) {
 }
 
 TEST(PatchFileLayout, EnvelopesAreWrittenPointByPointXThenY) {
-  StoredPatch p = ResetStoredPatch();
+  StoredPatch stored = ResetStoredPatch();
+  PatchParams& p = stored.params;
   for (int i = 0; i < 5; ++i) {
     p.ampEnvelope.points[i] = {1.0 + i, 11.0 + i};
-    p.filterEnvelope[0].points[i] = {21.0 + i, 31.0 + i};
-    p.filterEnvelope[1].points[i] = {41.0 + i, 51.0 + i};
+    p.filter[0].envelope.points[i] = {21.0 + i, 31.0 + i};
+    p.filter[1].envelope.points[i] = {41.0 + i, 51.0 + i};
   }
-  const std::vector<uint8_t> bytes = EncodePatch(p);
+  const std::vector<uint8_t> bytes = EncodePatch(stored);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(U64At(bytes, 193 + 16 * i), DoubleBits(1.0 + i));
     EXPECT_EQ(U64At(bytes, 201 + 16 * i), DoubleBits(11.0 + i));
@@ -274,28 +287,30 @@ TEST(PatchFileRoundTrip, DecodeOfEncodeGivesTheRecordBack) {
   std::vector<StoredPatch> patches;
   patches.push_back(ResetStoredPatch());
   {
-    StoredPatch p = ResetStoredPatch();
+    StoredPatch stored = ResetStoredPatch();
+    PatchParams& p = stored.params;
     uint32_t value = 0x80000000u;
     for (const IntField& field : kIntFields) {
       p.*field.member = static_cast<int32_t>(value);
       value += 97654321u;
     }
-    p.insert = {1, 1};
-    p.lowPassOn = {1, 0};
-    p.resonance = {99, 0};
+    p.filter[0].insert = p.filter[1].insert = 1;
+    p.filter[0].lowPassOn = 1;
+    p.filter[0].resonance = 99;
+    p.filter[1].resonance = 0;
     p.ampEnvelope.points[0] = {-0.0, std::numeric_limits<double>::quiet_NaN()};
     p.ampEnvelope.points[1] = {std::numeric_limits<double>::infinity(), -1e308};
     p.ampEnvelope.points[2] = {std::numeric_limits<double>::denorm_min(), 1e300};
-    p.filterEnvelope[1].points[3] = {-std::numeric_limits<double>::infinity(), 12.5};
-    p.romName = {"bell.rom", "ベル①.rom"};
+    p.filter[1].envelope.points[3] = {-std::numeric_limits<double>::infinity(), 12.5};
+    stored.romName = {"bell.rom", "ベル①.rom"};
     p.masterVolume = 0;
-    patches.push_back(p);
+    patches.push_back(stored);
   }
   {
     StoredPatch p = ResetStoredPatch();
     p.romName = {"", "D:\\old\\bell.rom"};
     p.hasMasterVolume = false;
-    p.masterVolume = 100;
+    p.params.masterVolume = 100;
     patches.push_back(p);
   }
   for (const StoredPatch& p : patches) {
@@ -322,23 +337,28 @@ TEST(PatchFileRoundTrip, RandomRecordsSurviveBitForBit) {
     return envelope;
   };
   for (int round = 0; round < 200; ++round) {
-    StoredPatch p;
+    StoredPatch stored;
+    PatchParams& p = stored.params;
     for (const IntField& field : kIntFields) {
       p.*field.member = static_cast<int32_t>(static_cast<uint32_t>(random()));
     }
-    p.insert = {static_cast<int32_t>(random() % 3), static_cast<int32_t>(random() % 3)};
-    p.lowPassOn = {static_cast<int32_t>(random() % 2), static_cast<int32_t>(random() % 2)};
-    p.resonance = {static_cast<int32_t>(static_cast<uint32_t>(random())), 1};
+    p.filter[0].insert = static_cast<int32_t>(random() % 3);
+    p.filter[1].insert = static_cast<int32_t>(random() % 3);
+    p.filter[0].lowPassOn = static_cast<int32_t>(random() % 2);
+    p.filter[1].lowPassOn = static_cast<int32_t>(random() % 2);
+    p.filter[0].resonance = static_cast<int32_t>(static_cast<uint32_t>(random()));
+    p.filter[1].resonance = 1;
     p.ampEnvelope = randomEnvelope();
-    p.filterEnvelope = {randomEnvelope(), randomEnvelope()};
-    p.romName = {names[random() % 5], names[random() % 5]};
-    p.hasMasterVolume = random() % 2 == 0;
-    p.masterVolume = p.hasMasterVolume ? static_cast<int32_t>(random() % 101) : 100;
+    p.filter[0].envelope = randomEnvelope();
+    p.filter[1].envelope = randomEnvelope();
+    stored.romName = {names[random() % 5], names[random() % 5]};
+    stored.hasMasterVolume = random() % 2 == 0;
+    p.masterVolume = stored.hasMasterVolume ? static_cast<int32_t>(random() % 101) : 100;
 
-    const std::vector<uint8_t> bytes = EncodePatch(p);
+    const std::vector<uint8_t> bytes = EncodePatch(stored);
     const PatchDecodeResult decoded = DecodePatch(bytes);
     ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok) << round;
-    ExpectSamePatch(decoded.patch, p);
+    ExpectSamePatch(decoded.patch, stored);
     ASSERT_EQ(EncodePatch(decoded.patch), bytes) << round;
   }
 }
@@ -349,8 +369,8 @@ TEST(PatchFileRoundTrip, FileWithoutMasterVolumeLoadsWith100) {
   const PatchDecodeResult decoded = DecodePatch(bytes);
   ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
   EXPECT_FALSE(decoded.patch.hasMasterVolume);
-  EXPECT_EQ(decoded.patch.masterVolume, 100);
-  EXPECT_EQ(decoded.patch.lengthPermille, 75);
+  EXPECT_EQ(decoded.patch.params.masterVolume, 100);
+  EXPECT_EQ(decoded.patch.params.lengthPermille, 75);
   EXPECT_EQ(EncodePatch(decoded.patch), bytes);  // saved back without the volume, 451 bytes
 }
 
@@ -362,7 +382,7 @@ TEST(PatchFileRoundTrip, BytesAfterMasterVolumeAreIgnored) {
   const PatchDecodeResult decoded = DecodePatch(bytes);
   ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
   EXPECT_TRUE(decoded.patch.hasMasterVolume);
-  EXPECT_EQ(decoded.patch.masterVolume, 42);
+  EXPECT_EQ(decoded.patch.params.masterVolume, 42);
   EXPECT_EQ(EncodePatch(decoded.patch), valid);
 }
 
@@ -418,8 +438,8 @@ TEST(PatchFileStrings, WideFormIsAccepted) {
   }
   expected += "😀\xEF\xBF\xBD";
   EXPECT_EQ(decoded.patch.romName[1], expected);
-  EXPECT_EQ(decoded.patch.masterVolume, 55);
-  EXPECT_EQ(decoded.patch.lengthPermille, 75);
+  EXPECT_EQ(decoded.patch.params.masterVolume, 55);
+  EXPECT_EQ(decoded.patch.params.lengthPermille, 75);
   // Saving writes the 8-bit form.
   StoredPatch resaved = decoded.patch;
   resaved.romName[1] = "x";

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "fakes.h"
 #include "ui/model/envelope_pixels.h"
+#include "ui/model/patch_io.h"
 
 namespace plim {
 namespace {
@@ -68,6 +71,103 @@ TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
     EXPECT_EQ(host.filters[1].envelope.points[i].x, reset.points[i].x);
     EXPECT_EQ(host.filters[1].envelope.points[i].y, reset.points[i].y);
   }
+}
+
+// Each control drives its own integer of the patch and no other: moved alone from the reset
+// state, it changes exactly the field listed beside it, to the value listed.
+TEST_F(FormModelTest, EachControlDrivesItsOwnIntegerOfThePatch) {
+  enum Kind { Check, Slider, List, Mix };
+  struct Case {
+    Kind kind;
+    int32_t id;
+    int32_t PatchParams::*member;  // nullptr: the insert switch of the filter the box belongs to
+    int32_t value;                 // the patch's value once the control is set (below)
+  };
+  // Check boxes are ticked, sliders go to position 7, lists to entry 5, the mix to "Sw".
+  const Case cases[] = {
+      {Check, ids::kHpFilter, &PatchParams::highPassOn, 1},
+      {Check, ids::kGen2Sync, &PatchParams::gen2Sync, 1},
+      {Check, ids::kShiftOn, &PatchParams::editShiftOn, 1},
+      {Check, ids::kTimesOn, &PatchParams::editTimesOn, 1},
+      {Check, ids::kSqrtPulseOn, &PatchParams::editSqrtPulseOn, 1},
+      {Check, ids::kModOn, &PatchParams::editModOn, 1},
+      {Check, ids::kDistOn, &PatchParams::distOn, 1},
+      {Check, ids::kInsertG1, nullptr, 1},
+      {Check, ids::kOptTurn, &PatchParams::optTurn, 1},
+      {Check, ids::kIirOn, &PatchParams::editIirOn, 1},
+      {Check, ids::kNazoOn, &PatchParams::editNazoOn, 1},
+      {Check, ids::kFirSweepOn, &PatchParams::editFirSweepOn, 1},
+      {Check, ids::kPhaseOn, &PatchParams::editPhaseOn, 1},
+      {Check, ids::kInsertG2, nullptr, 1},
+      {Check, ids::kGen1Reverse, &PatchParams::gen1Reverse, 1},
+      {Check, ids::kGen2Lfo, &PatchParams::gen2Lfo, 1},
+      {Check, ids::kOptInsertEdit, &PatchParams::optInsertEdit, 1},
+      {Check, ids::kOptSineFm, &PatchParams::optSineFm, 1},
+      {Check, ids::kOptSawFm, &PatchParams::optSawFm, 1},
+      {Check, ids::kOptPlusZ2, &PatchParams::optPlusZ2, 1},
+      {Check, ids::kOptMinusZ8, &PatchParams::optMinusZ8, 1},
+      {Check, ids::kOptChange, &PatchParams::optChange, 1},
+      {Check, ids::kOptTimesZ1, &PatchParams::optTimesZ1, 1},
+      {Check, ids::kOptSmooth, &PatchParams::optSmooth, 1},
+      {Check, ids::kOptOneBit, &PatchParams::optOneBit, 1},
+      {Slider, ids::kHpfSlider, &PatchParams::highPass, 7},
+      {Slider, ids::kGen1PitchSlider, &PatchParams::gen1Pitch, 7 - 96},
+      {Slider, ids::kGen1FineSlider, &PatchParams::gen1Fine, 7 - 100},
+      {Slider, ids::kGen1Volume, &PatchParams::gen1Volume, 7},
+      {Slider, ids::kGen2PitchSlider, &PatchParams::gen2Pitch, 7 - 96},
+      {Slider, ids::kGen2FineSlider, &PatchParams::gen2Fine, 7 - 100},
+      {Slider, ids::kGen2Volume, &PatchParams::gen2Volume, 7},
+      {Slider, ids::kLengthSlider, &PatchParams::lengthPermille, 7},
+      {Slider, ids::kShiftSlider, &PatchParams::editShift, 7},
+      {Slider, ids::kTimesSlider, &PatchParams::editTimes, 7},
+      {Slider, ids::kSqrtPulseSlider, &PatchParams::editSqrtPulse, 7},
+      {Slider, ids::kModSlider, &PatchParams::editMod, 7},
+      {Slider, ids::kDistAmount, &PatchParams::distAmount, 7},
+      {Slider, ids::kIirSlider, &PatchParams::editIir, 7},
+      {Slider, ids::kNazoSlider, &PatchParams::editNazo, 7},
+      {Slider, ids::kFirSweepSlider, &PatchParams::editFirSweep, 7},
+      {Slider, ids::kPhaseSlider, &PatchParams::editPhase, 7},
+      {Slider, ids::kDistHardness, &PatchParams::distHardness, 7},
+      {List, ids::kGen1Waveform, &PatchParams::gen1Waveform, 5},
+      {List, ids::kGen2Waveform, &PatchParams::gen2Waveform, 5},
+      {Mix, 0, &PatchParams::mixMode, kMixSweep},
+  };
+  ASSERT_EQ(std::size(cases), kPatchIntegers.size());
+  auto field = [](PatchParams& p, const Case& c) -> int32_t& {
+    return c.member != nullptr ? p.*c.member : p.filter[c.id == ids::kInsertG2 ? 1 : 0].insert;
+  };
+  PatchParams reset;
+  ReadPatchIntegers(form, reset);
+  std::vector<int> matched(kPatchIntegers.size(), 0);
+  for (const Case& c : cases) {
+    form.ResetForm();
+    switch (c.kind) {
+      case Check:
+        form.SetCheckControl(c.id, true);
+        break;
+      case Slider:
+        form.SetSliderPosition(c.id, 7);
+        break;
+      case List:
+        form.SelectComboItem(c.id, 5);
+        break;
+      case Mix:
+        form.SetMixControl(kMixSweep);
+        break;
+    }
+    ASSERT_TRUE(form.ReadForm());
+    PatchParams patch;
+    ReadPatchIntegers(form, patch);
+    for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
+      const PatchInteger& integer = kPatchIntegers[row];
+      const bool mine = &ValueOf(patch, integer) == &field(patch, c);
+      matched[row] += mine ? 1 : 0;
+      EXPECT_EQ(ValueOf(patch, integer), mine ? c.value : ValueOf(reset, integer))
+          << "control " << c.id << ", " << integer.name;
+    }
+  }
+  for (size_t row = 0; row < kPatchIntegers.size(); ++row)
+    EXPECT_EQ(matched[row], 1) << kPatchIntegers[row].name;
 }
 
 TEST_F(FormModelTest, LengthDisplayTruncatesToHundredthsOfASecond) {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "fakes.h"
 #include "ui/model/envelope_pixels.h"
+#include "ui/model/patch_io.h"
 
 namespace plim {
 namespace {
@@ -129,6 +131,39 @@ INSTANTIATE_TEST_SUITE_P(Groups, RandomizerTest,
                                            RandomizeGroup::Option, RandomizeGroup::Edit,
                                            RandomizeGroup::Filter, RandomizeGroup::Amp,
                                            RandomizeGroup::Dist));
+
+// The table's randomize group of each integer of the patch is the command that draws it: over
+// a few seeds every integer of the group changes, and no other integer does.
+TEST(RandomizerGroups, EachIntegerIsDrawnByTheGroupTheTableGivesIt) {
+  for (RandomizeGroup group :
+       {RandomizeGroup::All, RandomizeGroup::AllButLength, RandomizeGroup::Generator,
+        RandomizeGroup::Mix, RandomizeGroup::Option, RandomizeGroup::Edit, RandomizeGroup::Filter,
+        RandomizeGroup::Amp, RandomizeGroup::Dist}) {
+    std::vector<bool> changed(kPatchIntegers.size(), false);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+      FakeHost host;
+      FormModel form(host);
+      form.ResetForm();
+      host.random.Seed(seed);
+      PatchParams before;
+      ReadPatchIntegers(form, before);
+      Randomize(form, host, group);
+      PatchParams after;
+      ReadPatchIntegers(form, after);
+      for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
+        if (ValueOf(after, kPatchIntegers[row]) != ValueOf(before, kPatchIntegers[row]))
+          changed[row] = true;
+      }
+    }
+    for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
+      const RandomizeGroup own = kPatchControls[row].group;
+      const bool drawn = group == RandomizeGroup::All || own == group ||
+                         (group == RandomizeGroup::AllButLength && own != RandomizeGroup::All);
+      EXPECT_EQ(changed[row], drawn)
+          << kPatchIntegers[row].name << " under group " << static_cast<int>(group);
+    }
+  }
+}
 
 // An independent replay of the whole draw sequence of "全てのパラメータ".
 TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {

@@ -109,8 +109,9 @@ TEST_F(SessionFixture, TheResetPatchSavesAs455Bytes) {
   ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
   const Envelope reset = ResetEnvelope();
   for (int i = 0; i < 5; ++i) {
-    for (const Envelope* env : {&decoded.patch.filterEnvelope[0], &decoded.patch.filterEnvelope[1],
-                                &decoded.patch.ampEnvelope}) {
+    for (const Envelope* env :
+         {&decoded.patch.params.filter[0].envelope, &decoded.patch.params.filter[1].envelope,
+          &decoded.patch.params.ampEnvelope}) {
       EXPECT_EQ(env->points[i].x, reset.points[i].x) << i;
       EXPECT_EQ(env->points[i].y, reset.points[i].y) << i;
     }
@@ -187,13 +188,14 @@ TEST_F(SessionFixture, OutOfRangeValuesShowAsTheControlsCanShowThem) {
   auto decoded = DecodePatch(SaveBytes(*session, "reset.pl2"));
   ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
   StoredPatch p = decoded.patch;
-  p.gen1Waveform = 20;
-  p.gen2Waveform = 12;
-  p.mixMode = 9;
-  p.lengthPermille = 5000;
-  p.gen1PitchPosition = -3;
-  p.resonance = {0, 150};
-  p.optOneBit = 3;
+  p.params.gen1Waveform = 20;
+  p.params.gen2Waveform = 12;
+  p.params.mixMode = 9;
+  p.params.lengthPermille = 5000;
+  p.params.gen1Pitch = -3 - 96;  // slider position -3
+  p.params.filter[0].resonance = 0;
+  p.params.filter[1].resonance = 150;
+  p.params.optOneBit = 3;
   p.romName = {"D:\\old\\bell.rom", "sub/dir/gong.rom"};
   const std::string path = WritePatch("odd.pl2", EncodePatch(p));
   ASSERT_TRUE(session->OpenPatch(path));
@@ -229,10 +231,12 @@ TEST_F(SessionFixture, LoadingOnTheSecondTabShowsFilterOneAndKeepsFilterTwoAsSto
   auto session = NewSession();
   auto decoded = DecodePatch(SaveBytes(*session, "reset.pl2"));
   StoredPatch p = decoded.patch;
-  p.lowPassOn = {1, 0};
-  p.resonance = {33, 66};
-  p.filterEnvelope[1].points[2] = {41.123456789, 12.5};
-  p.filterEnvelope[0].points[1] = {15.0, 50.0};
+  p.params.filter[0].lowPassOn = 1;
+  p.params.filter[1].lowPassOn = 0;
+  p.params.filter[0].resonance = 33;
+  p.params.filter[1].resonance = 66;
+  p.params.filter[1].envelope.points[2] = {41.123456789, 12.5};
+  p.params.filter[0].envelope.points[1] = {15.0, 50.0};
   const std::string path = WritePatch("tabs.pl2", EncodePatch(p));
   session->form().OnFilterTabSelected(1);
   ASSERT_TRUE(session->OpenPatch(path));
@@ -248,7 +252,7 @@ TEST_F(SessionFixture, LoadingOnTheSecondTabShowsFilterOneAndKeepsFilterTwoAsSto
   EXPECT_EQ(doc[1].envelope.points[2].y, 12.5);
   EXPECT_EQ(doc[1].resonance, 66);
   EXPECT_EQ(form.filterEditor.points[1].x,
-            PercentToPoint(kEditorInnerRect, p.filterEnvelope[0].points[1]).x);
+            PercentToPoint(kEditorInnerRect, p.params.filter[0].envelope.points[1]).x);
 }
 
 TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould) {
@@ -354,17 +358,18 @@ TEST_F(SessionFixture, NonFiniteAndHugeValuesFromAFileStillRender) {
   StoredPatch p = decoded.patch;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  p.ampEnvelope.points = {
+  p.params.ampEnvelope.points = {
       EnvelopePoint{nan, inf}, {-inf, 1e300}, {1e308, -1e308}, {nan, nan}, {inf, -inf}};
-  p.filterEnvelope[0].points[2] = {nan, 1e200};
-  p.filterEnvelope[1].points[3] = {-1e300, inf};
-  p.lowPassOn = {1, 1};
-  p.resonance = {-50, 1000};
-  p.highPass = 1 << 30;
-  p.lengthPermille = -7;
-  p.gen1Waveform = -1;
-  p.gen2Waveform = 7;
-  p.masterVolume = 12345;
+  p.params.filter[0].envelope.points[2] = {nan, 1e200};
+  p.params.filter[1].envelope.points[3] = {-1e300, inf};
+  p.params.filter[0].lowPassOn = p.params.filter[1].lowPassOn = 1;
+  p.params.filter[0].resonance = -50;
+  p.params.filter[1].resonance = 1000;
+  p.params.highPass = 1 << 30;
+  p.params.lengthPermille = -7;
+  p.params.gen1Waveform = -1;
+  p.params.gen2Waveform = 7;
+  p.params.masterVolume = 12345;
   ASSERT_TRUE(session->OpenPatch(WritePatch("wild.pl2", EncodePatch(p))));
   session->Preview();
   ASSERT_EQ(sound.played.size(), 1u);

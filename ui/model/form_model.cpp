@@ -42,6 +42,11 @@ bool ParseInteger(const std::string& text, int64_t& value) {
   return true;
 }
 
+// The form values of the four number edits, in the order of FormModel::kNumberEdits.
+std::array<int32_t*, 4> NumberEditValues(FormValues& values) {
+  return {&values.gen1Fine, &values.gen1Pitch, &values.gen2Pitch, &values.gen2Fine};
+}
+
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
   for (size_t pos = text.find(what); pos != std::string::npos;
        pos = text.find(what, pos + with.size()))
@@ -173,8 +178,7 @@ void FormModel::ShowRangeOrFormatError(const NumberEdit& e, bool notInteger) {
 
 bool FormModel::ReadForm() {
   values_.mixMode = mixSelection_;
-  int32_t* members[4] = {&values_.gen1Fine, &values_.gen1Pitch, &values_.gen2Pitch,
-                         &values_.gen2Fine};
+  const std::array<int32_t*, 4> members = NumberEditValues(values_);
   for (size_t k = 0; k < kNumberEdits.size(); ++k) {
     const NumberEdit& e = kNumberEdits[k];
     int64_t value = 0;
@@ -258,37 +262,23 @@ void FormModel::ResetForm() {
     c.selection = 0;
   }
 
-  struct SliderReset {
-    int32_t id, min, max, page, position;
+  auto resetSlider = [this](int32_t id, int32_t min, int32_t max, int32_t page, int32_t position) {
+    SliderState& s = sliderRef(id);
+    s.min = min;
+    s.max = max;
+    s.page = page;
+    s.position = position;
   };
-  // Sliders without a page size of their own page by a fifth of their range.
-  static constexpr SliderReset kResets[] = {
-      {ids::kLengthSlider, 1, 1000, 4, 75},    {ids::kDistAmount, 1, 100, 19, 1},
-      {ids::kGen1Volume, 0, 100, 20, 100},     {ids::kGen2Volume, 0, 100, 20, 100},
-      {ids::kMasterVolume, 0, 100, 20, 100},   {ids::kGen1FineSlider, 0, 200, 40, 100},
-      {ids::kGen2FineSlider, 0, 200, 40, 100}, {ids::kGen1PitchSlider, 0, 192, 12, 96},
-      {ids::kGen2PitchSlider, 0, 192, 12, 96}, {ids::kResoSlider, 1, 99, 19, 1},
-      {ids::kModSlider, 1, 100, 19, 1},        {ids::kIirSlider, 0, 200, 40, 100},
-      {ids::kNazoSlider, 1, 100, 19, 100},     {ids::kFirSweepSlider, 1, 100, 19, 1},
-      {ids::kPhaseSlider, 1, 100, 19, 1},
-  };
-  for (const SliderReset& r : kResets) {
-    SliderState& s = sliderRef(r.id);
-    s.min = r.min;
-    s.max = r.max;
-    s.page = r.page;
-    s.position = r.position;
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    const PatchControl& c = kPatchControls[row];
+    if (c.kind == ControlKind::Slider)
+      resetSlider(c.id, c.min, c.max, SliderPage(c), SliderResetPosition(row));
   }
+  // The two sliders outside the integers: the shown filter's resonance and the master volume.
+  resetSlider(ids::kResoSlider, 1, 99, 19, FilterParams{}.resonance);
+  resetSlider(ids::kMasterVolume, 0, 100, 20, PatchParams{}.masterVolume);
   for (int32_t id : kSourceButtonIds)
     buttons_[id].enabled = false;
-  for (int32_t id : {ids::kDistHardness, ids::kTimesSlider, ids::kSqrtPulseSlider,
-                     ids::kShiftSlider, ids::kHpfSlider}) {
-    SliderState& s = sliderRef(id);
-    s.min = 0;
-    s.max = 100;
-    s.page = 20;
-    s.position = 0;
-  }
 
   values_.mixMode = 0;
   for (auto& [id, value] : values_.checks)
@@ -306,10 +296,9 @@ void FormModel::ResetForm() {
 
 void FormModel::SyncValueDisplays() {
   ReadForm();
-  values_.gen1Pitch = slider(ids::kGen1PitchSlider).position - 96;
-  values_.gen2Pitch = slider(ids::kGen2PitchSlider).position - 96;
-  values_.gen1Fine = slider(ids::kGen1FineSlider).position - 100;
-  values_.gen2Fine = slider(ids::kGen2FineSlider).position - 100;
+  const std::array<int32_t*, 4> members = NumberEditValues(values_);
+  for (size_t k = 0; k < kNumberEdits.size(); ++k)
+    *members[k] = slider(kNumberEdits[k].slider).position - kNumberEdits[k].offset;
   host_.DocumentFilter(activeFilterTab_).resonance = slider(ids::kResoSlider).position;
   values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
   WriteForm();
@@ -395,9 +384,7 @@ void FormModel::CommitTypedNumber(int32_t editId) {
     const Step step(*this);
     if (ReadForm())
       typedOver_.erase(e.edit);  // a refused number stays typing
-    const int32_t members[4] = {values_.gen1Fine, values_.gen1Pitch, values_.gen2Pitch,
-                                values_.gen2Fine};
-    SetSliderPosition(e.slider, members[k] + e.offset);
+    SetSliderPosition(e.slider, *NumberEditValues(values_)[k] + e.offset);
     NotifyChanged();
     return;
   }

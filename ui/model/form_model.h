@@ -18,6 +18,7 @@
 #include "engine/render.h"
 #include "ui/model/control_ids.h"
 #include "ui/model/envelope_editor_model.h"
+#include "ui/model/patch_controls.h"
 
 namespace plim {
 
@@ -125,20 +126,14 @@ bool SameFormState(const FormState& a, const FormState& b);
 
 class FormModel {
  public:
-  // Every check box of the form, in the transfer order of the form values.
-  static constexpr std::array<int32_t, 26> kCheckIds = {
-      ids::kHpFilter,    ids::kLpFilter,  ids::kGen2Sync,      ids::kShiftOn,    ids::kTimesOn,
-      ids::kSqrtPulseOn, ids::kModOn,     ids::kInsertG1,      ids::kDistOn,     ids::kOptTurn,
-      ids::kIirOn,       ids::kNazoOn,    ids::kFirSweepOn,    ids::kPhaseOn,    ids::kInsertG2,
-      ids::kGen1Reverse, ids::kGen2Lfo,   ids::kOptInsertEdit, ids::kOptSineFm,  ids::kOptSawFm,
-      ids::kOptMinusZ8,  ids::kOptPlusZ2, ids::kOptChange,     ids::kOptTimesZ1, ids::kOptSmooth,
-      ids::kOptOneBit};
-  static constexpr std::array<int32_t, 20> kSliderIds = {
-      ids::kGen1PitchSlider, ids::kGen1FineSlider, ids::kGen1Volume,  ids::kGen2PitchSlider,
-      ids::kGen2FineSlider,  ids::kGen2Volume,     ids::kShiftSlider, ids::kTimesSlider,
-      ids::kSqrtPulseSlider, ids::kModSlider,      ids::kIirSlider,   ids::kNazoSlider,
-      ids::kFirSweepSlider,  ids::kPhaseSlider,    ids::kDistAmount,  ids::kDistHardness,
-      ids::kLengthSlider,    ids::kHpfSlider,      ids::kResoSlider,  ids::kMasterVolume};
+  // Every check box of the form: those of the patch's integers and the shown filter's
+  // "LpFilter".
+  static constexpr auto kCheckIds =
+      PatchControlIds<ControlKind::Check>(std::array<int32_t, 1>{ids::kLpFilter});
+  // Every slider: those of the patch's integers, the shown filter's "Reso" and the master
+  // volume.
+  static constexpr auto kSliderIds = PatchControlIds<ControlKind::Slider>(
+      std::array<int32_t, 2>{ids::kResoSlider, ids::kMasterVolume});
   // The four numeric edits with their sliders, offsets and bounds, in transfer order.
   struct NumberEdit {
     int32_t edit;
@@ -273,5 +268,17 @@ class FormModel {
   // history keeps that text: typing becomes part of the patch only when committed.
   std::map<int32_t, std::string> typedOver_;
 };
+
+// The pitch and fine edits accept exactly the values their sliders can show.
+constexpr bool NumberEditsMatchTheirSliders() {
+  for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+    const ValueRange range = SliderValueRange(e.slider);
+    if (range.storedOffset != e.offset || range.min != e.min || range.max != e.max)
+      return false;
+  }
+  return true;
+}
+static_assert(NumberEditsMatchTheirSliders(),
+              "a number edit's offset or bounds differ from its slider's in kPatchControls");
 
 }  // namespace plim

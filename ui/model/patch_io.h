@@ -8,6 +8,13 @@
 
 namespace plim {
 
+// The patch's 46 integers as the form holds them (kPatchControls): check boxes from the form
+// values, sliders from their positions, the lists' selections and the mix mode.
+void ReadPatchIntegers(const FormModel& form, PatchParams& patch);
+// And back: form values, slider positions (clamped to the limits), list selections (outside
+// the list: none) and the mix mode. The controls show them once the form is written.
+void ShowPatchIntegers(const PatchParams& patch, FormModel& form);
+
 // Saving: reads the form (a refused edit shows its message and saving goes on), takes the
 // integers from the form values, slider positions and list selections, the amp envelope by
 // PointToPercent, stores the Reso slider and the filter editor into the active filter, and

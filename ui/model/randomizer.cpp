@@ -73,30 +73,16 @@ void RandomizeMix(FormModel& form, Draws& d) {
   form.values().mixMode = d.r(8);
 }
 
-void RandomizeOptions(FormModel& form, Draws& d) {
-  for (int32_t id :
-       {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm,
-        ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
-    form.values().checks[id] = d.coin();
-}
-
-void RandomizeEdits(FormModel& form, Draws& d) {
-  struct EditDraw {
-    int32_t check, slider, modulus, offset;
-  };
-  static constexpr EditDraw kEdits[] = {
-      {ids::kFirSweepOn, ids::kFirSweepSlider, 100, 1},
-      {ids::kIirOn, ids::kIirSlider, 201, 0},
-      {ids::kModOn, ids::kModSlider, 100, 1},
-      {ids::kNazoOn, ids::kNazoSlider, 100, 1},
-      {ids::kTimesOn, ids::kTimesSlider, 101, 0},
-      {ids::kPhaseOn, ids::kPhaseSlider, 100, 1},
-      {ids::kShiftOn, ids::kShiftSlider, 101, 0},
-      {ids::kSqrtPulseOn, ids::kSqrtPulseSlider, 101, 0},
-  };
-  for (const EditDraw& e : kEdits) {
-    form.values().checks[e.check] = d.coin();
-    form.SetSliderPosition(e.slider, d.r(e.modulus) + e.offset);
+// The option switches and the edit effects' switches and amounts are drawn in table (file)
+// order: a coin for a switch, r(max - min + 1) + min for a slider.
+void RandomizeInTableOrder(FormModel& form, Draws& d, RandomizeGroup group) {
+  for (const PatchControl& c : kPatchControls) {
+    if (c.group != group)
+      continue;
+    if (c.kind == ControlKind::Check)
+      form.values().checks[c.id] = d.coin();
+    else if (c.kind == ControlKind::Slider)
+      form.SetSliderPosition(c.id, d.r(c.max - c.min + 1) + c.min);
   }
 }
 
@@ -300,9 +286,9 @@ void Randomize(FormModel& form, FormHost& host, RandomizeGroup group) {
   if (all || group == RandomizeGroup::Mix)
     RandomizeMix(form, d);
   if (all || group == RandomizeGroup::Option)
-    RandomizeOptions(form, d);
+    RandomizeInTableOrder(form, d, RandomizeGroup::Option);
   if (all || group == RandomizeGroup::Edit)
-    RandomizeEdits(form, d);
+    RandomizeInTableOrder(form, d, RandomizeGroup::Edit);
   if (all || group == RandomizeGroup::Filter)
     RandomizeFilters(form, host, d);
   if (all || group == RandomizeGroup::Amp)

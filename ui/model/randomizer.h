@@ -8,7 +8,7 @@
 
 namespace plim {
 
-enum class RandomizeGroup { All, AllButLength, Generator, Mix, Option, Edit, Filter, Amp, Dist };
+// RandomizeGroup and which integers each group draws: ui/model/patch_controls.h.
 
 // The menu command (32790, 32793, 32795..32801) of a group, and back (false: not one).
 int32_t RandomizeCommand(RandomizeGroup group);

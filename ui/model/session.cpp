@@ -210,64 +210,16 @@ void PlimtoneSession::ReadForRender(RenderInput& input) {
   f.StoreFilterEnvelope(f.activeFilterTab());
   f.ReadForm();  // a refusal has shown its message; the render goes on
 
-  const auto& checks = f.values().checks;
-  auto pos = [&f](int32_t id) { return f.slider(id).position; };
-  auto on = [&checks](int32_t id) { return checks.at(id); };
   PatchParams& p = input.patch;
-  p.gen1Waveform = f.combo(ids::kGen1Waveform).selection;
-  p.gen1Pitch = pos(ids::kGen1PitchSlider) - 96;
-  p.gen1Fine = pos(ids::kGen1FineSlider) - 100;
-  p.gen1Volume = pos(ids::kGen1Volume);
-  p.gen1Reverse = on(ids::kGen1Reverse);
-  p.gen2Waveform = f.combo(ids::kGen2Waveform).selection;
-  p.gen2Pitch = pos(ids::kGen2PitchSlider) - 96;
-  p.gen2Fine = pos(ids::kGen2FineSlider) - 100;
-  p.gen2Volume = pos(ids::kGen2Volume);
-  p.gen2Sync = on(ids::kGen2Sync);
-  p.gen2Lfo = on(ids::kGen2Lfo);
-  p.mixMode = f.values().mixMode;
-  p.editShiftOn = on(ids::kShiftOn);
-  p.editShift = pos(ids::kShiftSlider);
-  p.editTimesOn = on(ids::kTimesOn);
-  p.editTimes = pos(ids::kTimesSlider);
-  p.editSqrtPulseOn = on(ids::kSqrtPulseOn);
-  p.editSqrtPulse = pos(ids::kSqrtPulseSlider);
-  p.editModOn = on(ids::kModOn);
-  p.editMod = pos(ids::kModSlider);
-  p.editIirOn = on(ids::kIirOn);
-  p.editIir = pos(ids::kIirSlider);
-  p.editNazoOn = on(ids::kNazoOn);
-  p.editNazo = pos(ids::kNazoSlider);
-  p.editFirSweepOn = on(ids::kFirSweepOn);
-  p.editFirSweep = pos(ids::kFirSweepSlider);
-  p.editPhaseOn = on(ids::kPhaseOn);
-  p.editPhase = pos(ids::kPhaseSlider);
+  ReadPatchIntegers(f, p);
   for (int filter = 0; filter < 2; ++filter) {
     const FilterValues& values = document_->filters()[filter];
     p.filter[filter].lowPassOn = values.lowPassOn;
     p.filter[filter].resonance = values.resonance;
     p.filter[filter].envelope = values.envelope;
   }
-  p.filter[0].insert = on(ids::kInsertG1);
-  p.filter[1].insert = on(ids::kInsertG2);
-  p.highPassOn = on(ids::kHpFilter);
-  p.highPass = pos(ids::kHpfSlider);
   p.ampEnvelope = f.ampEditor.ToEnvelope();
-  p.masterVolume = pos(ids::kMasterVolume);
-  p.distOn = on(ids::kDistOn);
-  p.distAmount = pos(ids::kDistAmount);
-  p.distHardness = pos(ids::kDistHardness);
-  p.optTurn = on(ids::kOptTurn);
-  p.optInsertEdit = on(ids::kOptInsertEdit);
-  p.optSineFm = on(ids::kOptSineFm);
-  p.optSawFm = on(ids::kOptSawFm);
-  p.optPlusZ2 = on(ids::kOptPlusZ2);
-  p.optMinusZ8 = on(ids::kOptMinusZ8);
-  p.optChange = on(ids::kOptChange);
-  p.optTimesZ1 = on(ids::kOptTimesZ1);
-  p.optSmooth = on(ids::kOptSmooth);
-  p.optOneBit = on(ids::kOptOneBit);
-  p.lengthPermille = pos(ids::kLengthSlider);
+  p.masterVolume = f.slider(ids::kMasterVolume).position;
 }
 
 void PlimtoneSession::ResetForm() {
