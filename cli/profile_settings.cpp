@@ -1,5 +1,7 @@
 #include "cli/profile_settings.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -512,7 +514,12 @@ ProfileFile::ProfileFile(std::string_view data) {
 
 ProfileFile ProfileFile::Load(const std::string& path) {
   // A profile that cannot be read counts as empty, as for the desktop program. Only a regular
-  // file is read: a pipe or device in the profile's place would block the run.
+  // file is read: a pipe or device in the profile's place would block the run. The usual case,
+  // no file, is answered without an exception: a program's first exception costs as much as a
+  // short render.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return ProfileFile(std::string_view());
   try {
     ReadOnlyFile file(path);
     if (!file.IsRegularFile())
