@@ -83,32 +83,40 @@ FormModel::FormModel(FormHost& host) : host_(host) {
 
 // ---- Control access ----
 
-SliderState& FormModel::sliderRef(int32_t id) {
-  auto it = sliders_.find(id);
-  if (it == sliders_.end())
-    throw std::out_of_range("not a slider of the form");
+namespace {
+
+// The control of one kind with this id, from a const or a non-const map alike.
+template <typename Map>
+auto& ControlOf(Map& controls, int32_t id, const char* notFound) {
+  auto it = controls.find(id);
+  if (it == controls.end())
+    throw std::out_of_range(notFound);
   return it->second;
+}
+
+constexpr const char* kNotASlider = "not a slider of the form";
+constexpr const char* kNotACheckBox = "not a check box of the form";
+constexpr const char* kNotAList = "not a list of the form";
+
+}  // namespace
+
+SliderState& FormModel::sliderRef(int32_t id) {
+  return ControlOf(sliders_, id, kNotASlider);
 }
 CheckState& FormModel::checkRef(int32_t id) {
-  auto it = checks_.find(id);
-  if (it == checks_.end())
-    throw std::out_of_range("not a check box of the form");
-  return it->second;
+  return ControlOf(checks_, id, kNotACheckBox);
 }
 ComboState& FormModel::comboRef(int32_t id) {
-  auto it = combos_.find(id);
-  if (it == combos_.end())
-    throw std::out_of_range("not a list of the form");
-  return it->second;
+  return ControlOf(combos_, id, kNotAList);
 }
 const SliderState& FormModel::slider(int32_t id) const {
-  return const_cast<FormModel*>(this)->sliderRef(id);
+  return ControlOf(sliders_, id, kNotASlider);
 }
 const CheckState& FormModel::check(int32_t id) const {
-  return const_cast<FormModel*>(this)->checkRef(id);
+  return ControlOf(checks_, id, kNotACheckBox);
 }
 const ComboState& FormModel::combo(int32_t id) const {
-  return const_cast<FormModel*>(this)->comboRef(id);
+  return ControlOf(combos_, id, kNotAList);
 }
 const ButtonState& FormModel::button(int32_t id) const {
   return buttons_.at(id);
