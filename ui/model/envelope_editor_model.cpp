@@ -109,7 +109,7 @@ void EnvelopeEditorModel::ResetShape(int32_t width, int32_t height) {
   innerRect = PixelRect{handleRadius, handleRadius, width - handleRadius, height - handleRadius};
   points = ResetShapePoints(innerRect);
   if (sendCommand)
-    sendCommand(ids::kCopyFilter1To2);
+    sendCommand(ids::kCmdCopyFilter1To2);
 }
 
 void EnvelopeEditorModel::SetSustainShape() {

@@ -10,6 +10,7 @@
 
 #include "engine/patch_params.h"
 #include "ui/model/envelope_pixels.h"
+#include "ui/model/control_ids.h"
 
 namespace plim {
 
@@ -53,7 +54,7 @@ class EnvelopeEditorModel {
   std::array<PixelPoint, 5> points{};
 
   // Sends a command to the parent form: 1034 after each ResetShape, 32771 on a right click.
-  std::function<void(int32_t command)> sendCommand;
+  std::function<void(CommandId command)> sendCommand;
   // Called whenever the editor needs repainting (the widget updates itself).
   std::function<void()> onChanged;
   // Bracket each editing gesture of the user: a drag from button press to release, and the

@@ -10,8 +10,8 @@ namespace plim {
 
 namespace {
 
-constexpr int32_t kComboIds[2] = {ids::kGen1Waveform, ids::kGen2Waveform};
-constexpr int32_t kSourceButtonIds[2] = {ids::kGen1SourceButton, ids::kGen2SourceButton};
+constexpr ControlId kComboIds[2] = {ids::kGen1Waveform, ids::kGen2Waveform};
+constexpr ControlId kSourceButtonIds[2] = {ids::kGen1SourceButton, ids::kGen2SourceButton};
 
 // An integer as the edit boxes accept it: optional blanks, an optional sign, decimal digits,
 // optional blanks. Values too large for 64 bits saturate (they fail the range test anyway).
@@ -57,21 +57,21 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 }  // namespace
 
 FormModel::FormModel(FormHost& host) : host_(host) {
-  for (int32_t id : kSliderIds)
+  for (ControlId id : kSliderIds)
     sliders_[id] = SliderState{};
-  for (int32_t id : kCheckIds) {
+  for (ControlId id : kCheckIds) {
     checks_[id] = CheckState{};
     values_.checks[id] = 0;
   }
-  for (int32_t id : kComboIds)
+  for (ControlId id : kComboIds)
     combos_[id] = ComboState{};
-  for (int32_t id : kSourceButtonIds)
+  for (ControlId id : kSourceButtonIds)
     buttons_[id] = ButtonState{"WaveIn", true};
   for (const NumberEdit& e : kNumberEdits)
     edits_[e.edit] = "";
   edits_[ids::kLengthDisplay] = "";
-  ampEditor.sendCommand = [this](int32_t command) { OnEditorCommand(command); };
-  filterEditor.sendCommand = [this](int32_t command) { OnEditorCommand(command); };
+  ampEditor.sendCommand = [this](CommandId command) { OnEditorCommand(command); };
+  filterEditor.sendCommand = [this](CommandId command) { OnEditorCommand(command); };
   ampEditor.onChanged = [this] { NotifyChanged(); };
   filterEditor.onChanged = [this] { NotifyChanged(); };
   // A drag of a point, or the double click that flattens the envelope, is one step.
@@ -87,7 +87,7 @@ namespace {
 
 // The control of one kind with this id, from a const or a non-const map alike.
 template <typename Map>
-auto& ControlOf(Map& controls, int32_t id, const char* notFound) {
+auto& ControlOf(Map& controls, ControlId id, const char* notFound) {
   auto it = controls.find(id);
   if (it == controls.end())
     throw std::out_of_range(notFound);
@@ -100,53 +100,53 @@ constexpr const char* kNotAList = "not a list of the form";
 
 }  // namespace
 
-SliderState& FormModel::sliderRef(int32_t id) {
+SliderState& FormModel::sliderRef(ControlId id) {
   return ControlOf(sliders_, id, kNotASlider);
 }
-CheckState& FormModel::checkRef(int32_t id) {
+CheckState& FormModel::checkRef(ControlId id) {
   return ControlOf(checks_, id, kNotACheckBox);
 }
-ComboState& FormModel::comboRef(int32_t id) {
+ComboState& FormModel::comboRef(ControlId id) {
   return ControlOf(combos_, id, kNotAList);
 }
-const SliderState& FormModel::slider(int32_t id) const {
+const SliderState& FormModel::slider(ControlId id) const {
   return ControlOf(sliders_, id, kNotASlider);
 }
-const CheckState& FormModel::check(int32_t id) const {
+const CheckState& FormModel::check(ControlId id) const {
   return ControlOf(checks_, id, kNotACheckBox);
 }
-const ComboState& FormModel::combo(int32_t id) const {
+const ComboState& FormModel::combo(ControlId id) const {
   return ControlOf(combos_, id, kNotAList);
 }
-const ButtonState& FormModel::button(int32_t id) const {
+const ButtonState& FormModel::button(ControlId id) const {
   return buttons_.at(id);
 }
-const std::string& FormModel::editText(int32_t id) const {
+const std::string& FormModel::editText(ControlId id) const {
   return edits_.at(id);
 }
 
-void FormModel::SetSliderPosition(int32_t id, int32_t position) {
+void FormModel::SetSliderPosition(ControlId id, int32_t position) {
   SliderState& s = sliderRef(id);
   // A slider never leaves its limits: a value from a file shows at the nearest one.
   s.position = position < s.min ? s.min : (position > s.max ? s.max : position);
 }
 
-void FormModel::SetSliderRange(int32_t id, int32_t min, int32_t max) {
+void FormModel::SetSliderRange(ControlId id, int32_t min, int32_t max) {
   SliderState& s = sliderRef(id);
   s.min = min;
   s.max = max;
   SetSliderPosition(id, s.position);
 }
 
-void FormModel::SetSliderPage(int32_t id, int32_t page) {
+void FormModel::SetSliderPage(ControlId id, int32_t page) {
   sliderRef(id).page = page;
 }
 
-void FormModel::SetCheckControl(int32_t id, bool checked) {
+void FormModel::SetCheckControl(ControlId id, bool checked) {
   checkRef(id).checked = checked;
 }
 
-void FormModel::SelectComboItem(int32_t id, int32_t index) {
+void FormModel::SelectComboItem(ControlId id, int32_t index) {
   ComboState& c = comboRef(id);
   c.selection = (index >= 0 && index < static_cast<int32_t>(c.items.size())) ? index : -1;
 }
@@ -155,13 +155,13 @@ void FormModel::SetMixControl(int32_t index) {
   mixSelection_ = (index >= 0 && index < 8) ? index : -1;
 }
 
-void FormModel::SetEditText(int32_t id, const std::string& text) {
+void FormModel::SetEditText(ControlId id, const std::string& text) {
   std::string& shown = edits_.at(id);
   typedOver_.try_emplace(id, shown);
   shown = text;
 }
 
-void FormModel::RequestFocus(int32_t id) {
+void FormModel::RequestFocus(ControlId id) {
   lastFocusRequest_ = id;
   if (onFocusRequest)
     onFocusRequest(id);
@@ -202,7 +202,7 @@ bool FormModel::ReadForm() {
     }
     *members[k] = static_cast<int32_t>(value);
   }
-  for (int32_t id : kCheckIds) {
+  for (ControlId id : kCheckIds) {
     values_.checks[id] = checks_[id].checked ? 1 : 0;
     if (id == ids::kTimesOn) {
       // The length display sits between the first five check boxes and the rest.
@@ -223,7 +223,7 @@ void FormModel::WriteForm() {
   edits_[ids::kGen2PitchEdit] = std::to_string(values_.gen2Pitch);
   edits_[ids::kGen2FineEdit] = std::to_string(values_.gen2Fine);
   // A switch read from a file may hold any integer; anything but 0 shows as checked.
-  for (int32_t id : kCheckIds)
+  for (ControlId id : kCheckIds)
     checks_[id].checked = values_.checks[id] != 0;
   edits_[ids::kLengthDisplay] = FormatLength(values_.lengthSeconds);
   typedOver_.clear();
@@ -264,13 +264,13 @@ void FormModel::ResetForm() {
   filterTabs_ = {"Filter 1", "Filter 2"};
   activeFilterTab_ = 0;
 
-  for (int32_t id : kComboIds) {
+  for (ControlId id : kComboIds) {
     ComboState& c = comboRef(id);
     c.items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
     c.selection = 0;
   }
 
-  auto resetSlider = [this](int32_t id, int32_t min, int32_t max, int32_t page, int32_t position) {
+  auto resetSlider = [this](ControlId id, int32_t min, int32_t max, int32_t page, int32_t position) {
     SliderState& s = sliderRef(id);
     s.min = min;
     s.max = max;
@@ -285,7 +285,7 @@ void FormModel::ResetForm() {
   // The two sliders outside the integers: the shown filter's resonance and the master volume.
   resetSlider(ids::kResoSlider, 1, 99, 19, FilterParams{}.resonance);
   resetSlider(ids::kMasterVolume, 0, 100, 20, PatchParams{}.masterVolume);
-  for (int32_t id : kSourceButtonIds)
+  for (ControlId id : kSourceButtonIds)
     buttons_[id].enabled = false;
 
   values_.mixMode = 0;
@@ -354,14 +354,14 @@ void FormModel::LoadFilterEnvelope(int filter) {
 
 // ---- User input ----
 
-void FormModel::OnSliderScrolled(int32_t id, int32_t position) {
+void FormModel::OnSliderScrolled(ControlId id, int32_t position) {
   // Outside a drag (keyboard, wheel, a click on the groove) each move is a step of its own.
   const Step step(*this);
   SetSliderPosition(id, position);
   SyncValueDisplays();
 }
 
-void FormModel::OnCheckClicked(int32_t id, bool checked) {
+void FormModel::OnCheckClicked(ControlId id, bool checked) {
   const Step step(*this);
   SetCheckControl(id, checked);
   if (id == ids::kLpFilter) {
@@ -384,7 +384,7 @@ void FormModel::OnWaveformSelected(int generator, int32_t index) {
   NotifyChanged();
 }
 
-void FormModel::CommitTypedNumber(int32_t editId) {
+void FormModel::CommitTypedNumber(ControlId editId) {
   for (size_t k = 0; k < kNumberEdits.size(); ++k) {
     const NumberEdit& e = kNumberEdits[k];
     if (e.edit != editId)
@@ -473,7 +473,7 @@ void FormModel::OnSourceButton(int generator) {
   }
 }
 
-void FormModel::OnSourceCommand(int32_t command) {
+void FormModel::OnSourceCommand(CommandId command) {
   int generator = 0;
   int32_t entry = 0;
   switch (command) {
@@ -505,7 +505,7 @@ void FormModel::OnSourceCommand(int32_t command) {
   OnSourceButton(generator);
 }
 
-bool FormModel::IsSourceCommandChecked(int32_t command) const {
+bool FormModel::IsSourceCommandChecked(CommandId command) const {
   switch (command) {
     case ids::kCmdWaveInG1:
       return combo(kComboIds[0]).selection == kWaveformWaveIn;
@@ -520,8 +520,8 @@ bool FormModel::IsSourceCommandChecked(int32_t command) const {
   }
 }
 
-void FormModel::OnEditorCommand(int32_t command) {
-  if (command == ids::kCopyFilter1To2)
+void FormModel::OnEditorCommand(CommandId command) {
+  if (command == ids::kCmdCopyFilter1To2)
     OnCopyFilter1To2();
   else if (command == ids::kCmdPreview)
     host_.PostPreview();
@@ -529,17 +529,17 @@ void FormModel::OnEditorCommand(int32_t command) {
 
 // ---- Undo history ----
 
-void FormModel::OnSliderPressed(int32_t id) {
-  if (pressedSlider_ != 0)
+void FormModel::OnSliderPressed(ControlId id) {
+  if (pressedSlider_ != ControlId{})
     return;
   pressedSlider_ = id;
   BeginStep();
 }
 
-void FormModel::OnSliderReleased(int32_t id) {
+void FormModel::OnSliderReleased(ControlId id) {
   if (pressedSlider_ != id)
     return;
-  pressedSlider_ = 0;
+  pressedSlider_ = ControlId{};
   EndStep();
 }
 

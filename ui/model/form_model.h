@@ -96,7 +96,7 @@ struct FormValues {
   int32_t mixMode = 0;
   int32_t gen1Fine = 0, gen1Pitch = 0, gen2Pitch = 0, gen2Fine = 0;
   double lengthSeconds = 0.0;
-  std::map<int32_t, int32_t> checks;  // by check-box id: 0 or 1 (other values show unchecked)
+  std::map<ControlId, int32_t> checks;  // by check-box id: 0 or 1 (other values show unchecked)
   bool operator==(const FormValues&) const = default;
 };
 
@@ -110,11 +110,11 @@ struct EnvelopeEditorState {
 // Everything the form holds of a patch and of how it is shown: every control, the form
 // values, the filter tab and both editors' points. Kept by the undo history.
 struct FormState {
-  std::map<int32_t, SliderState> sliders;
-  std::map<int32_t, CheckState> checks;
-  std::map<int32_t, ComboState> combos;
-  std::map<int32_t, ButtonState> buttons;
-  std::map<int32_t, std::string> edits;
+  std::map<ControlId, SliderState> sliders;
+  std::map<ControlId, CheckState> checks;
+  std::map<ControlId, ComboState> combos;
+  std::map<ControlId, ButtonState> buttons;
+  std::map<ControlId, std::string> edits;
   int32_t mixSelection = -1;
   int32_t activeFilterTab = 0;
   std::vector<std::string> filterTabs;
@@ -129,15 +129,15 @@ class FormModel {
   // Every check box of the form: those of the patch's integers and the shown filter's
   // "LpFilter".
   static constexpr auto kCheckIds =
-      PatchControlIds<ControlKind::Check>(std::array<int32_t, 1>{ids::kLpFilter});
+      PatchControlIds<ControlKind::Check>(std::array<ControlId, 1>{ids::kLpFilter});
   // Every slider: those of the patch's integers, the shown filter's "Reso" and the master
   // volume.
   static constexpr auto kSliderIds = PatchControlIds<ControlKind::Slider>(
-      std::array<int32_t, 2>{ids::kResoSlider, ids::kMasterVolume});
+      std::array<ControlId, 2>{ids::kResoSlider, ids::kMasterVolume});
   // The four numeric edits with their sliders, offsets and bounds, in transfer order.
   struct NumberEdit {
-    int32_t edit;
-    int32_t slider;
+    ControlId edit;
+    ControlId slider;
     int32_t offset;  // slider position = value + offset
     int32_t min, max;
   };
@@ -154,14 +154,14 @@ class FormModel {
 
   // ---- Observation (the desktop refreshes its widgets from these) ----
   std::function<void()> onChanged;                 // after any change of a control state
-  std::function<void(int32_t id)> onFocusRequest;  // the keyboard focus should go to id
-  int32_t lastFocusRequest() const { return lastFocusRequest_; }
+  std::function<void(ControlId id)> onFocusRequest;  // the keyboard focus should go to id
+  ControlId lastFocusRequest() const { return lastFocusRequest_; }
 
-  const SliderState& slider(int32_t id) const;
-  const CheckState& check(int32_t id) const;
-  const ComboState& combo(int32_t id) const;              // 1018 or 1019
-  const ButtonState& button(int32_t id) const;            // 1052 or 1053
-  const std::string& editText(int32_t id) const;          // 1023, 1025, 1028, 1030, 1041
+  const SliderState& slider(ControlId id) const;
+  const CheckState& check(ControlId id) const;
+  const ComboState& combo(ControlId id) const;              // 1018 or 1019
+  const ButtonState& button(ControlId id) const;            // 1052 or 1053
+  const std::string& editText(ControlId id) const;          // 1023, 1025, 1028, 1030, 1041
   int32_t mixSelection() const { return mixSelection_; }  // -1: no button selected
   int32_t activeFilterTab() const { return activeFilterTab_; }
   const std::vector<std::string>& filterTabs() const { return filterTabs_; }
@@ -172,15 +172,15 @@ class FormModel {
   EnvelopeEditorModel filterEditor;  // 1004
 
   // ---- Control setters as code uses them (no notification side effects) ----
-  void SetSliderPosition(int32_t id, int32_t position);  // clamps to the slider's range
-  void SetSliderRange(int32_t id, int32_t min, int32_t max);
-  void SetSliderPage(int32_t id, int32_t page);
-  void SetCheckControl(int32_t id, bool checked);
-  void SelectComboItem(int32_t id, int32_t index);  // outside the list: no selection
+  void SetSliderPosition(ControlId id, int32_t position);  // clamps to the slider's range
+  void SetSliderRange(ControlId id, int32_t min, int32_t max);
+  void SetSliderPage(ControlId id, int32_t page);
+  void SetCheckControl(ControlId id, bool checked);
+  void SelectComboItem(ControlId id, int32_t index);  // outside the list: no selection
   void SetMixControl(int32_t index);                // outside 0..7: no button selected
   // Typing: the text counts once it is committed (CommitTypedNumber) or the form is written.
-  void SetEditText(int32_t id, const std::string& text);
-  void RequestFocus(int32_t id);
+  void SetEditText(ControlId id, const std::string& text);
+  void RequestFocus(ControlId id);
   void NotifyChanged();
 
   // ---- The form's transfer and operations ----
@@ -200,28 +200,28 @@ class FormModel {
   void SetActiveFilterTab(int tab);  // selects the tab without storing (loader, randomizer)
 
   // ---- User input (the desktop calls these on its widgets' notifications) ----
-  void OnSliderScrolled(int32_t id, int32_t position);  // sets the position, then syncs
-  void OnCheckClicked(int32_t id, bool checked);        // LpFilter also stores into the doc
+  void OnSliderScrolled(ControlId id, int32_t position);  // sets the position, then syncs
+  void OnCheckClicked(ControlId id, bool checked);        // LpFilter also stores into the doc
   void OnMixClicked(int32_t index);
   void OnWaveformSelected(int generator, int32_t index);  // the source button follows
-  void CommitTypedNumber(int32_t editId);                 // an edit lost the focus
+  void CommitTypedNumber(ControlId editId);                 // an edit lost the focus
   void OnFilterTabSelected(int tab);
   void OnCopyFilter1To2();             // "1 ⇒ 2" (also what ResetShape sends)
   void OnReverseFilter();              // "Rev"
   void OnResetFilter();                // "Reset"
   void OnSourceButton(int generator);  // 1052 / 1053
   // Toolbar 32781..32784: select WaveIn or ROM, then act as the source button.
-  void OnSourceCommand(int32_t command);
-  bool IsSourceCommandChecked(int32_t command) const;  // shown pressed
+  void OnSourceCommand(CommandId command);
+  bool IsSourceCommandChecked(CommandId command) const;  // shown pressed
 
   // Dispatches an editor's command (1034, 32771) as the form handles it.
-  void OnEditorCommand(int32_t command);
+  void OnEditorCommand(CommandId command);
 
   // ---- Undo history ----
   // A slider dragged with the mouse is one step, made when it is released; the positions it
   // passes on the way (OnSliderScrolled) belong to that step.
-  void OnSliderPressed(int32_t id);
-  void OnSliderReleased(int32_t id);
+  void OnSliderPressed(ControlId id);
+  void OnSliderReleased(ControlId id);
   // A gesture of several calls (drags) marks its start and end; nested marks are ignored.
   void BeginStep() { host_.BeginPatchStep(); }
   void EndStep() { host_.EndPatchStep(); }
@@ -246,27 +246,27 @@ class FormModel {
   void RestoreState(const FormState& state);
 
  private:
-  SliderState& sliderRef(int32_t id);
-  CheckState& checkRef(int32_t id);
-  ComboState& comboRef(int32_t id);
+  SliderState& sliderRef(ControlId id);
+  CheckState& checkRef(ControlId id);
+  ComboState& comboRef(ControlId id);
   void SetSourceButtonFor(int generator);
   void ShowRangeOrFormatError(const NumberEdit& e, bool notInteger);
 
   FormHost& host_;
-  std::map<int32_t, SliderState> sliders_;
-  std::map<int32_t, CheckState> checks_;
-  std::map<int32_t, ComboState> combos_;
-  std::map<int32_t, ButtonState> buttons_;
-  std::map<int32_t, std::string> edits_;
+  std::map<ControlId, SliderState> sliders_;
+  std::map<ControlId, CheckState> checks_;
+  std::map<ControlId, ComboState> combos_;
+  std::map<ControlId, ButtonState> buttons_;
+  std::map<ControlId, std::string> edits_;
   int32_t mixSelection_ = -1;
   int32_t activeFilterTab_ = 0;
   std::vector<std::string> filterTabs_;
   FormValues values_;
-  int32_t lastFocusRequest_ = 0;
-  int32_t pressedSlider_ = 0;  // the slider being dragged, 0 for none
+  ControlId lastFocusRequest_{};
+  ControlId pressedSlider_{};  // the slider being dragged, 0 for none
   // Edits holding typing not committed yet, with the text they showed before it. The undo
   // history keeps that text: typing becomes part of the patch only when committed.
-  std::map<int32_t, std::string> typedOver_;
+  std::map<ControlId, std::string> typedOver_;
 };
 
 // The pitch and fine edits accept exactly the values their sliders can show.

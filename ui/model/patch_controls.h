@@ -25,7 +25,7 @@ enum class ControlKind {
 struct PatchControl {
   const char* field;  // the name of the kPatchIntegers row in the same place
   ControlKind kind;
-  int32_t id;  // the check box, slider or list (0 for the mix buttons)
+  ControlId id;  // the check box, slider or list (0 for the mix buttons)
   // The randomize command that draws the integer besides "all" (RandomizeGroup::All: only
   // "all" does, not "all but length"). The Option and Edit groups are drawn in table order.
   RandomizeGroup group;
@@ -52,7 +52,7 @@ inline constexpr std::array<PatchControl, kPatchIntegerCount> kPatchControls = {
     {"filter[1].insert", ControlKind::Check, ids::kInsertG2, RandomizeGroup::Filter},
     {"optChange", ControlKind::Check, ids::kOptChange, RandomizeGroup::Option},
     {"gen2Lfo", ControlKind::Check, ids::kGen2Lfo, RandomizeGroup::Generator},
-    {"mixMode", ControlKind::MixButtons, 0, RandomizeGroup::Mix},
+    {"mixMode", ControlKind::MixButtons, ControlId{}, RandomizeGroup::Mix},
     {"editModOn", ControlKind::Check, ids::kModOn, RandomizeGroup::Edit},
     {"editMod", ControlKind::Slider, ids::kModSlider, RandomizeGroup::Edit, 1, 100},
     {"editNazoOn", ControlKind::Check, ids::kNazoOn, RandomizeGroup::Edit},
@@ -111,15 +111,15 @@ constexpr size_t PatchControlCount(ControlKind kind) {
 
 // The ids of the controls of one kind, in table order, followed by extra ids.
 template <ControlKind kind, size_t extraCount>
-constexpr std::array<int32_t, PatchControlCount(kind) + extraCount> PatchControlIds(
-    const std::array<int32_t, extraCount>& extra) {
-  std::array<int32_t, PatchControlCount(kind) + extraCount> result{};
+constexpr std::array<ControlId, PatchControlCount(kind) + extraCount> PatchControlIds(
+    const std::array<ControlId, extraCount>& extra) {
+  std::array<ControlId, PatchControlCount(kind) + extraCount> result{};
   size_t n = 0;
   for (const PatchControl& control : kPatchControls) {
     if (control.kind == kind)
       result[n++] = control.id;
   }
-  for (int32_t id : extra)
+  for (ControlId id : extra)
     result[n++] = id;
   return result;
 }
@@ -138,7 +138,7 @@ constexpr int32_t SliderResetPosition(size_t row) {
 struct ValueRange {
   int32_t storedOffset, min, max;
 };
-constexpr ValueRange SliderValueRange(int32_t sliderId) {
+constexpr ValueRange SliderValueRange(ControlId sliderId) {
   for (size_t row = 0; row < kPatchControls.size(); ++row) {
     const PatchControl& c = kPatchControls[row];
     if (c.kind == ControlKind::Slider && c.id == sliderId) {

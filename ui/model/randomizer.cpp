@@ -13,7 +13,7 @@ namespace {
 
 struct CommandOfGroup {
   RandomizeGroup group;
-  int32_t command;
+  CommandId command;
 };
 constexpr CommandOfGroup kCommands[] = {
     {RandomizeGroup::All, ids::kCmdRandomAll},
@@ -161,7 +161,7 @@ bool VaryValue(int32_t& value, int32_t min, int32_t max, int32_t maxStep, Draws&
 }
 
 // A slider moves by at most a twentieth of its range, at least one step.
-void VarySlider(FormModel& form, int32_t id, Draws& d) {
+void VarySlider(FormModel& form, ControlId id, Draws& d) {
   const SliderState& s = form.slider(id);
   int32_t position = s.position;
   const int32_t step = std::max<int32_t>(1, static_cast<int32_t>((int64_t{s.max} - s.min) / 20));
@@ -242,7 +242,7 @@ void VaryEditorEnvelope(EnvelopeEditorModel& editor, Draws& d) {
 // values first: the finish writes the form values back into the controls.
 void TakeSwitchesFromControls(FormModel& form) {
   form.values().mixMode = form.mixSelection();
-  for (int32_t id : FormModel::kCheckIds) {
+  for (ControlId id : FormModel::kCheckIds) {
     const bool shown = form.check(id).checked;
     int32_t& value = form.values().checks[id];
     if ((value != 0) != shown)
@@ -258,14 +258,14 @@ void RandomizeDist(FormModel& form, Draws& d) {
 
 }  // namespace
 
-int32_t RandomizeCommand(RandomizeGroup group) {
+CommandId RandomizeCommand(RandomizeGroup group) {
   for (const CommandOfGroup& c : kCommands)
     if (c.group == group)
       return c.command;
-  return 0;
+  return CommandId{};
 }
 
-bool RandomizeGroupForCommand(int32_t command, RandomizeGroup& group) {
+bool RandomizeGroupForCommand(CommandId command, RandomizeGroup& group) {
   for (const CommandOfGroup& c : kCommands) {
     if (c.command == command) {
       group = c.group;
@@ -325,7 +325,7 @@ void VaryPatch(FormModel& form, FormHost& host) {
   Draws d(host.Random());
   TakeSwitchesFromControls(form);
 
-  for (int32_t id :
+  for (ControlId id :
        {ids::kLengthSlider, ids::kGen1PitchSlider, ids::kGen1FineSlider, ids::kGen1Volume,
         ids::kGen2PitchSlider, ids::kGen2FineSlider, ids::kGen2Volume, ids::kShiftSlider,
         ids::kTimesSlider, ids::kSqrtPulseSlider, ids::kModSlider, ids::kIirSlider,

@@ -11,8 +11,8 @@ namespace plim {
 // RandomizeGroup and which integers each group draws: ui/model/patch_controls.h.
 
 // The menu command (32790, 32793, 32795..32801) of a group, and back (false: not one).
-int32_t RandomizeCommand(RandomizeGroup group);
-bool RandomizeGroupForCommand(int32_t command, RandomizeGroup& group);
+CommandId RandomizeCommand(RandomizeGroup group);
+bool RandomizeGroupForCommand(CommandId command, RandomizeGroup& group);
 
 // Runs the sections of the group in their fixed order, each draw from host.Random(), then:
 // write the form, focus to the master volume, SyncValueDisplays, UpdateSourceButtons and
