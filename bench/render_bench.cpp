@@ -40,7 +40,7 @@ struct Run {
 // The engine benchmark's every-stage patch, as a file: 10 seconds, every switch on.
 std::string WriteEveryStagePatch(Run& run) {
   FormModel& form = run.session->form();
-  for (int32_t id : FormModel::kCheckIds)
+  for (ControlId id : FormModel::kCheckIds)
     form.values().checks[id] = 1;
   form.values().checks[ids::kGen2Lfo] = 0;
   form.values().mixMode = 1;
@@ -48,7 +48,7 @@ std::string WriteEveryStagePatch(Run& run) {
   form.SelectComboItem(ids::kGen1Waveform, 1);
   form.SelectComboItem(ids::kGen2Waveform, 3);
   form.SetSliderPosition(ids::kLengthSlider, 1000);
-  for (int32_t id : {ids::kShiftSlider, ids::kTimesSlider, ids::kSqrtPulseSlider,
+  for (ControlId id : {ids::kShiftSlider, ids::kTimesSlider, ids::kSqrtPulseSlider,
                      ids::kFirSweepSlider, ids::kDistAmount, ids::kDistHardness})
     form.SetSliderPosition(id, 40);
   run.session->document().filters()[0].lowPassOn = 1;

@@ -58,7 +58,7 @@ inline bool ImportWaveBytes(const uint8_t* data, size_t size) {
                            .clockSeconds = FixedClock});
   session.askWaveInPath = [&](int) { return std::optional<std::string>(path); };
   session.Start();
-  for (int32_t command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2}) {
+  for (CommandId command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2}) {
     session.form().OnSourceCommand(command);
     session.Preview();
   }

@@ -117,7 +117,7 @@ class RenderCliTest : public ::testing::Test {
     session.runState().random.Seed(seed);
     session.Randomize(RandomizeGroup::All);
     FormModel& form = session.form();
-    for (int32_t id : FormModel::kCheckIds)
+    for (ControlId id : FormModel::kCheckIds)
       form.values().checks[id] = 1;
     form.values().checks[ids::kGen2Lfo] = 0;
     form.values().checks[ids::kInsertG2] = 0;

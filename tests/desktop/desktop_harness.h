@@ -120,7 +120,7 @@ class Harness {
   FormModel& form() { return frame->session().form(); }
   CPlimtoneView* view() { return frame->view(); }
   template <typename W>
-  W* control(int32_t id) {
+  W* control(ControlId id) {
     return qobject_cast<W*>(frame->view()->control(id));
   }
   void ShowActive() {

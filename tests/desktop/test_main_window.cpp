@@ -54,7 +54,7 @@ struct PatchBytes {
 enum class Kind { Check, Slider, Mix, Combo };
 struct StoredInt {
   Kind kind;
-  int32_t id;
+  ControlId id;
   int32_t value;
 };
 // The 46 integers in file order with a value each that differs from the reset state.
@@ -149,21 +149,21 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot TakeSnapshot(PlimtoneSession& session) {
   FormModel& f = session.form();
   Snapshot s;
-  for (int32_t id : FormModel::kSliderIds)
+  for (ControlId id : FormModel::kSliderIds)
     s["slider:" + std::to_string(id)] = std::to_string(f.slider(id).position);
-  for (int32_t id : FormModel::kCheckIds)
+  for (ControlId id : FormModel::kCheckIds)
     s["check:" + std::to_string(id)] = f.check(id).checked ? "1" : "0";
-  for (int32_t id : {ids::kGen1Waveform, ids::kGen2Waveform}) {
+  for (ControlId id : {ids::kGen1Waveform, ids::kGen2Waveform}) {
     s["combo:" + std::to_string(id)] = std::to_string(f.combo(id).selection);
     std::string items;
     for (const auto& item : f.combo(id).items)
       items += item + "|";
     s["items:" + std::to_string(id)] = items;
   }
-  for (int32_t id : {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit,
+  for (ControlId id : {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit,
                      ids::kGen2FineEdit, ids::kLengthDisplay})
     s["edit:" + std::to_string(id)] = f.editText(id);
-  for (int32_t id : {ids::kGen1SourceButton, ids::kGen2SourceButton})
+  for (ControlId id : {ids::kGen1SourceButton, ids::kGen2SourceButton})
     s["button:" + std::to_string(id)] = f.button(id).caption + (f.button(id).enabled ? "+" : "-");
   s["mix"] = std::to_string(f.mixSelection());
   s["tab"] = std::to_string(f.activeFilterTab());
@@ -191,7 +191,7 @@ Snapshot TakeSnapshot(PlimtoneSession& session) {
 
 std::set<std::string> Keys(std::initializer_list<int32_t> idList, const char* prefix) {
   std::set<std::string> keys;
-  for (int32_t id : idList)
+  for (ControlId id : idList)
     keys.insert(std::string(prefix) + std::to_string(id));
   return keys;
 }
@@ -616,7 +616,7 @@ class MainWindow : public QObject {
                                  ids::kMasterVolume,   ids::kGen1Reverse,   ids::kMixButtons[0],
                                  ids::kFilterTab,      ids::kCmdPreview,    ids::kCmdWaveOut,
                                  ids::kCopyFilter1To2, ids::kOptInsertEdit, ids::kAmpEditor};
-    for (const int32_t id : focusable) {
+    for (const ControlId id : focusable) {
       QWidget* control = h.view()->control(id);
       control->setFocus();
       QCoreApplication::processEvents();

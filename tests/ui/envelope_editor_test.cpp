@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/id_printing.h"
+
 #include <climits>
 #include <vector>
 
@@ -13,12 +15,12 @@ namespace {
 class EnvelopeEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    editor.sendCommand = [this](int32_t command) { commands.push_back(command); };
+    editor.sendCommand = [this](CommandId command) { commands.push_back(command); };
     editor.onChanged = [this] { ++repaints; };
     editor.ResetShape();
   }
   EnvelopeEditorModel editor;
-  std::vector<int32_t> commands;
+  std::vector<CommandId> commands;
   int repaints = 0;
 };
 
@@ -40,7 +42,7 @@ TEST_F(EnvelopeEditorTest, ResetGivesTheDefaultShapeOnThe207By110ClientArea) {
     EXPECT_NEAR(editor.PercentOf(i).y, yPercent[i], 0.005) << i;
   }
   // The reset asks the form for "1 ⇒ 2" and does not repaint by itself.
-  EXPECT_EQ(commands, std::vector<int32_t>{ids::kCopyFilter1To2});
+  EXPECT_EQ(commands, std::vector<CommandId>{ids::kCmdCopyFilter1To2});
   EXPECT_EQ(repaints, 0);
 }
 
@@ -147,7 +149,7 @@ TEST_F(EnvelopeEditorTest, PercentRoundTripTruncatesTowardTheLeftAndTop) {
 TEST_F(EnvelopeEditorTest, RightClickAsksForAPreview) {
   commands.clear();
   editor.RightClick();
-  EXPECT_EQ(commands, std::vector<int32_t>{ids::kCmdPreview});
+  EXPECT_EQ(commands, std::vector<CommandId>{ids::kCmdPreview});
 }
 
 TEST_F(EnvelopeEditorTest, PointsAtTheLimitsOfThe32BitRangeAreHandledWithoutOverflow) {

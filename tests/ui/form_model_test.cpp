@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "tests/support/id_printing.h"
 #include "ui/model/envelope_pixels.h"
 #include "ui/model/patch_io.h"
 
@@ -19,12 +20,12 @@ class FormModelTest : public ::testing::Test {
  protected:
   FormModelTest() : form(host) {}
   void SetUp() override {
-    form.onFocusRequest = [this](int32_t id) { focus.push_back(id); };
+    form.onFocusRequest = [this](ControlId id) { focus.push_back(id); };
     form.ResetForm();
   }
   FakeHost host;
   FormModel form;
-  std::vector<int32_t> focus;
+  std::vector<ControlId> focus;
 };
 
 TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
@@ -39,32 +40,32 @@ TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
       {1032, 1, 1000, 75}, {1009, 0, 100, 0},   {1010, 1, 99, 1},    {1003, 0, 100, 100},
   };
   for (const SliderCase& s : sliders) {
-    EXPECT_EQ(form.slider(s.id).min, s.min) << s.id;
-    EXPECT_EQ(form.slider(s.id).max, s.max) << s.id;
-    EXPECT_EQ(form.slider(s.id).position, s.position) << s.id;
+    EXPECT_EQ(form.slider(ControlId{s.id}).min, s.min) << s.id;
+    EXPECT_EQ(form.slider(ControlId{s.id}).max, s.max) << s.id;
+    EXPECT_EQ(form.slider(ControlId{s.id}).position, s.position) << s.id;
   }
-  EXPECT_EQ(form.slider(1022).page, 12);
-  EXPECT_EQ(form.slider(1032).page, 4);
-  for (int32_t id : {1018, 1019}) {
+  EXPECT_EQ(form.slider(ids::kGen1PitchSlider).page, 12);
+  EXPECT_EQ(form.slider(ids::kLengthSlider).page, 4);
+  for (ControlId id : {ids::kGen1Waveform, ids::kGen2Waveform}) {
     ASSERT_EQ(form.combo(id).items.size(), 14u);
     EXPECT_EQ(form.combo(id).items[0], "Sine");
     EXPECT_EQ(form.combo(id).items[12], "ROM");
     EXPECT_EQ(form.combo(id).items[13], "WaveIn");
     EXPECT_EQ(form.combo(id).selection, 0);
   }
-  for (int32_t id : FormModel::kCheckIds)
+  for (ControlId id : FormModel::kCheckIds)
     EXPECT_FALSE(form.check(id).checked) << id;
-  EXPECT_FALSE(form.button(1052).enabled);
-  EXPECT_FALSE(form.button(1053).enabled);
+  EXPECT_FALSE(form.button(ids::kGen1SourceButton).enabled);
+  EXPECT_FALSE(form.button(ids::kGen2SourceButton).enabled);
   EXPECT_EQ(form.mixSelection(), 0);
   EXPECT_EQ(form.activeFilterTab(), 0);
   EXPECT_EQ(form.filterTabs(), (std::vector<std::string>{"Filter 1", "Filter 2"}));
-  EXPECT_TRUE(form.check(1047).visible);
-  EXPECT_FALSE(form.check(1062).visible);
-  EXPECT_TRUE(form.slider(1009).enabled);
-  for (int32_t id : {1023, 1025, 1028, 1030})
+  EXPECT_TRUE(form.check(ids::kInsertG1).visible);
+  EXPECT_FALSE(form.check(ids::kInsertG2).visible);
+  EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
+  for (ControlId id : {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit, ids::kGen2FineEdit})
     EXPECT_EQ(form.editText(id), "0");
-  EXPECT_EQ(form.editText(1041), "0.75");
+  EXPECT_EQ(form.editText(ids::kLengthDisplay), "0.75");
   // The filter editor's reset reached filter 2 through "1 ⇒ 2".
   const Envelope reset = ResetEnvelope();
   for (int i = 0; i < 5; ++i) {
@@ -79,7 +80,7 @@ TEST_F(FormModelTest, EachControlDrivesItsOwnIntegerOfThePatch) {
   enum Kind { Check, Slider, List, Mix };
   struct Case {
     Kind kind;
-    int32_t id;
+    ControlId id;
     int32_t PatchParams::*member;  // nullptr: the insert switch of the filter the box belongs to
     int32_t value;                 // the patch's value once the control is set (below)
   };
@@ -130,7 +131,7 @@ TEST_F(FormModelTest, EachControlDrivesItsOwnIntegerOfThePatch) {
       {Slider, ids::kDistHardness, &PatchParams::distHardness, 7},
       {List, ids::kGen1Waveform, &PatchParams::gen1Waveform, 5},
       {List, ids::kGen2Waveform, &PatchParams::gen2Waveform, 5},
-      {Mix, 0, &PatchParams::mixMode, kMixSweep},
+      {Mix, ControlId{}, &PatchParams::mixMode, kMixSweep},
   };
   ASSERT_EQ(std::size(cases), kPatchIntegers.size());
   auto field = [](PatchParams& p, const Case& c) -> int32_t& {
@@ -179,26 +180,26 @@ TEST_F(FormModelTest, LengthDisplayTruncatesToHundredthsOfASecond) {
                         {220500, 75, "0.37"}, {441000, 333, "3.33"}, {100000, 1000, "2.26"}};
   for (const Case& c : cases) {
     host.maxSize = c.maxSize;
-    form.OnSliderScrolled(1032, c.position);
-    EXPECT_EQ(form.editText(1041), c.text) << c.maxSize << " " << c.position;
+    form.OnSliderScrolled(ids::kLengthSlider, c.position);
+    EXPECT_EQ(form.editText(ids::kLengthDisplay), c.text) << c.maxSize << " " << c.position;
   }
 }
 
 TEST_F(FormModelTest, TypedNumbersOutsideTheirRangeAreRefusedAndLeaveTheSliderAlone) {
   struct Case {
-    int32_t edit;
+    ControlId edit;
     const char* text;
     const char* message;
   };
   const Case cases[] = {
-      {1023, "97", "-96 から 96 までの整数を入力してください。"},
-      {1028, "-97", "-96 から 96 までの整数を入力してください。"},
-      {1025, "101", "-100 から 100 までの整数を入力してください。"},
-      {1030, "99999999999999999999", "-100 から 100 までの整数を入力してください。"},
-      {1023, "abc", "整数を入力してください。"},
-      {1023, "", "整数を入力してください。"},
-      {1025, "1.5", "整数を入力してください。"},
-      {1030, "- 3", "整数を入力してください。"},
+      {ControlId{1023}, "97", "-96 から 96 までの整数を入力してください。"},
+      {ControlId{1028}, "-97", "-96 から 96 までの整数を入力してください。"},
+      {ControlId{1025}, "101", "-100 から 100 までの整数を入力してください。"},
+      {ControlId{1030}, "99999999999999999999", "-100 から 100 までの整数を入力してください。"},
+      {ControlId{1023}, "abc", "整数を入力してください。"},
+      {ControlId{1023}, "", "整数を入力してください。"},
+      {ControlId{1025}, "1.5", "整数を入力してください。"},
+      {ControlId{1030}, "- 3", "整数を入力してください。"},
   };
   for (const Case& c : cases) {
     form.ResetForm();
@@ -207,73 +208,73 @@ TEST_F(FormModelTest, TypedNumbersOutsideTheirRangeAreRefusedAndLeaveTheSliderAl
     form.SetEditText(c.edit, c.text);
     form.CommitTypedNumber(c.edit);
     EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.text;
-    EXPECT_EQ(focus, std::vector<int32_t>{c.edit}) << c.text;
-    for (int32_t slider : {1022, 1027})
+    EXPECT_EQ(focus, std::vector<ControlId>{c.edit}) << c.text;
+    for (ControlId slider : {ids::kGen1PitchSlider, ids::kGen2PitchSlider})
       EXPECT_EQ(form.slider(slider).position, 96) << c.text;
-    for (int32_t slider : {1024, 1029})
+    for (ControlId slider : {ids::kGen1FineSlider, ids::kGen2FineSlider})
       EXPECT_EQ(form.slider(slider).position, 100) << c.text;
   }
 }
 
 TEST_F(FormModelTest, TypedNumbersMoveTheirSliderAndSlidersRewriteTheEdits) {
-  form.SetEditText(1023, "-12");
-  form.CommitTypedNumber(1023);
-  EXPECT_EQ(form.slider(1022).position, 84);
-  form.SetEditText(1030, " +55 ");
-  form.CommitTypedNumber(1030);
-  EXPECT_EQ(form.slider(1029).position, 155);
+  form.SetEditText(ids::kGen1PitchEdit, "-12");
+  form.CommitTypedNumber(ids::kGen1PitchEdit);
+  EXPECT_EQ(form.slider(ids::kGen1PitchSlider).position, 84);
+  form.SetEditText(ids::kGen2FineEdit, " +55 ");
+  form.CommitTypedNumber(ids::kGen2FineEdit);
+  EXPECT_EQ(form.slider(ids::kGen2FineSlider).position, 155);
   EXPECT_TRUE(host.messages.empty());
 
-  form.OnSliderScrolled(1022, 108);
-  EXPECT_EQ(form.editText(1023), "12");
-  EXPECT_EQ(form.editText(1030), "55");
-  form.OnSliderScrolled(1024, 0);
-  EXPECT_EQ(form.editText(1025), "-100");
+  form.OnSliderScrolled(ids::kGen1PitchSlider, 108);
+  EXPECT_EQ(form.editText(ids::kGen1PitchEdit), "12");
+  EXPECT_EQ(form.editText(ids::kGen2FineEdit), "55");
+  form.OnSliderScrolled(ids::kGen1FineSlider, 0);
+  EXPECT_EQ(form.editText(ids::kGen1FineEdit), "-100");
 }
 
 TEST_F(FormModelTest, ReadingStopsAtTheFirstRefusedEdit) {
   // Fine 1 comes before pitch 1 in the transfer order.
-  form.SetEditText(1025, "x");
-  form.SetEditText(1023, "5");
-  form.SetCheckControl(1046, true);  // "Dist :", late in the order
-  form.CommitTypedNumber(1023);
+  form.SetEditText(ids::kGen1FineEdit, "x");
+  form.SetEditText(ids::kGen1PitchEdit, "5");
+  form.SetCheckControl(ids::kDistOn, true);  // "Dist :", late in the order
+  form.CommitTypedNumber(ids::kGen1PitchEdit);
   EXPECT_EQ(host.messages, std::vector<std::string>{"整数を入力してください。"});
-  EXPECT_EQ(focus, std::vector<int32_t>{1025});
-  EXPECT_EQ(form.slider(1022).position, 96);  // pitch 1 was never read
-  EXPECT_EQ(form.values().checks.at(1046), 0);
+  EXPECT_EQ(focus, std::vector<ControlId>{ids::kGen1FineEdit});
+  EXPECT_EQ(form.slider(ids::kGen1PitchSlider).position, 96);  // pitch 1 was never read
+  EXPECT_EQ(form.values().checks.at(ids::kDistOn), 0);
   // The mix mode comes first and is read even so.
   form.SetMixControl(3);
   EXPECT_FALSE(form.ReadForm());
   EXPECT_EQ(form.values().mixMode, 3);
   // A scroll still rewrites every edit from its slider.
   host.messages.clear();
-  form.OnSliderScrolled(1026, 50);
-  EXPECT_EQ(form.editText(1025), "0");
+  form.OnSliderScrolled(ids::kGen1Volume, 50);
+  EXPECT_EQ(form.editText(ids::kGen1FineEdit), "0");
   EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(FormModelTest, ValuesFromOutsideShowAtTheNearestLimitOrWithoutSelection) {
-  form.SetSliderPosition(1032, 5000);
-  EXPECT_EQ(form.slider(1032).position, 1000);
-  form.SetSliderPosition(1010, -7);
-  EXPECT_EQ(form.slider(1010).position, 1);
-  form.SelectComboItem(1018, 20);
-  EXPECT_EQ(form.combo(1018).selection, -1);
-  form.SelectComboItem(1019, 14);
-  EXPECT_EQ(form.combo(1019).selection, -1);
+  form.SetSliderPosition(ids::kLengthSlider, 5000);
+  EXPECT_EQ(form.slider(ids::kLengthSlider).position, 1000);
+  form.SetSliderPosition(ids::kResoSlider, -7);
+  EXPECT_EQ(form.slider(ids::kResoSlider).position, 1);
+  form.SelectComboItem(ids::kGen1Waveform, 20);
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, -1);
+  form.SelectComboItem(ids::kGen2Waveform, 14);
+  EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, -1);
   form.values().mixMode = 8;
-  form.values().checks[1074] = 7;
+  form.values().checks[ids::kOptOneBit] = 7;
   form.WriteForm();
   EXPECT_EQ(form.mixSelection(), -1);
-  EXPECT_TRUE(form.check(1074).checked);
+  EXPECT_TRUE(form.check(ids::kOptOneBit).checked);
   ASSERT_TRUE(form.ReadForm());
   EXPECT_EQ(form.values().mixMode, -1);
-  EXPECT_EQ(form.values().checks.at(1074), 1);
+  EXPECT_EQ(form.values().checks.at(ids::kOptOneBit), 1);
 }
 
 TEST_F(FormModelTest, FilterTabSwitchSwapsTheSharedControlsAndComesBack) {
-  form.OnSliderScrolled(1010, 40);
-  form.OnCheckClicked(1008, true);
+  form.OnSliderScrolled(ids::kResoSlider, 40);
+  form.OnCheckClicked(ids::kLpFilter, true);
   EXPECT_EQ(host.filters[0].lowPassOn, 1);
   EXPECT_EQ(host.filters[0].resonance, 40);
   host.filters[1].resonance = 77;
@@ -283,12 +284,12 @@ TEST_F(FormModelTest, FilterTabSwitchSwapsTheSharedControlsAndComesBack) {
 
   form.OnFilterTabSelected(1);
   EXPECT_EQ(form.activeFilterTab(), 1);
-  EXPECT_FALSE(form.slider(1009).enabled);
-  EXPECT_FALSE(form.check(1033).enabled);
-  EXPECT_FALSE(form.check(1047).visible);
-  EXPECT_TRUE(form.check(1062).visible);
-  EXPECT_EQ(form.slider(1010).position, 77);
-  EXPECT_FALSE(form.check(1008).checked);
+  EXPECT_FALSE(form.slider(ids::kHpfSlider).enabled);
+  EXPECT_FALSE(form.check(ids::kHpFilter).enabled);
+  EXPECT_FALSE(form.check(ids::kInsertG1).visible);
+  EXPECT_TRUE(form.check(ids::kInsertG2).visible);
+  EXPECT_EQ(form.slider(ids::kResoSlider).position, 77);
+  EXPECT_FALSE(form.check(ids::kLpFilter).checked);
   // Filter 2 shows its reset envelope, from "1 ⇒ 2" at reset.
   const auto defaults = ResetShapePoints(kEditorInnerRect);
   for (int i = 0; i < 5; ++i) {
@@ -297,10 +298,10 @@ TEST_F(FormModelTest, FilterTabSwitchSwapsTheSharedControlsAndComesBack) {
   }
 
   form.OnFilterTabSelected(0);
-  EXPECT_TRUE(form.slider(1009).enabled);
-  EXPECT_TRUE(form.check(1033).enabled);
-  EXPECT_EQ(form.slider(1010).position, 40);
-  EXPECT_TRUE(form.check(1008).checked);
+  EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
+  EXPECT_TRUE(form.check(ids::kHpFilter).enabled);
+  EXPECT_EQ(form.slider(ids::kResoSlider).position, 40);
+  EXPECT_TRUE(form.check(ids::kLpFilter).checked);
   EXPECT_EQ(host.filters[1].resonance, 77);
   for (int i = 0; i < 5; ++i) {
     EXPECT_LE(std::abs(form.filterEditor.points[i].x - shown[i].x), 1) << i;
@@ -360,23 +361,23 @@ TEST_F(FormModelTest, RevMirrorsInTimeAndTwiceComesBackWithinTwoPixels) {
 
 TEST_F(FormModelTest, SourceButtonsFollowTheWaveformSelection) {
   form.OnWaveformSelected(0, 12);
-  EXPECT_EQ(form.button(1052).caption, "ROM");
-  EXPECT_TRUE(form.button(1052).enabled);
+  EXPECT_EQ(form.button(ids::kGen1SourceButton).caption, "ROM");
+  EXPECT_TRUE(form.button(ids::kGen1SourceButton).enabled);
   form.OnWaveformSelected(0, 3);
-  EXPECT_EQ(form.button(1052).caption, "ROM");  // keeps its caption
-  EXPECT_FALSE(form.button(1052).enabled);
+  EXPECT_EQ(form.button(ids::kGen1SourceButton).caption, "ROM");  // keeps its caption
+  EXPECT_FALSE(form.button(ids::kGen1SourceButton).enabled);
   form.OnWaveformSelected(1, 13);
-  EXPECT_EQ(form.button(1053).caption, "WaveIn");
-  EXPECT_TRUE(form.button(1053).enabled);
+  EXPECT_EQ(form.button(ids::kGen2SourceButton).caption, "WaveIn");
+  EXPECT_TRUE(form.button(ids::kGen2SourceButton).enabled);
 
   host.romNames = {"bell.rom", "gong.rom"};
-  form.SelectComboItem(1018, 12);
+  form.SelectComboItem(ids::kGen1Waveform, 12);
   form.UpdateSourceButtons();
-  EXPECT_EQ(form.combo(1018).items[12], "bell.rom");
-  EXPECT_EQ(form.combo(1018).items.size(), 14u);
-  EXPECT_EQ(form.combo(1018).items[13], "WaveIn");
-  EXPECT_EQ(form.combo(1018).selection, 12);
-  EXPECT_EQ(form.combo(1019).items[12], "ROM");  // generator 2 is on WaveIn
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], "bell.rom");
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).items.size(), 14u);
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).items[13], "WaveIn");
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, 12);
+  EXPECT_EQ(form.combo(ids::kGen2Waveform).items[12], "ROM");  // generator 2 is on WaveIn
 }
 
 TEST_F(FormModelTest, ImportingAWaveSizesTheSoundAndSelectsTheGeneratorAlone) {
@@ -390,38 +391,38 @@ TEST_F(FormModelTest, ImportingAWaveSizesTheSoundAndSelectsTheGeneratorAlone) {
   for (const Case& c : cases) {
     form.ResetForm();
     host.importAnswer = c.samples;
-    form.OnSourceCommand(32782);  // WaveIn G2
-    EXPECT_EQ(form.combo(1019).selection, 13);
-    EXPECT_TRUE(form.button(1053).enabled);
+    form.OnSourceCommand(ids::kCmdWaveInG2);  // WaveIn G2
+    EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, 13);
+    EXPECT_TRUE(form.button(ids::kGen2SourceButton).enabled);
     EXPECT_EQ(host.importCalls.back(), 1);
-    EXPECT_EQ(form.slider(1032).position, c.position) << c.samples;
-    EXPECT_EQ(form.editText(1041), c.seconds) << c.samples;
+    EXPECT_EQ(form.slider(ids::kLengthSlider).position, c.position) << c.samples;
+    EXPECT_EQ(form.editText(ids::kLengthDisplay), c.seconds) << c.samples;
     EXPECT_EQ(form.mixSelection(), 5);
     EXPECT_EQ(form.ampEditor.points[3].x, 201);
     EXPECT_EQ(form.ampEditor.points[3].y, 6);
     EXPECT_EQ(form.ampEditor.points[4].y, 104);
-    EXPECT_TRUE(form.IsSourceCommandChecked(32782));
+    EXPECT_TRUE(form.IsSourceCommandChecked(ids::kCmdWaveInG2));
   }
   // Cancelled or refused: nothing changes.
   form.ResetForm();
   host.importAnswer = 0;
-  form.OnSourceCommand(32781);
-  EXPECT_EQ(form.slider(1032).position, 75);
+  form.OnSourceCommand(ids::kCmdWaveInG1);
+  EXPECT_EQ(form.slider(ids::kLengthSlider).position, 75);
   EXPECT_EQ(form.mixSelection(), 0);
   EXPECT_EQ(form.ampEditor.points[1].y, 7);
 }
 
 TEST_F(FormModelTest, ChoosingARomShowsItsNameAtEntryTwelve) {
   host.romChoice.reset();
-  form.OnSourceCommand(32783);
-  EXPECT_EQ(form.combo(1018).items[12], "ROM");
+  form.OnSourceCommand(ids::kCmdRomG1);
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], "ROM");
   host.romChoice = "organ.rom";
   form.OnSourceButton(0);
-  EXPECT_EQ(form.combo(1018).items[12], "organ.rom");
-  EXPECT_EQ(form.combo(1018).selection, 12);
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], "organ.rom");
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, 12);
   EXPECT_EQ(host.romPaths[0], "/rom/organ.rom");
-  EXPECT_TRUE(form.IsSourceCommandChecked(32783));
-  EXPECT_FALSE(form.IsSourceCommandChecked(32784));
+  EXPECT_TRUE(form.IsSourceCommandChecked(ids::kCmdRomG1));
+  EXPECT_FALSE(form.IsSourceCommandChecked(ids::kCmdRomG2));
 }
 
 }  // namespace

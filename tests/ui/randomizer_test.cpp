@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "tests/support/id_printing.h"
 #include "ui/model/envelope_pixels.h"
 #include "ui/model/patch_io.h"
 
@@ -19,12 +20,12 @@ using testing::FakeHost;
 // Every value the randomizer may touch, by a short name.
 std::map<std::string, double> Snapshot(const FormModel& form, const FakeHost& host) {
   std::map<std::string, double> s;
-  for (int32_t id : FormModel::kSliderIds)
-    s["s" + std::to_string(id)] = form.slider(id).position;
-  for (int32_t id : FormModel::kCheckIds)
-    s["c" + std::to_string(id)] = form.values().checks.at(id);
-  s["w1018"] = form.combo(1018).selection;
-  s["w1019"] = form.combo(1019).selection;
+  for (ControlId id : FormModel::kSliderIds)
+    s["s" + std::to_string(ToInt(id))] = form.slider(id).position;
+  for (ControlId id : FormModel::kCheckIds)
+    s["c" + std::to_string(ToInt(id))] = form.values().checks.at(id);
+  s["w1018"] = form.combo(ids::kGen1Waveform).selection;
+  s["w1019"] = form.combo(ids::kGen2Waveform).selection;
   s["mix"] = form.values().mixMode;
   s["tab"] = form.activeFilterTab();
   for (int f = 0; f < 2; ++f) {
@@ -93,13 +94,13 @@ class RandomizerTest : public ::testing::TestWithParam<RandomizeGroup> {
  protected:
   RandomizerTest() : form(host) {}
   void SetUp() override {
-    form.onFocusRequest = [this](int32_t id) { focus.push_back(id); };
+    form.onFocusRequest = [this](ControlId id) { focus.push_back(id); };
     form.ResetForm();
     host.romList = {"a.rom", "b.rom", "c.rom"};
   }
   FakeHost host;
   FormModel form;
-  std::vector<int32_t> focus;
+  std::vector<ControlId> focus;
 };
 
 TEST_P(RandomizerTest, EachGroupChangesOnlyItsOwnValuesAndPreviews) {
@@ -119,8 +120,8 @@ TEST_P(RandomizerTest, EachGroupChangesOnlyItsOwnValuesAndPreviews) {
       }
     }
     EXPECT_EQ(host.previews, 1);
-    EXPECT_EQ(focus.back(), 1003);
-    EXPECT_EQ(form.slider(1003).position, 100);  // the master volume is never drawn
+    EXPECT_EQ(focus.back(), ids::kMasterVolume);
+    EXPECT_EQ(form.slider(ids::kMasterVolume).position, 100);  // the master volume is never drawn
   }
   EXPECT_GT(changed, 0);
 }
@@ -180,19 +181,19 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     auto r = [&g](int n) { return g.Next() % n; };
     auto coin = [&g] { return g.Next() & 1; };
     const auto& checks = form.values().checks;
-    auto pos = [&form](int32_t id) { return form.slider(id).position; };
+    auto pos = [&form](int32_t id) { return form.slider(ControlId{id}).position; };
     EXPECT_EQ(pos(1032), r(1000) + 1);
     EXPECT_EQ(pos(1024), r(201));
     EXPECT_EQ(pos(1029), r(201));
     EXPECT_EQ(pos(1022), r(193));
     EXPECT_EQ(pos(1027), r(193));
-    EXPECT_EQ(checks.at(1064), coin());
-    EXPECT_EQ(checks.at(1020), coin());
+    EXPECT_EQ(checks.at(ids::kGen2Lfo), coin());
+    EXPECT_EQ(checks.at(ids::kGen2Sync), coin());
     EXPECT_EQ(pos(1026), r(100) + 1);
     EXPECT_EQ(pos(1031), r(100) + 1);
-    EXPECT_EQ(form.combo(1018).selection, r(13));
-    EXPECT_EQ(form.combo(1019).selection, r(13));
-    EXPECT_EQ(checks.at(1063), coin());
+    EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, r(13));
+    EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, r(13));
+    EXPECT_EQ(checks.at(ids::kGen1Reverse), coin());
     const int rom1 = r(5);
     const int rom2 = r(5);
     EXPECT_EQ(host.selectedIndexes, (std::vector<int32_t>{rom1, rom2}));
@@ -200,26 +201,26 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     EXPECT_EQ(host.romNames[1], host.romList[rom2]);
     EXPECT_EQ(form.values().mixMode, r(8));
     EXPECT_EQ(form.mixSelection(), form.values().mixMode);
-    for (int32_t id : {1074, 1065, 1071, 1067, 1066, 1073, 1049, 1072, 1069, 1070})
+    for (ControlId id : {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm, ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
       EXPECT_EQ(checks.at(id), coin()) << id;
     const int32_t edits[8][4] = {{1057, 1058, 100, 1}, {1050, 1051, 201, 0}, {1044, 1045, 100, 1},
                                  {1055, 1056, 100, 1}, {1039, 1040, 101, 0}, {1059, 1060, 100, 1},
                                  {1038, 1037, 101, 0}, {1042, 1043, 101, 0}};
     for (const auto& e : edits) {
-      EXPECT_EQ(checks.at(e[0]), coin()) << e[0];
+      EXPECT_EQ(checks.at(ControlId{e[0]}), coin()) << e[0];
       EXPECT_EQ(pos(e[1]), r(e[2]) + e[3]) << e[1];
     }
     // Filter.
-    EXPECT_EQ(checks.at(1033), coin());
+    EXPECT_EQ(checks.at(ids::kHpFilter), coin());
     EXPECT_EQ(pos(1009), r(101));
-    EXPECT_EQ(checks.at(1047), coin());
-    EXPECT_EQ(checks.at(1062), coin());
+    EXPECT_EQ(checks.at(ids::kInsertG1), coin());
+    EXPECT_EQ(checks.at(ids::kInsertG2), coin());
     EXPECT_EQ(host.filters[0].lowPassOn, coin());
     EXPECT_EQ(host.filters[1].lowPassOn, coin());
     EXPECT_EQ(host.filters[0].resonance, r(99) + 1);
     EXPECT_EQ(host.filters[1].resonance, r(99) + 1);
     EXPECT_EQ(pos(1010), host.filters[0].resonance);
-    EXPECT_EQ(checks.at(1008), host.filters[0].lowPassOn);
+    EXPECT_EQ(checks.at(ids::kLpFilter), host.filters[0].lowPassOn);
     double x[2][5] = {}, y[2][5] = {};
     y[0][0] = r(101);
     y[1][0] = r(101);
@@ -259,16 +260,16 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     // Dist.
     EXPECT_EQ(pos(1048), r(100) + 1);
     EXPECT_EQ(pos(1061), r(101));
-    EXPECT_EQ(checks.at(1046), coin());
+    EXPECT_EQ(checks.at(ids::kDistOn), coin());
     // Nothing else was drawn.
     RandomGenerator rest = g;
     EXPECT_EQ(host.random.Next(), rest.Next());
     // The finish: edits and the length display follow the sliders, ROM names show.
-    EXPECT_EQ(form.editText(1023), std::to_string(pos(1022) - 96));
-    EXPECT_EQ(form.editText(1030), std::to_string(pos(1029) - 100));
-    EXPECT_EQ(form.editText(1041), FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
-    if (form.combo(1018).selection == 12) {
-      EXPECT_EQ(form.combo(1018).items[12], host.romNames[0]);
+    EXPECT_EQ(form.editText(ids::kGen1PitchEdit), std::to_string(pos(1022) - 96));
+    EXPECT_EQ(form.editText(ids::kGen2FineEdit), std::to_string(pos(1029) - 100));
+    EXPECT_EQ(form.editText(ids::kLengthDisplay), FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
+    if (form.combo(ids::kGen1Waveform).selection == 12) {
+      EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], host.romNames[0]);
     }
   }
 }
@@ -281,13 +282,13 @@ TEST(RandomizerDraws, FilterGroupShowsFilterOneAndFilterTwoKeepsItsNewValues) {
   host.random.Seed(5);
   Randomize(form, host, RandomizeGroup::Filter);
   EXPECT_EQ(form.activeFilterTab(), 0);
-  EXPECT_TRUE(form.check(1047).visible);
-  EXPECT_FALSE(form.check(1062).visible);
-  EXPECT_TRUE(form.slider(1009).enabled);
+  EXPECT_TRUE(form.check(ids::kInsertG1).visible);
+  EXPECT_FALSE(form.check(ids::kInsertG2).visible);
+  EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
   const FilterValues second = host.filters[1];
   form.OnFilterTabSelected(1);
-  EXPECT_EQ(form.slider(1010).position, second.resonance);
-  EXPECT_EQ(form.check(1008).checked, second.lowPassOn == 1);
+  EXPECT_EQ(form.slider(ids::kResoSlider).position, second.resonance);
+  EXPECT_EQ(form.check(ids::kLpFilter).checked, second.lowPassOn == 1);
   for (int i = 0; i < 5; ++i) {
     const PixelPoint expected = PercentToPoint(kEditorInnerRect, second.envelope.points[i]);
     EXPECT_EQ(form.filterEditor.points[i].x, expected.x);
@@ -322,12 +323,12 @@ TEST(RandomizerCommands, EveryMenuCommandMapsToItsGroup) {
       {32801, RandomizeGroup::Dist}};
   for (const auto& [command, group] : table) {
     RandomizeGroup found{};
-    ASSERT_TRUE(RandomizeGroupForCommand(command, found));
+    ASSERT_TRUE(RandomizeGroupForCommand(CommandId{command}, found));
     EXPECT_EQ(found, group);
-    EXPECT_EQ(RandomizeCommand(group), command);
+    EXPECT_EQ(ToInt(RandomizeCommand(group)), command);
   }
   RandomizeGroup unused{};
-  EXPECT_FALSE(RandomizeGroupForCommand(32794, unused));
+  EXPECT_FALSE(RandomizeGroupForCommand(CommandId{32794}, unused));
 }
 
 }  // namespace

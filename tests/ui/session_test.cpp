@@ -11,6 +11,7 @@
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
 #include "fakes.h"
+#include "tests/support/id_printing.h"
 #include "samples/rom_folder.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
@@ -159,8 +160,8 @@ TEST_F(SessionFixture, LoadingThenSavingGivesTheSameBytes) {
     first->document().sources()[0].romName = "bell.rom";
     first->document().sources()[1].romName = "長い名前.rom";
     first->form().OnFilterTabSelected(1);
-    first->form().OnSliderScrolled(1010, 55);
-    first->form().OnSliderScrolled(1003, 37);
+    first->form().OnSliderScrolled(ids::kResoSlider, 55);
+    first->form().OnSliderScrolled(ids::kMasterVolume, 37);
     const auto saved = SaveBytes(*first, "a.pl2");
 
     auto second = NewSession();
@@ -200,23 +201,23 @@ TEST_F(SessionFixture, OutOfRangeValuesShowAsTheControlsCanShowThem) {
   const std::string path = WritePatch("odd.pl2", EncodePatch(p));
   ASSERT_TRUE(session->OpenPatch(path));
   FormModel& form = session->form();
-  EXPECT_EQ(form.combo(1018).selection, -1);
-  EXPECT_EQ(form.combo(1019).items[12], "gong.rom");
+  EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, -1);
+  EXPECT_EQ(form.combo(ids::kGen2Waveform).items[12], "gong.rom");
   EXPECT_EQ(form.mixSelection(), -1);
-  EXPECT_EQ(form.slider(1032).position, 1000);
-  EXPECT_EQ(form.editText(1041), "10");
-  EXPECT_EQ(form.slider(1022).position, 0);
-  EXPECT_EQ(form.editText(1023), "-96");
-  EXPECT_EQ(form.slider(1010).position, 1);
+  EXPECT_EQ(form.slider(ids::kLengthSlider).position, 1000);
+  EXPECT_EQ(form.editText(ids::kLengthDisplay), "10");
+  EXPECT_EQ(form.slider(ids::kGen1PitchSlider).position, 0);
+  EXPECT_EQ(form.editText(ids::kGen1PitchEdit), "-96");
+  EXPECT_EQ(form.slider(ids::kResoSlider).position, 1);
   EXPECT_EQ(session->document().filters()[0].resonance, 1);    // synced from the slider
   EXPECT_EQ(session->document().filters()[1].resonance, 150);  // as stored until shown
-  EXPECT_TRUE(form.check(1074).checked);
+  EXPECT_TRUE(form.check(ids::kOptOneBit).checked);
   EXPECT_EQ(session->document().sources()[0].romName, "bell.rom");
   EXPECT_EQ(session->document().sources()[0].romPath, JoinRomPath(temp / "rom", "bell.rom"));
   EXPECT_EQ(session->document().sources()[1].romPath, JoinRomPath(temp / "rom", "gong.rom"));
-  EXPECT_EQ(form.lastFocusRequest(), 1003);
-  EXPECT_TRUE(form.button(1053).enabled);
-  EXPECT_EQ(form.button(1053).caption, "ROM");
+  EXPECT_EQ(form.lastFocusRequest(), ids::kMasterVolume);
+  EXPECT_TRUE(form.button(ids::kGen2SourceButton).enabled);
+  EXPECT_EQ(form.button(ids::kGen2SourceButton).caption, "ROM");
   // The render reads what the controls show.
   RenderInput input;
   session->ReadForRender(input);
@@ -242,11 +243,11 @@ TEST_F(SessionFixture, LoadingOnTheSecondTabShowsFilterOneAndKeepsFilterTwoAsSto
   ASSERT_TRUE(session->OpenPatch(path));
   FormModel& form = session->form();
   EXPECT_EQ(form.activeFilterTab(), 0);
-  EXPECT_TRUE(form.check(1047).visible);
-  EXPECT_FALSE(form.check(1062).visible);
-  EXPECT_TRUE(form.slider(1009).enabled);
-  EXPECT_EQ(form.slider(1010).position, 33);
-  EXPECT_TRUE(form.check(1008).checked);
+  EXPECT_TRUE(form.check(ids::kInsertG1).visible);
+  EXPECT_FALSE(form.check(ids::kInsertG2).visible);
+  EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
+  EXPECT_EQ(form.slider(ids::kResoSlider).position, 33);
+  EXPECT_TRUE(form.check(ids::kLpFilter).checked);
   const auto& doc = session->document().filters();
   EXPECT_EQ(doc[1].envelope.points[2].x, 41.123456789);
   EXPECT_EQ(doc[1].envelope.points[2].y, 12.5);
@@ -292,7 +293,7 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));
-    session->form().OnSliderScrolled(1026, 42);  // an edit the failure may discard
+    session->form().OnSliderScrolled(ids::kGen1Volume, 42);  // an edit the failure may discard
     messages.texts.clear();
     const std::string path = WritePatch(c.name, c.bytes);
     EXPECT_EQ(session->OpenPatch(path), c.opened) << c.name;
@@ -301,30 +302,30 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
     } else {
       EXPECT_TRUE(messages.texts.empty()) << c.name;
     }
-    EXPECT_EQ(session->form().slider(1026).position, c.resets ? 100 : 42) << c.name;
+    EXPECT_EQ(session->form().slider(ids::kGen1Volume).position, c.resets ? 100 : 42) << c.name;
     EXPECT_EQ(session->document().title(), c.title ? c.title : "good.pl2") << c.name;
   }
 
   // A file that cannot be read: the file error's message, nothing changes.
   ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));
-  session->form().OnSliderScrolled(1026, 42);
+  session->form().OnSliderScrolled(ids::kGen1Volume, 42);
   messages.texts.clear();
   const std::string missing = temp / "missing.pl2";
   EXPECT_FALSE(session->OpenPatch(missing));
   ASSERT_EQ(messages.texts.size(), 1u);
   EXPECT_NE(messages.texts[0].find(missing), std::string::npos);
-  EXPECT_EQ(session->form().slider(1026).position, 42);
+  EXPECT_EQ(session->form().slider(ids::kGen1Volume).position, 42);
   EXPECT_EQ(session->document().title(), "good.pl2");
 }
 
 TEST_F(SessionFixture, AFileWithoutMasterVolumeLoadsWithVolume100) {
   auto session = NewSession();
-  session->form().OnSliderScrolled(1003, 20);
+  session->form().OnSliderScrolled(ids::kMasterVolume, 20);
   auto bytes = SaveBytes(*session, "v.pl2");
   ASSERT_EQ(IntAt(bytes, 451), 20);
   bytes.resize(451);
   ASSERT_TRUE(session->OpenPatch(WritePatch("short.pl2", bytes)));
-  EXPECT_EQ(session->form().slider(1003).position, 100);
+  EXPECT_EQ(session->form().slider(ids::kMasterVolume).position, 100);
 }
 
 TEST_F(SessionFixture, SavingToAnUnwritablePlaceReportsAndKeepsTheName) {
@@ -470,11 +471,11 @@ TEST_F(SessionSourcesTest, ImportingAWaveFileSetsTheSourceAndTheForm) {
     asked = generator;
     return wave;
   };
-  session->form().OnSourceCommand(32782);
+  session->form().OnSourceCommand(ids::kCmdWaveInG2);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(session->document().sources()[1].wavePath, wave);
-  EXPECT_EQ(session->form().slider(1032).position, 100);
-  EXPECT_EQ(session->form().editText(1041), "1");
+  EXPECT_EQ(session->form().slider(ids::kLengthSlider).position, 100);
+  EXPECT_EQ(session->form().editText(ids::kLengthDisplay), "1");
   EXPECT_EQ(session->form().mixSelection(), 5);
   session->Preview();
   EXPECT_TRUE(HasSound(ReadAll(session->document().playWavPath())));
@@ -483,14 +484,14 @@ TEST_F(SessionSourcesTest, ImportingAWaveFileSetsTheSourceAndTheForm) {
   const std::string bad = temp / "bad.wav";
   WriteAll(bad, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
   session->askWaveInPath = [&](int) -> std::optional<std::string> { return bad; };
-  session->form().OnSliderScrolled(1032, 75);
-  session->form().OnSourceCommand(32781);
+  session->form().OnSliderScrolled(ids::kLengthSlider, 75);
+  session->form().OnSourceCommand(ids::kCmdWaveInG1);
   EXPECT_EQ(messages.texts.size(), 1u);
   EXPECT_TRUE(session->document().sources()[0].wavePath.empty());
-  EXPECT_EQ(session->form().slider(1032).position, 75);
+  EXPECT_EQ(session->form().slider(ids::kLengthSlider).position, 75);
   // Cancelled: nothing at all.
   session->askWaveInPath = [](int) -> std::optional<std::string> { return std::nullopt; };
-  session->form().OnSourceCommand(32781);
+  session->form().OnSourceCommand(ids::kCmdWaveInG1);
   EXPECT_EQ(messages.texts.size(), 1u);
 }
 
@@ -506,10 +507,10 @@ TEST_F(SessionSourcesTest, ChoosingAndRandomizingSampleRomsFillBothGenerators) {
     RecordingMessages quiet;
     return selector.ConfirmHighlighted(list.at(0), folder, quiet) == RomSelector::OkOutcome::Accept;
   };
-  session->form().OnSourceCommand(32783);
+  session->form().OnSourceCommand(ids::kCmdRomG1);
   EXPECT_EQ(session->document().sources()[0].romName, "square.rom");
   EXPECT_EQ(session->document().sources()[0].romPath, JoinRomPath(temp / "rom", "square.rom"));
-  EXPECT_EQ(session->form().combo(1018).items[12], "square.rom");
+  EXPECT_EQ(session->form().combo(ids::kGen1Waveform).items[12], "square.rom");
   session->form().OnMixClicked(4);  // G1 alone
   session->Preview();
   EXPECT_TRUE(HasSound(ReadAll(session->document().playWavPath())));

@@ -9,6 +9,7 @@
 
 #include "document/wav_writer.h"
 #include "fakes.h"
+#include "tests/support/id_printing.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
 #include "ui/model/envelope_pixels.h"
@@ -315,7 +316,7 @@ TEST_F(UndoTest, TheHistoryKeepsItsLimitDroppingTheOldestSteps) {
 // ---- "少しだけ変える" ----
 
 struct VariedSlider {
-  int32_t id;
+  ControlId id;
   int32_t maxStep;  // a twentieth of the range, at least 1
 };
 constexpr VariedSlider kVaried[] = {
@@ -330,7 +331,7 @@ constexpr VariedSlider kVaried[] = {
 TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
   auto s = NewSession();
   FormModel& f = s->form();
-  std::set<int32_t> movedUp, movedDown;
+  std::set<ControlId> movedUp, movedDown;
   std::array<int, 2> resoMoves{};
   int ampLevelMoves = 0, hiddenFilterMoves = 0;
   for (uint32_t seed = 1; seed <= 60; ++seed) {

@@ -9,7 +9,7 @@
 namespace plim {
 
 struct CommandText {
-  int32_t id;
+  CommandId id;
   const char* status;   // shown in the status bar while the item is highlighted ("" none)
   const char* toolTip;  // "" none
 };
@@ -46,7 +46,7 @@ inline constexpr const char* kAllFilesFilter = "すべてのﾌｧｲﾙ (*.*)";
 inline constexpr const char* kPatchExtension = "pl2";
 inline constexpr const char* kWaveInFilter = "waveﾌｧｲﾙ 16bit mono (*.wav)";
 
-inline const CommandText* FindCommandText(int32_t id) {
+inline const CommandText* FindCommandText(CommandId id) {
   for (const CommandText& t : kCommandTexts) {
     if (t.id == id)
       return &t;
@@ -56,7 +56,7 @@ inline const CommandText* FindCommandText(int32_t id) {
 
 // The nine randomize items of the "ランダマイズ(&R)" menu with their single-key accelerators.
 struct RandomizeItem {
-  int32_t id;
+  CommandId id;
   const char* menuText;
   const char* key;  // QKeySequence text
 };

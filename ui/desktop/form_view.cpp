@@ -53,7 +53,7 @@ CPlimtoneView::CPlimtoneView(FormModel& model, QWidget* parent) : QWidget(parent
     Refresh();
     Q_EMIT modelChanged();
   };
-  model_.onFocusRequest = [this](int32_t id) {
+  model_.onFocusRequest = [this](ControlId id) {
     // Queued: a request made while the focus is on its way elsewhere must come last.
     if (QWidget* w = control(id))
       QMetaObject::invokeMethod(
@@ -62,7 +62,7 @@ CPlimtoneView::CPlimtoneView(FormModel& model, QWidget* parent) : QWidget(parent
   Refresh();
 }
 
-QWidget* CPlimtoneView::control(int32_t id) const {
+QWidget* CPlimtoneView::control(ControlId id) const {
   auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
 }
@@ -80,7 +80,7 @@ void CPlimtoneView::AddGroup(const QString& title, int x, int y, int w, int h) {
   group->setGeometry(DialogUnitsToPixels(x, y, w, h));
 }
 
-QSlider* CPlimtoneView::AddSlider(int32_t id, int x, int y, int w, int h) {
+QSlider* CPlimtoneView::AddSlider(ControlId id, int x, int y, int w, int h) {
   auto* slider = new QSlider(Qt::Horizontal, this);
   slider->setGeometry(DialogUnitsToPixels(x, y, w, h));
   slider->setTickPosition(QSlider::NoTicks);
@@ -96,7 +96,7 @@ QSlider* CPlimtoneView::AddSlider(int32_t id, int x, int y, int w, int h) {
   return slider;
 }
 
-QAbstractButton* CPlimtoneView::AddCheck(int32_t id, const QString& text, int x, int y, int w,
+QAbstractButton* CPlimtoneView::AddCheck(ControlId id, const QString& text, int x, int y, int w,
                                          int h) {
   QAbstractButton* box = nullptr;
   if (id == ids::kOptInsertEdit) {
@@ -114,7 +114,7 @@ QAbstractButton* CPlimtoneView::AddCheck(int32_t id, const QString& text, int x,
   return box;
 }
 
-QLineEdit* CPlimtoneView::AddEdit(int32_t id, int x, int y, int w, int h) {
+QLineEdit* CPlimtoneView::AddEdit(ControlId id, int x, int y, int w, int h) {
   auto* edit = new QLineEdit(this);
   edit->setGeometry(DialogUnitsToPixels(x, y, w, h));
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -127,7 +127,7 @@ QLineEdit* CPlimtoneView::AddEdit(int32_t id, int x, int y, int w, int h) {
   return edit;
 }
 
-QComboBox* CPlimtoneView::AddCombo(int32_t id, int generator, int x, int y, int w) {
+QComboBox* CPlimtoneView::AddCombo(ControlId id, int generator, int x, int y, int w) {
   auto* combo = new QComboBox(this);
   combo->setGeometry(DialogUnitsToPixels(x, y, w, 14));
   combo->setMaxVisibleItems(14);
@@ -138,14 +138,14 @@ QComboBox* CPlimtoneView::AddCombo(int32_t id, int generator, int x, int y, int 
   return combo;
 }
 
-QPushButton* CPlimtoneView::AddButton(int32_t id, const QString& text, int x, int y, int w, int h) {
+QPushButton* CPlimtoneView::AddButton(ControlId id, const QString& text, int x, int y, int w, int h) {
   auto* button = new QPushButton(text, this);
   button->setGeometry(DialogUnitsToPixels(x, y, w, h));
   controls_[id] = button;
   return button;
 }
 
-CEnvelopeEditor* CPlimtoneView::AddEditor(int32_t id, EnvelopeEditorModel& editor, int x, int y) {
+CEnvelopeEditor* CPlimtoneView::AddEditor(ControlId id, EnvelopeEditorModel& editor, int x, int y) {
   // A thin border around a client area of exactly 207 x 110 pixels.
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -221,9 +221,9 @@ void CPlimtoneView::Build() {
   struct EditRow {
     const char* label;
     int labelX, labelY;
-    int32_t check;
+    ControlId check;
     int checkX, checkY;
-    int32_t slider;
+    ControlId slider;
     int sliderX, sliderY;
   };
   const EditRow rows[] = {
@@ -303,8 +303,8 @@ void CPlimtoneView::Build() {
   // Output.
   AddLabel(Q("Volume"), 13, 215);
   AddSlider(ids::kMasterVolume, 7, 226, 100, 18);
-  auto* preview = AddButton(ids::kCmdPreview, Q("&PreView"), 7, 251, 37, 14);
-  auto* waveOut = AddButton(ids::kCmdWaveOut, Q("&WaveOut"), 70, 252, 37, 14);
+  auto* preview = AddButton(ids::kPreviewButton, Q("&PreView"), 7, 251, 37, 14);
+  auto* waveOut = AddButton(ids::kWaveOutButton, Q("&WaveOut"), 70, 252, 37, 14);
   // Enter previews wherever the focus is (see eventFilter); marking the button as the default
   // one as well would make Enter on it preview twice.
   preview->setAutoDefault(false);
@@ -403,7 +403,7 @@ void CPlimtoneView::Refresh() {
   filterEditor_->update();
 }
 
-void CPlimtoneView::OnEditFocusLost(int32_t id) {
+void CPlimtoneView::OnEditFocusLost(ControlId id) {
   if (committing_ || id == ids::kLengthDisplay)
     return;
   committing_ = true;

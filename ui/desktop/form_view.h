@@ -39,14 +39,14 @@ class CPlimtoneView : public QWidget {
   QProgressBar* progressBar() const { return progress_; }
   // The widget of a control id of the form (sliders, check boxes, lists, edits, buttons, mix
   // buttons, tabs 1012, editors 1001/1004, progress bar 1000, buttons 32771/32772).
-  QWidget* control(int32_t id) const;
+  QWidget* control(ControlId id) const;
   CEnvelopeEditor* ampEditor() const { return ampEditor_; }
   CEnvelopeEditor* filterEditor() const { return filterEditor_; }
 
  Q_SIGNALS:
   // A command for the main frame: Preview (button, Enter, right click), RePlay (Shift),
   // WaveOut (button).
-  void commandIssued(int32_t command);
+  void commandIssued(CommandId command);
   // The model changed (the frame follows with the toolbar's pressed buttons).
   void modelChanged();
 
@@ -56,28 +56,28 @@ class CPlimtoneView : public QWidget {
  private:
   void Build();
   QLabel* AddLabel(const QString& text, int x, int y);
-  QSlider* AddSlider(int32_t id, int x, int y, int w, int h);
-  QAbstractButton* AddCheck(int32_t id, const QString& text, int x, int y, int w, int h);
-  QLineEdit* AddEdit(int32_t id, int x, int y, int w, int h);
-  QComboBox* AddCombo(int32_t id, int generator, int x, int y, int w);
-  QPushButton* AddButton(int32_t id, const QString& text, int x, int y, int w, int h);
+  QSlider* AddSlider(ControlId id, int x, int y, int w, int h);
+  QAbstractButton* AddCheck(ControlId id, const QString& text, int x, int y, int w, int h);
+  QLineEdit* AddEdit(ControlId id, int x, int y, int w, int h);
+  QComboBox* AddCombo(ControlId id, int generator, int x, int y, int w);
+  QPushButton* AddButton(ControlId id, const QString& text, int x, int y, int w, int h);
   void AddGroup(const QString& title, int x, int y, int w, int h);
-  CEnvelopeEditor* AddEditor(int32_t id, EnvelopeEditorModel& editor, int x, int y);
+  CEnvelopeEditor* AddEditor(ControlId id, EnvelopeEditorModel& editor, int x, int y);
   void InstallFilters();
-  void OnEditFocusLost(int32_t id);
+  void OnEditFocusLost(ControlId id);
   // True when the key is the shortcut of one of the window's actions and carries no Ctrl,
   // Alt or Meta (a single key, perhaps with Shift).
   bool IsSingleKeyAccelerator(const QKeyEvent& key) const;
   bool LeavesUndoKeyToWindow(QObject* watched, QKeyEvent* key) const;
 
   FormModel& model_;
-  std::map<int32_t, QWidget*> controls_;
-  std::map<int32_t, QSlider*> sliders_;
-  std::map<int32_t, QAbstractButton*> checks_;
-  std::map<int32_t, QComboBox*> combos_;
-  std::map<int32_t, std::vector<std::string>> comboItems_;
-  std::map<int32_t, QLineEdit*> edits_;
-  std::map<int32_t, QPushButton*> sourceButtons_;
+  std::map<ControlId, QWidget*> controls_;
+  std::map<ControlId, QSlider*> sliders_;
+  std::map<ControlId, QAbstractButton*> checks_;
+  std::map<ControlId, QComboBox*> combos_;
+  std::map<ControlId, std::vector<std::string>> comboItems_;
+  std::map<ControlId, QLineEdit*> edits_;
+  std::map<ControlId, QPushButton*> sourceButtons_;
   QButtonGroup* mixGroup_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QProgressBar* progress_ = nullptr;

@@ -50,7 +50,7 @@ class DialogSaveFile : public SaveFileDialog {
 };
 
 // Toolbar images, 16 x 15 pixels, drawn rather than shipped.
-QIcon ToolIcon(int32_t command) {
+QIcon ToolIcon(CommandId command) {
   QPixmap pixmap(16, 15);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -174,7 +174,7 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
   setCentralWidget(view_);
   progress_.setBar(view_->progressBar());
   connect(view_, &CPlimtoneView::commandIssued, this,
-          [this](int32_t command) { ExecuteCommand(command); });
+          [this](CommandId command) { ExecuteCommand(command); });
   connect(view_, &CPlimtoneView::modelChanged, this, &CMainFrame::UpdateCommandStates);
 
   recentFiles_.Load();
@@ -208,7 +208,7 @@ CMainFrame::~CMainFrame() {
   session_->onHistoryChanged = nullptr;
 }
 
-QAction* CMainFrame::MakeAction(int32_t command, const QString& text,
+QAction* CMainFrame::MakeAction(CommandId command, const QString& text,
                                 const QList<QKeySequence>& keys) {
   auto* action = new QAction(text, this);
   if (!keys.isEmpty()) {
@@ -225,7 +225,7 @@ QAction* CMainFrame::MakeAction(int32_t command, const QString& text,
   return action;
 }
 
-QAction* CMainFrame::action(int32_t command) const {
+QAction* CMainFrame::action(CommandId command) const {
   auto it = actions_.find(command);
   return it == actions_.end() ? nullptr : it->second;
 }
@@ -284,13 +284,13 @@ void CMainFrame::CreateToolBar() {
   bar->setMovable(true);  // shows the gripper
   bar->setFloatable(false);
   bar->setAllowedAreas(Qt::TopToolBarArea);
-  for (int32_t command : {ids::kCmdFileNew, ids::kCmdFileOpen, ids::kCmdFileSave})
+  for (CommandId command : {ids::kCmdFileNew, ids::kCmdFileOpen, ids::kCmdFileSave})
     action(command)->setIcon(ToolIcon(command));
   bar->addAction(action(ids::kCmdFileNew));
   bar->addAction(action(ids::kCmdFileOpen));
   bar->addAction(action(ids::kCmdFileSave));
   bar->addSeparator();
-  auto source = [this, bar](int32_t command) {
+  auto source = [this, bar](CommandId command) {
     QAction* a = MakeAction(command, Q(FindCommandText(command)->toolTip));
     a->setIcon(ToolIcon(command));
     a->setCheckable(true);  // shown pressed while its generator has that source selected
@@ -305,7 +305,7 @@ void CMainFrame::CreateToolBar() {
   action(ids::kCmdAbout)->setIcon(ToolIcon(ids::kCmdAbout));
   bar->addAction(action(ids::kCmdAbout));
   // Menu items keep their texts only; icons belong to the toolbar.
-  for (int32_t command : {ids::kCmdFileNew, ids::kCmdFileOpen, ids::kCmdFileSave, ids::kCmdAbout})
+  for (CommandId command : {ids::kCmdFileNew, ids::kCmdFileOpen, ids::kCmdFileSave, ids::kCmdAbout})
     action(command)->setIconVisibleInMenu(false);
 }
 
@@ -318,7 +318,7 @@ void CMainFrame::CreateAccelerators() {
     auto* accel = new QAction(this);
     accel->setShortcuts({QKeySequence(QString::fromLatin1(item.key))});
     accel->setShortcutContext(Qt::WindowShortcut);
-    const int32_t command = item.id;
+    const CommandId command = item.id;
     connect(accel, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
     addAction(accel);
   }
@@ -335,7 +335,7 @@ void CMainFrame::UpdateRecentMenu() {
     a->deleteLater();
   }
   for (int i = 0; i < kRecentFileCount; ++i)
-    actions_.erase(ids::kCmdRecentFile1 + i);
+    actions_.erase(ids::RecentFileCommand(i));
   recentActions_.clear();
   const QStringList& entries = recentFiles_.entries();
   QAction* before = nullptr;
@@ -355,7 +355,7 @@ void CMainFrame::UpdateRecentMenu() {
   for (int i = 0; i < entries.size(); ++i) {
     QString shown = RecentFileList::Abbreviate(entries[i], kRecentFileDisplayLength);
     shown.replace('&', QStringLiteral("&&"));
-    const int32_t command = ids::kCmdRecentFile1 + i;
+    const CommandId command = ids::RecentFileCommand(i);
     QAction* a = MakeAction(command, QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
     a->setStatusTip(Q(kRecentFileStatus));
     fileMenu_->insertAction(before, a);
@@ -370,7 +370,7 @@ void CMainFrame::UpdateCommandStates() {
     undo->setEnabled(session_->CanUndo());
   if (QAction* redo = action(ids::kCmdEditRedo))
     redo->setEnabled(session_->CanRedo());
-  for (int32_t command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2, ids::kCmdRomG1, ids::kCmdRomG2}) {
+  for (CommandId command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2, ids::kCmdRomG1, ids::kCmdRomG2}) {
     if (QAction* a = action(command))
       a->setChecked(session_->form().IsSourceCommandChecked(command));
   }
@@ -381,13 +381,14 @@ QString CMainFrame::statusText() const {
   return message.isEmpty() ? idleLabel_->text() : message;
 }
 
-bool CMainFrame::ExecuteCommand(int32_t command) {
+bool CMainFrame::ExecuteCommand(CommandId command) {
   RandomizeGroup group;
   if (RandomizeGroupForCommand(command, group)) {
     session_->Randomize(group);
-  } else if (command >= ids::kCmdRecentFile1 &&
-             command < ids::kCmdRecentFile1 + recentFiles_.entries().size()) {
-    OpenDocumentFile(recentFiles_.entries()[command - ids::kCmdRecentFile1]);
+  } else if (const int32_t recent =
+                 ids::RecentFileIndex(command, static_cast<int32_t>(recentFiles_.entries().size()));
+             recent >= 0) {
+    OpenDocumentFile(recentFiles_.entries()[recent]);
   } else {
     switch (command) {
       case ids::kCmdFileNew:

@@ -17,6 +17,7 @@
 #include "document/platform.h"
 #include "engine/services.h"
 #include "ui/desktop/platform_qt.h"
+#include "ui/model/control_ids.h"
 #include "ui/desktop/recent_files.h"
 
 class QAction;
@@ -74,7 +75,7 @@ class CMainFrame : public QMainWindow {
 
   // Runs a command by its number, as a menu item, toolbar button, accelerator or form button
   // does. Returns false for a number nothing handles.
-  bool ExecuteCommand(int32_t command);
+  bool ExecuteCommand(CommandId command);
   // The framework's open-document path: opens a patch, titles the window and puts the file on
   // the recent-file list. False when the file was not opened (the message has been shown).
   bool OpenDocumentFile(const QString& path);
@@ -86,7 +87,7 @@ class CMainFrame : public QMainWindow {
 
   PlimtoneSession& session() { return *session_; }
   CPlimtoneView* view() const { return view_; }
-  QAction* action(int32_t command) const;
+  QAction* action(CommandId command) const;
   const RecentFileList& recentFiles() const { return recentFiles_; }
   QString statusText() const;
 
@@ -100,7 +101,7 @@ class CMainFrame : public QMainWindow {
   void CreateToolBar();
   void CreateAccelerators();
   // The command's one action; keys given here trigger it from anywhere in the window.
-  QAction* MakeAction(int32_t command, const QString& text, const QList<QKeySequence>& keys = {});
+  QAction* MakeAction(CommandId command, const QString& text, const QList<QKeySequence>& keys = {});
   void UpdateTitle();
   void UpdateRecentMenu();
   void UpdateCommandStates();
@@ -114,7 +115,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<PlimtoneSession> session_;
   CPlimtoneView* view_ = nullptr;
   RecentFileList recentFiles_;
-  std::map<int32_t, QAction*> actions_;
+  std::map<CommandId, QAction*> actions_;
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
   std::vector<QAction*> recentActions_;

@@ -7,10 +7,9 @@
 
 namespace plim {
 
-// A control of the form. Its number is also what the widgets are named after ("button1031");
-// ToInt gives it where a number is wanted.
+// A control of the form and a command of the menus, the toolbar and the accelerators: two
+// kinds of number that must not be mixed up. ToInt gives the number where one is wanted.
 enum class ControlId : int32_t {};
-// A command of the menus, the toolbar and the accelerators.
 enum class CommandId : int32_t {};
 
 constexpr int32_t ToInt(ControlId id) { return static_cast<int32_t>(id); }
