@@ -49,7 +49,7 @@ std::string WriteEveryStagePatch(Run& run) {
   form.SelectComboItem(ids::kGen2Waveform, 3);
   form.SetSliderPosition(ids::kLengthSlider, 1000);
   for (ControlId id : {ids::kShiftSlider, ids::kTimesSlider, ids::kSqrtPulseSlider,
-                     ids::kFirSweepSlider, ids::kDistAmount, ids::kDistHardness})
+                       ids::kFirSweepSlider, ids::kDistAmount, ids::kDistHardness})
     form.SetSliderPosition(id, 40);
   run.session->document().filters()[0].lowPassOn = 1;
   run.session->document().filters()[1].lowPassOn = 1;

@@ -76,7 +76,7 @@ const std::vector<StoredInt> kStoredInts = {
     {Kind::Check, ids::kInsertG2, 1},
     {Kind::Check, ids::kOptChange, 1},
     {Kind::Check, ids::kGen2Lfo, 1},
-    {Kind::Mix, 0, 6},
+    {Kind::Mix, ControlId{}, 6},
     {Kind::Check, ids::kModOn, 1},
     {Kind::Slider, ids::kModSlider, 12},
     {Kind::Check, ids::kNazoOn, 1},
@@ -150,21 +150,22 @@ Snapshot TakeSnapshot(PlimtoneSession& session) {
   FormModel& f = session.form();
   Snapshot s;
   for (ControlId id : FormModel::kSliderIds)
-    s["slider:" + std::to_string(id)] = std::to_string(f.slider(id).position);
+    s["slider:" + std::to_string(ToInt(id))] = std::to_string(f.slider(id).position);
   for (ControlId id : FormModel::kCheckIds)
-    s["check:" + std::to_string(id)] = f.check(id).checked ? "1" : "0";
+    s["check:" + std::to_string(ToInt(id))] = f.check(id).checked ? "1" : "0";
   for (ControlId id : {ids::kGen1Waveform, ids::kGen2Waveform}) {
-    s["combo:" + std::to_string(id)] = std::to_string(f.combo(id).selection);
+    s["combo:" + std::to_string(ToInt(id))] = std::to_string(f.combo(id).selection);
     std::string items;
     for (const auto& item : f.combo(id).items)
       items += item + "|";
-    s["items:" + std::to_string(id)] = items;
+    s["items:" + std::to_string(ToInt(id))] = items;
   }
   for (ControlId id : {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit,
-                     ids::kGen2FineEdit, ids::kLengthDisplay})
-    s["edit:" + std::to_string(id)] = f.editText(id);
+                       ids::kGen2FineEdit, ids::kLengthDisplay})
+    s["edit:" + std::to_string(ToInt(id))] = f.editText(id);
   for (ControlId id : {ids::kGen1SourceButton, ids::kGen2SourceButton})
-    s["button:" + std::to_string(id)] = f.button(id).caption + (f.button(id).enabled ? "+" : "-");
+    s["button:" + std::to_string(ToInt(id))] =
+        f.button(id).caption + (f.button(id).enabled ? "+" : "-");
   s["mix"] = std::to_string(f.mixSelection());
   s["tab"] = std::to_string(f.activeFilterTab());
   auto points = [](const EnvelopeEditorModel& e) {
@@ -189,10 +190,10 @@ Snapshot TakeSnapshot(PlimtoneSession& session) {
   return s;
 }
 
-std::set<std::string> Keys(std::initializer_list<int32_t> idList, const char* prefix) {
+std::set<std::string> Keys(std::initializer_list<ControlId> idList, const char* prefix) {
   std::set<std::string> keys;
   for (ControlId id : idList)
-    keys.insert(std::string(prefix) + std::to_string(id));
+    keys.insert(std::string(prefix) + std::to_string(ToInt(id)));
   return keys;
 }
 
@@ -226,15 +227,15 @@ std::set<std::string> AllowedChanges(RandomizeGroup group) {
     edit.insert(k);
   std::set<std::string> filter =
       Keys({ids::kHpFilter, ids::kInsertG1, ids::kInsertG2, ids::kLpFilter}, "check:");
-  filter.insert({"slider:" + std::to_string(ids::kHpfSlider),
-                 "slider:" + std::to_string(ids::kResoSlider), "tab", "filterEditor", "doc0.lp",
-                 "doc0.res", "doc0.env", "doc1.lp", "doc1.res", "doc1.env"});
+  filter.insert({"slider:" + std::to_string(ToInt(ids::kHpfSlider)),
+                 "slider:" + std::to_string(ToInt(ids::kResoSlider)), "tab", "filterEditor",
+                 "doc0.lp", "doc0.res", "doc0.env", "doc1.lp", "doc1.res", "doc1.env"});
   std::set<std::string> amp = {"amp"};
-  std::set<std::string> dist = {"slider:" + std::to_string(ids::kDistAmount),
-                                "slider:" + std::to_string(ids::kDistHardness),
-                                "check:" + std::to_string(ids::kDistOn)};
-  std::set<std::string> length = {"slider:" + std::to_string(ids::kLengthSlider),
-                                  "edit:" + std::to_string(ids::kLengthDisplay)};
+  std::set<std::string> dist = {"slider:" + std::to_string(ToInt(ids::kDistAmount)),
+                                "slider:" + std::to_string(ToInt(ids::kDistHardness)),
+                                "check:" + std::to_string(ToInt(ids::kDistOn))};
+  std::set<std::string> length = {"slider:" + std::to_string(ToInt(ids::kLengthSlider)),
+                                  "edit:" + std::to_string(ToInt(ids::kLengthDisplay))};
   auto unite = [](std::initializer_list<std::set<std::string>> sets) {
     std::set<std::string> all;
     for (const auto& s : sets)
@@ -436,7 +437,7 @@ class MainWindow : public QObject {
       if (v == 100)
         ++renders;
     });
-    QTest::mouseClick(h.control<QPushButton>(ids::kCmdPreview), Qt::LeftButton);
+    QTest::mouseClick(h.control<QPushButton>(ids::kPreviewButton), Qt::LeftButton);
     QCOMPARE(h.sound.playCount(), size_t{1});
     QCOMPARE(renders, 1);
     const auto play = h.sound.lastPlay();
@@ -458,8 +459,8 @@ class MainWindow : public QObject {
     QCOMPARE(h.sound.playCount(), size_t{3});
 
     // Enter on the button itself previews once, not twice.
-    h.control<QPushButton>(ids::kCmdPreview)->setFocus();
-    QTest::keyClick(h.control<QPushButton>(ids::kCmdPreview), Qt::Key_Return);
+    h.control<QPushButton>(ids::kPreviewButton)->setFocus();
+    QTest::keyClick(h.control<QPushButton>(ids::kPreviewButton), Qt::Key_Return);
     QCOMPARE(h.sound.playCount(), size_t{4});
 
     // The menu bar item and the form button issue the same command.
@@ -471,7 +472,7 @@ class MainWindow : public QObject {
   void shiftReplaysWithoutRendering() {
     Harness h;
     h.ShowActive();
-    QTest::mouseClick(h.control<QPushButton>(ids::kCmdPreview), Qt::LeftButton);
+    QTest::mouseClick(h.control<QPushButton>(ids::kPreviewButton), Qt::LeftButton);
     const QByteArray previewed = h.sound.lastPlay().bytes;
     int renders = 0;
     connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
@@ -584,7 +585,7 @@ class MainWindow : public QObject {
         ++renders;
     });
     for (const Key& k : keys) {
-      const std::string name = std::to_string(RandomizeCommand(k.group));
+      const std::string name = std::to_string(ToInt(RandomizeCommand(k.group)));
       h.frame->ExecuteCommand(ids::kCmdFileNew);
       h.frame->ExecuteCommand(ids::kCmdPreview);  // the document now holds the shown envelope
       const Snapshot before = TakeSnapshot(h.session());
@@ -612,10 +613,10 @@ class MainWindow : public QObject {
     // The menu bar's items and the form's buttons share the letters P and W.
     Harness h;
     h.ShowActive();
-    const int32_t focusable[] = {ids::kGen1PitchEdit,  ids::kGen2FineEdit,  ids::kGen1Waveform,
-                                 ids::kMasterVolume,   ids::kGen1Reverse,   ids::kMixButtons[0],
-                                 ids::kFilterTab,      ids::kCmdPreview,    ids::kCmdWaveOut,
-                                 ids::kCopyFilter1To2, ids::kOptInsertEdit, ids::kAmpEditor};
+    const ControlId focusable[] = {ids::kGen1PitchEdit,  ids::kGen2FineEdit,  ids::kGen1Waveform,
+                                   ids::kMasterVolume,   ids::kGen1Reverse,   ids::kMixButtons[0],
+                                   ids::kFilterTab,      ids::kPreviewButton, ids::kWaveOutButton,
+                                   ids::kCopyFilter1To2, ids::kOptInsertEdit, ids::kAmpEditor};
     for (const ControlId id : focusable) {
       QWidget* control = h.view()->control(id);
       control->setFocus();
@@ -625,11 +626,11 @@ class MainWindow : public QObject {
       const size_t plays = h.sound.playCount();
       QTest::keyClick(focus, Qt::Key_P, Qt::AltModifier);
       QCoreApplication::processEvents();
-      QVERIFY2(h.sound.playCount() == plays + 1, qPrintable(QString::number(id)));
+      QVERIFY2(h.sound.playCount() == plays + 1, qPrintable(QString::number(ToInt(id))));
       const int asked = h.dialogs.waveOutAsked;
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
       QCoreApplication::processEvents();
-      QVERIFY2(h.dialogs.waveOutAsked == asked + 1, qPrintable(QString::number(id)));
+      QVERIFY2(h.dialogs.waveOutAsked == asked + 1, qPrintable(QString::number(ToInt(id))));
     }
   }
 
@@ -754,7 +755,7 @@ class MainWindow : public QObject {
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - every value.pl2"));
 
     for (const StoredInt& s : kStoredInts) {
-      const QByteArray what = QByteArray::number(s.id) + " = " + QByteArray::number(s.value);
+      const QByteArray what = QByteArray::number(ToInt(s.id)) + " = " + QByteArray::number(s.value);
       switch (s.kind) {
         case Kind::Check:
           QVERIFY2(h.control<QAbstractButton>(s.id)->isChecked(), what);
@@ -852,7 +853,7 @@ class MainWindow : public QObject {
     QVERIFY(shown.size() - 3 <= 30);
     QCOMPARE(file->actions()[5]->statusTip(), QString("指定のファイルを開く"));
     // A recent entry opens its file.
-    h.frame->ExecuteCommand(ids::kCmdRecentFile1 + 1);
+    h.frame->ExecuteCommand(ids::RecentFileCommand(1));
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - first.pl2"));
     QCOMPARE(h.frame->recentFiles().entries(), QStringList({first, second}));
   }
@@ -1077,7 +1078,7 @@ class MainWindow : public QObject {
     QDir().mkpath(h.path("exports"));
     WriteFile(h.path("exports/old.wav"), QByteArray(100000, 'x'));  // replaced without asking
     h.dialogs.waveOutPaths.push_back(h.path("exports/old.wav"));
-    QTest::mouseClick(h.control<QPushButton>(ids::kCmdWaveOut), Qt::LeftButton);
+    QTest::mouseClick(h.control<QPushButton>(ids::kWaveOutButton), Qt::LeftButton);
     QFile out(h.path("exports/old.wav"));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(out.size(), qint64{44 + 2 * 33075});

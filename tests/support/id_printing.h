@@ -7,7 +7,11 @@
 
 namespace plim {
 
-inline std::ostream& operator<<(std::ostream& out, ControlId id) { return out << ToInt(id); }
-inline std::ostream& operator<<(std::ostream& out, CommandId id) { return out << ToInt(id); }
+inline std::ostream& operator<<(std::ostream& out, ControlId id) {
+  return out << ToInt(id);
+}
+inline std::ostream& operator<<(std::ostream& out, CommandId id) {
+  return out << ToInt(id);
+}
 
 }  // namespace plim

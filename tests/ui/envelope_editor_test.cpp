@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/id_printing.h"
-
 #include <climits>
 #include <vector>
 
+#include "tests/support/id_printing.h"
 #include "ui/model/control_ids.h"
 #include "ui/model/envelope_editor_model.h"
 #include "ui/model/envelope_pixels.h"

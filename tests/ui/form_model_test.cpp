@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "fakes.h"
@@ -27,6 +28,18 @@ class FormModelTest : public ::testing::Test {
   FormModel form;
   std::vector<ControlId> focus;
 };
+
+// A command, or a bare number, is refused where the form expects one of its controls, and a
+// control where a command is expected.
+static_assert(std::is_invocable_v<decltype(&FormModel::slider), const FormModel&, ControlId>);
+static_assert(!std::is_invocable_v<decltype(&FormModel::slider), const FormModel&, CommandId>);
+static_assert(!std::is_invocable_v<decltype(&FormModel::slider), const FormModel&, int32_t>);
+static_assert(!std::is_invocable_v<decltype(&FormModel::OnSourceCommand), FormModel&, ControlId>);
+static_assert(!std::is_convertible_v<CommandId, ControlId>);
+static_assert(ids::RecentFileCommand(8) == CommandId{57624});
+static_assert(ids::RecentFileIndex(CommandId{57624}, 9) == 8);
+static_assert(ids::RecentFileIndex(CommandId{57624}, 8) == -1);
+static_assert(ids::RecentFileIndex(CommandId{57615}, 9) == -1);
 
 TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
   struct SliderCase {
@@ -63,7 +76,8 @@ TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
   EXPECT_TRUE(form.check(ids::kInsertG1).visible);
   EXPECT_FALSE(form.check(ids::kInsertG2).visible);
   EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
-  for (ControlId id : {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit, ids::kGen2FineEdit})
+  for (ControlId id :
+       {ids::kGen1PitchEdit, ids::kGen1FineEdit, ids::kGen2PitchEdit, ids::kGen2FineEdit})
     EXPECT_EQ(form.editText(id), "0");
   EXPECT_EQ(form.editText(ids::kLengthDisplay), "0.75");
   // The filter editor's reset reached filter 2 through "1 ⇒ 2".

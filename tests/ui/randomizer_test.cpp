@@ -201,7 +201,9 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     EXPECT_EQ(host.romNames[1], host.romList[rom2]);
     EXPECT_EQ(form.values().mixMode, r(8));
     EXPECT_EQ(form.mixSelection(), form.values().mixMode);
-    for (ControlId id : {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm, ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
+    for (ControlId id :
+         {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm,
+          ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
       EXPECT_EQ(checks.at(id), coin()) << id;
     const int32_t edits[8][4] = {{1057, 1058, 100, 1}, {1050, 1051, 201, 0}, {1044, 1045, 100, 1},
                                  {1055, 1056, 100, 1}, {1039, 1040, 101, 0}, {1059, 1060, 100, 1},
@@ -267,7 +269,8 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     // The finish: edits and the length display follow the sliders, ROM names show.
     EXPECT_EQ(form.editText(ids::kGen1PitchEdit), std::to_string(pos(1022) - 96));
     EXPECT_EQ(form.editText(ids::kGen2FineEdit), std::to_string(pos(1029) - 100));
-    EXPECT_EQ(form.editText(ids::kLengthDisplay), FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
+    EXPECT_EQ(form.editText(ids::kLengthDisplay),
+              FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
     if (form.combo(ids::kGen1Waveform).selection == 12) {
       EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], host.romNames[0]);
     }

@@ -9,9 +9,9 @@
 
 #include "document/wav_writer.h"
 #include "fakes.h"
-#include "tests/support/id_printing.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "tests/support/id_printing.h"
 #include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
 #include "ui/model/randomizer.h"

@@ -138,7 +138,8 @@ QComboBox* CPlimtoneView::AddCombo(ControlId id, int generator, int x, int y, in
   return combo;
 }
 
-QPushButton* CPlimtoneView::AddButton(ControlId id, const QString& text, int x, int y, int w, int h) {
+QPushButton* CPlimtoneView::AddButton(ControlId id, const QString& text, int x, int y, int w,
+                                      int h) {
   auto* button = new QPushButton(text, this);
   button->setGeometry(DialogUnitsToPixels(x, y, w, h));
   controls_[id] = button;

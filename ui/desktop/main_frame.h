@@ -17,8 +17,8 @@
 #include "document/platform.h"
 #include "engine/services.h"
 #include "ui/desktop/platform_qt.h"
-#include "ui/model/control_ids.h"
 #include "ui/desktop/recent_files.h"
+#include "ui/model/control_ids.h"
 
 class QAction;
 class QLabel;

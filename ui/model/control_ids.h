@@ -12,8 +12,12 @@ namespace plim {
 enum class ControlId : int32_t {};
 enum class CommandId : int32_t {};
 
-constexpr int32_t ToInt(ControlId id) { return static_cast<int32_t>(id); }
-constexpr int32_t ToInt(CommandId id) { return static_cast<int32_t>(id); }
+constexpr int32_t ToInt(ControlId id) {
+  return static_cast<int32_t>(id);
+}
+constexpr int32_t ToInt(CommandId id) {
+  return static_cast<int32_t>(id);
+}
 
 }  // namespace plim
 
@@ -37,8 +41,8 @@ inline constexpr ControlId kMixG1{1021};
 inline constexpr ControlId kMixG2{1054};
 inline constexpr ControlId kMixSweep{1068};
 inline constexpr ControlId kMixLpf{1075};
-inline constexpr std::array<ControlId, 8> kMixButtons = {kMixPlus, kMixFm, kMixProduct, kMixRemainder,
-                                                       kMixG1,   kMixG2, kMixSweep,   kMixLpf};
+inline constexpr std::array<ControlId, 8> kMixButtons = {
+    kMixPlus, kMixFm, kMixProduct, kMixRemainder, kMixG1, kMixG2, kMixSweep, kMixLpf};
 inline constexpr const char* kMixCaptions[8] = {"+", "FM", "x", "%", "G1", "G2", "Sw", "Lpf"};
 
 inline constexpr ControlId kGen1Waveform{1018};  // drop-down list

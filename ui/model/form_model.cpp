@@ -270,7 +270,8 @@ void FormModel::ResetForm() {
     c.selection = 0;
   }
 
-  auto resetSlider = [this](ControlId id, int32_t min, int32_t max, int32_t page, int32_t position) {
+  auto resetSlider = [this](ControlId id, int32_t min, int32_t max, int32_t page,
+                            int32_t position) {
     SliderState& s = sliderRef(id);
     s.min = min;
     s.max = max;

@@ -153,15 +153,15 @@ class FormModel {
   FormModel& operator=(const FormModel&) = delete;
 
   // ---- Observation (the desktop refreshes its widgets from these) ----
-  std::function<void()> onChanged;                 // after any change of a control state
+  std::function<void()> onChanged;                   // after any change of a control state
   std::function<void(ControlId id)> onFocusRequest;  // the keyboard focus should go to id
   ControlId lastFocusRequest() const { return lastFocusRequest_; }
 
   const SliderState& slider(ControlId id) const;
   const CheckState& check(ControlId id) const;
-  const ComboState& combo(ControlId id) const;              // 1018 or 1019
-  const ButtonState& button(ControlId id) const;            // 1052 or 1053
-  const std::string& editText(ControlId id) const;          // 1023, 1025, 1028, 1030, 1041
+  const ComboState& combo(ControlId id) const;            // 1018 or 1019
+  const ButtonState& button(ControlId id) const;          // 1052 or 1053
+  const std::string& editText(ControlId id) const;        // 1023, 1025, 1028, 1030, 1041
   int32_t mixSelection() const { return mixSelection_; }  // -1: no button selected
   int32_t activeFilterTab() const { return activeFilterTab_; }
   const std::vector<std::string>& filterTabs() const { return filterTabs_; }
@@ -177,7 +177,7 @@ class FormModel {
   void SetSliderPage(ControlId id, int32_t page);
   void SetCheckControl(ControlId id, bool checked);
   void SelectComboItem(ControlId id, int32_t index);  // outside the list: no selection
-  void SetMixControl(int32_t index);                // outside 0..7: no button selected
+  void SetMixControl(int32_t index);                  // outside 0..7: no button selected
   // Typing: the text counts once it is committed (CommitTypedNumber) or the form is written.
   void SetEditText(ControlId id, const std::string& text);
   void RequestFocus(ControlId id);
@@ -204,7 +204,7 @@ class FormModel {
   void OnCheckClicked(ControlId id, bool checked);        // LpFilter also stores into the doc
   void OnMixClicked(int32_t index);
   void OnWaveformSelected(int generator, int32_t index);  // the source button follows
-  void CommitTypedNumber(ControlId editId);                 // an edit lost the focus
+  void CommitTypedNumber(ControlId editId);               // an edit lost the focus
   void OnFilterTabSelected(int tab);
   void OnCopyFilter1To2();             // "1 ⇒ 2" (also what ResetShape sends)
   void OnReverseFilter();              // "Rev"
@@ -263,7 +263,7 @@ class FormModel {
   std::vector<std::string> filterTabs_;
   FormValues values_;
   ControlId lastFocusRequest_{};
-  ControlId pressedSlider_{};  // the slider being dragged, 0 for none
+  ControlId pressedSlider_{};  // the slider being dragged, ControlId{} (0) for none
   // Edits holding typing not committed yet, with the text they showed before it. The undo
   // history keeps that text: typing becomes part of the patch only when committed.
   std::map<ControlId, std::string> typedOver_;
