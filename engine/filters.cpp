@@ -280,21 +280,19 @@ void ClearFirstTwo(int32_t* samples, int32_t capacity) {
 
 const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance) {
   const int j = std::clamp(resonance, 0, kResonanceSteps - 1);
-  CoefficientCache& cache = coefficientCache;
-  std::call_once(cache.rowDone[j], [&cache, j] {
+  std::call_once(coefficientCache.rowDone[j], [j] {
     for (int c = 0; c < kCutoffSteps; ++c)
-      StoreEntry(cache.rows[j], c, ComputeCoefficients(c, j));
+      StoreEntry(coefficientCache.rows[j], c, ComputeCoefficients(c, j));
   });
-  return cache.rows[j];
+  return coefficientCache.rows[j];
 }
 
 const FilterCoefficientRow& ModulatedFilterCoefficients() {
-  CoefficientCache& cache = coefficientCache;
-  std::call_once(cache.diagonalDone, [&cache] {
+  std::call_once(coefficientCache.diagonalDone, [] {
     for (int c = 0; c < kCutoffSteps; ++c)
-      StoreEntry(cache.diagonal, c, ComputeCoefficients(c, c));
+      StoreEntry(coefficientCache.diagonal, c, ComputeCoefficients(c, c));
   });
-  return cache.diagonal;
+  return coefficientCache.diagonal;
 }
 
 void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,

@@ -94,13 +94,7 @@ inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
   CappedSettings settings(profile);
   QuietMessages messages;
   CountingSound sound;
-  HeadlessSession session({.settings = &settings,
-                           .messages = &messages,
-                           .sound = &sound,
-                           .tempFolder = RunTempFolder(),
-                           .romFolder = RunTempFolder() + "rom",
-                           .programPath = "/nonexistent/plimtone",
-                           .clockSeconds = FixedClock});
+  HeadlessSession session(CheckServices(settings, messages, sound));
   session.Start();
   session.Preview();
   RequireSettings(sound.plays == 1);

@@ -75,18 +75,25 @@ inline const std::string& RunTempFolder() {
   return folder.path();
 }
 
+// The services of a check's session: its own settings, messages and sound, the run's
+// temporary folder with a ROM folder in it, no program folder, the fixed clock.
+inline HeadlessServices CheckServices(SettingsSource& settings, MessageSink& messages,
+                                      SoundOutput& sound) {
+  return {.settings = &settings,
+          .messages = &messages,
+          .sound = &sound,
+          .tempFolder = RunTempFolder(),
+          .romFolder = RunTempFolder() + "rom",
+          .programPath = "/nonexistent/plimtone",
+          .clockSeconds = FixedClock};
+}
+
 // Returns false when a property fails (the fuzzer then aborts).
 inline bool LoadThenRender(const uint8_t* data, size_t size) {
   SmallSettings settings;
   QuietMessages messages;
   CountingSound sound;
-  HeadlessSession session({.settings = &settings,
-                           .messages = &messages,
-                           .sound = &sound,
-                           .tempFolder = RunTempFolder(),
-                           .romFolder = RunTempFolder() + "rom",
-                           .programPath = "/nonexistent/plimtone",
-                           .clockSeconds = FixedClock});
+  HeadlessSession session(CheckServices(settings, messages, sound));
   session.Start();
   FileBytes file;
   file.bytes.assign(data, data + size);

@@ -49,13 +49,7 @@ inline bool ImportWaveBytes(const uint8_t* data, size_t size) {
   SmallSettings settings;
   WaveMessages messages;
   CountingSound sound;
-  HeadlessSession session({.settings = &settings,
-                           .messages = &messages,
-                           .sound = &sound,
-                           .tempFolder = RunTempFolder(),
-                           .romFolder = RunTempFolder() + "rom",
-                           .programPath = "/nonexistent/plimtone",
-                           .clockSeconds = FixedClock});
+  HeadlessSession session(CheckServices(settings, messages, sound));
   session.askWaveInPath = [&](int) { return std::optional<std::string>(path); };
   session.Start();
   for (CommandId command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2}) {
