@@ -10,85 +10,104 @@ namespace plim {
 
 namespace {
 constexpr double kFull = 2147483647.0;
-}
 
-void EditShift(int32_t* buf, int32_t n, int32_t a) {
-  if (n <= 0)
-    return;
-  const double offset = a * 21474836.47;
-  int32_t previous = TruncWrap(buf[0] + offset);  // buf[i - 1], already processed
-  buf[0] = previous;
-  for (int32_t i = 1; i < n; ++i) {
-    const int32_t shifted = TruncWrap(buf[i] + offset);
+// Runs a stage over a whole sound in one pass.
+template <typename Stage>
+void RunWhole(Stage&& stage, int32_t* buf, int32_t n) {
+  if (n > 0)
+    stage.Run(buf, 0, n);
+}
+}  // namespace
+
+void ShiftStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  int32_t i = begin;
+  int32_t previous = previous_;
+  if (i == 0 && end > 0) {
+    previous = TruncWrap(buf[0] + offset_);
+    buf[0] = previous;
+    i = 1;
+  }
+  for (; i < end; ++i) {
+    const int32_t shifted = TruncWrap(buf[i] + offset_);
     previous = previous / 2 + shifted / 2;
     buf[i] = previous;
   }
+  previous_ = previous;
 }
 
-void EditTimes(int32_t* buf, int32_t n, int32_t a) {
-  const double factor = (a + 11) / 10.0;
-  for (int32_t i = 0; i < n; ++i)
+void TimesStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  const double factor = factor_;
+  for (int32_t i = begin; i < end; ++i)
     buf[i] = TruncWrap(buf[i] * factor);
 }
 
-void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
-  const double e = (a + 1) / 10.0;
-  // Each sample's value is its own power: a long sound is done in two halves at once.
-  RunInHalves(n, [buf, e](int32_t begin, int32_t end) {
-    // Held and quantised sounds repeat values: reuse the last result then. 0 stays 0.
-    int32_t lastIn = 0;
-    int32_t lastOut = 0;
-    for (int32_t i = begin; i < end; ++i) {
-      const int32_t v = buf[i];
-      if (v != lastIn) {
-        lastIn = v;
-        if (v > 0) {
-          lastOut = TruncWrap(std::pow(v / kFull, e) * kFull);
-        } else {
-          lastOut = TruncWrap(std::pow(v / -2147483647.0, e) * -2147483647.0);
-        }
+void SqrtPulseStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  const double e = exponent_;
+  // Held and quantised sounds repeat values: reuse the last result then. 0 stays 0.
+  int32_t lastIn = 0;
+  int32_t lastOut = 0;
+  for (int32_t i = begin; i < end; ++i) {
+    const int32_t v = buf[i];
+    if (v != lastIn) {
+      lastIn = v;
+      if (v > 0) {
+        lastOut = TruncWrap(std::pow(v / kFull, e) * kFull);
+      } else {
+        lastOut = TruncWrap(std::pow(v / -2147483647.0, e) * -2147483647.0);
       }
-      buf[i] = lastOut;
     }
-  });
+    buf[i] = lastOut;
+  }
 }
 
-void EditMod(int32_t* buf, int32_t n, int32_t a) {
-  const int32_t divisor = a + 1;
-  for (int32_t i = 0; i < n; ++i) {
+void ModStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  const int32_t divisor = divisor_;
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t q = RemTrunc(buf[i] / 5000000, divisor);
     buf[i] = q * 5000000;
   }
 }
 
-void EditIir(int32_t* buf, int32_t n, int32_t a) {
-  const double c = (a - 100) / 102.0;
-  int32_t previous = n > 0 ? buf[0] : 0;  // buf[i - 1], already processed
-  for (int32_t i = 1; i < n; ++i) {
+void IirStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  int32_t i = begin;
+  int32_t previous = previous_;
+  if (i == 0 && end > 0) {
+    previous = buf[0];  // the first sample passes unchanged
+    i = 1;
+  }
+  const double c = c_;
+  for (; i < end; ++i) {
     previous = WrapAdd(TruncWrap(previous * c), buf[i] / 32);
     buf[i] = previous;
   }
+  previous_ = previous;
 }
 
-void EditNazo(int32_t* buf, int32_t n, int32_t a) {
-  const int32_t N = 22025 / (a * a);
-  int32_t held = 0;
-  // phase = i mod N, kept as a counter instead of a division per sample.
-  int32_t phase = N > 0 ? 1 % N : 0;
-  for (int32_t i = 1; i < n; ++i) {
+NazoStage::NazoStage(int32_t a) : period_(22025 / (a * a)) {
+  phase_ = period_ > 0 ? 1 % period_ : 0;  // for sample 1, where the effect starts
+}
+
+void NazoStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  int32_t phase = phase_;
+  int32_t held = held_;
+  for (int32_t i = std::max(begin, 1); i < end; ++i) {
     if (phase == 1) {
       held = buf[i];
     } else {
       buf[i] = held;
     }
-    if (++phase == N)
+    if (++phase == period_)
       phase = 0;
   }
+  phase_ = phase;
+  held_ = held;
 }
 
-void EditFirSweep(int32_t* buf, int32_t n, int32_t a) {
-  double prev = 0.0;
-  for (int32_t i = 1; i < n; ++i) {
+void FirSweepStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  const int32_t n = n_;
+  const int32_t a = a_;
+  double prev = previous_;
+  for (int32_t i = std::max(begin, 1); i < end; ++i) {
     const int32_t x = buf[i];
     const int64_t h1 = (int64_t{n} + i) / 2;
     const int64_t h2 = (int64_t{n} - i) / 2;
@@ -97,38 +116,118 @@ void EditFirSweep(int32_t* buf, int32_t n, int32_t a) {
     buf[i] = WrapAdd(WrapMul(x / 100, 100 - a), WrapMul(v / 100, a));
     prev = x;
   }
+  previous_ = prev;
+}
+
+void PhaseStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  const int32_t n = n_;
+  const int32_t step = step_;
+  // Earlier samples are this effect's own results: in the buffer itself when nothing else
+  // works on it meanwhile, else in the copy.
+  const int32_t* earlier = past_ != nullptr ? past_ : buf;
+  int32_t acc = acc_;
+  for (int32_t i = begin; i < end; ++i) {
+    const int32_t d = WrapSub(i, acc / n);
+    if (d >= 0 && d < n) {
+      const int32_t other = d < i ? earlier[d] : buf[d];
+      buf[i] = other / 2 + buf[i] / 2;
+    }
+    if (past_ != nullptr)
+      past_[i] = buf[i];
+    acc = WrapAdd(acc, step);
+  }
+  acc_ = acc;
+}
+
+void EditShift(int32_t* buf, int32_t n, int32_t a) {
+  RunWhole(ShiftStage(a), buf, n);
+}
+
+void EditTimes(int32_t* buf, int32_t n, int32_t a) {
+  RunWhole(TimesStage(a), buf, n);
+}
+
+void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
+  const SqrtPulseStage stage(a);
+  // Each sample's value is its own power: a long sound is done in two halves at once.
+  RunInHalves(n, [&stage, buf](int32_t begin, int32_t end) { stage.Run(buf, begin, end); });
+}
+
+void EditMod(int32_t* buf, int32_t n, int32_t a) {
+  RunWhole(ModStage(a), buf, n);
+}
+
+void EditIir(int32_t* buf, int32_t n, int32_t a) {
+  RunWhole(IirStage(a), buf, n);
+}
+
+void EditNazo(int32_t* buf, int32_t n, int32_t a) {
+  RunWhole(NazoStage(a), buf, n);
+}
+
+void EditFirSweep(int32_t* buf, int32_t n, int32_t a) {
+  RunWhole(FirSweepStage(a, n), buf, n);
 }
 
 void EditPhase(int32_t* buf, int32_t n, int32_t a) {
-  const int32_t step = 22050 / a;
-  int32_t acc = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t d = WrapSub(i, acc / n);
-    if (d >= 0 && d < n)
-      buf[i] = buf[d] / 2 + buf[i] / 2;
-    acc = WrapAdd(acc, step);
+  RunWhole(PhaseStage(a, n), buf, n);
+}
+
+EditChainStages::EditChainStages(const PatchParams& p, int32_t count, int32_t* phasePast)
+    : n(count) {
+  if (p.editShiftOn != 0)
+    shift.emplace(std::clamp(p.editShift, 0, 100));
+  if (p.editTimesOn != 0)
+    times.emplace(std::clamp(p.editTimes, 0, 100));
+  if (p.editSqrtPulseOn != 0)
+    sqrtPulse.emplace(std::clamp(p.editSqrtPulse, 0, 100));
+  if (p.editModOn != 0)
+    mod.emplace(std::clamp(p.editMod, 1, 100));
+  if (p.editIirOn != 0)
+    iir.emplace(std::clamp(p.editIir, 0, 200));
+  if (p.editNazoOn != 0)
+    nazo.emplace(std::clamp(p.editNazo, 1, 100));
+  if (p.editFirSweepOn != 0)
+    firSweep.emplace(std::clamp(p.editFirSweep, 1, 100), n);
+  if (p.editPhaseOn != 0)
+    phase.emplace(std::clamp(p.editPhase, 1, 100), n, phasePast);
+}
+
+void EditChainStages::AddTo(StageList& list) {
+  // Costs: rough nanoseconds per sample on a current x86-64 core.
+  if (shift)
+    list.Add(MakePipelineStage(*shift, 1.4));
+  if (times)
+    list.Add(MakePipelineStage(*times, 0.7));
+  if (sqrtPulse)
+    list.Add(MakeIndependentStage(*sqrtPulse, 12.0));
+  if (mod)
+    list.Add(MakePipelineStage(*mod, 1.7));
+  if (iir)
+    list.Add(MakePipelineStage(*iir, 5.2));
+  if (nazo)
+    list.Add(MakePipelineStage(*nazo, 0.4));
+  if (firSweep)
+    list.Add(MakePipelineStage(*firSweep, 2.7));
+  if (phase) {
+    PipelineStage s = MakePipelineStage(*phase, 1.8);
+    s.readsAhead = true;
+    list.Add(s);
   }
 }
 
-void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& p, RunState& state) {
-  if (p.editShiftOn != 0)
-    EditShift(buf, n, std::clamp(p.editShift, 0, 100));
-  if (p.editTimesOn != 0)
-    EditTimes(buf, n, std::clamp(p.editTimes, 0, 100));
-  if (p.editSqrtPulseOn != 0)
-    EditSqrtPulse(buf, n, std::clamp(p.editSqrtPulse, 0, 100));
-  if (p.editModOn != 0)
-    EditMod(buf, n, std::clamp(p.editMod, 1, 100));
-  if (p.editIirOn != 0)
-    EditIir(buf, n, std::clamp(p.editIir, 0, 200));
-  if (p.editNazoOn != 0)
-    EditNazo(buf, n, std::clamp(p.editNazo, 1, 100));
-  if (p.editFirSweepOn != 0)
-    EditFirSweep(buf, n, std::clamp(p.editFirSweep, 1, 100));
-  if (p.editPhaseOn != 0) {
+void SeedForEditChain(const PatchParams& p, RunState& state) {
+  if (p.editPhaseOn != 0)
     state.random.Seed(ReadSeconds(state.clockSeconds));
-    EditPhase(buf, n, std::clamp(p.editPhase, 1, 100));
-  }
+}
+
+void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& p, RunState& state) {
+  SeedForEditChain(p, state);
+  // "Phase" comes last here: the earlier samples it reads are its own results in the buffer.
+  EditChainStages chain(p, n, nullptr);
+  StageList list;
+  chain.AddTo(list);
+  RunStages(buf, n, list.stages());
 }
 
 }  // namespace plim

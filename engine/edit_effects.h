@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/patch_params.h"
 #include "engine/render.h"
+#include "engine/stage_runner.h"
 
 namespace plim {
 
@@ -19,9 +21,116 @@ void EditNazo(int32_t* buf, int32_t n, int32_t a);       // 1..100
 void EditFirSweep(int32_t* buf, int32_t n, int32_t a);   // 1..100
 void EditPhase(int32_t* buf, int32_t n, int32_t a);      // 1..100 (does not reseed)
 
+// The effects as stages of a chain (engine/stage_runner.h): each is run over the blocks of
+// one sound, [0, n), in order, and carries its state from block to block.
+class ShiftStage {
+ public:
+  explicit ShiftStage(int32_t a) : offset_(a * 21474836.47) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end);
+
+ private:
+  double offset_;
+  int32_t previous_ = 0;  // the last sample processed
+};
+
+class TimesStage {
+ public:
+  explicit TimesStage(int32_t a) : factor_((a + 11) / 10.0) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end) const;
+
+ private:
+  double factor_;
+};
+
+class SqrtPulseStage {
+ public:
+  explicit SqrtPulseStage(int32_t a) : exponent_((a + 1) / 10.0) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end) const;
+
+ private:
+  double exponent_;
+};
+
+class ModStage {
+ public:
+  explicit ModStage(int32_t a) : divisor_(a + 1) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end) const;
+
+ private:
+  int32_t divisor_;
+};
+
+class IirStage {
+ public:
+  explicit IirStage(int32_t a) : c_((a - 100) / 102.0) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end);
+
+ private:
+  double c_;
+  int32_t previous_ = 0;  // the last sample processed
+};
+
+class NazoStage {
+ public:
+  explicit NazoStage(int32_t a);
+  void Run(int32_t* buf, int32_t begin, int32_t end);
+
+ private:
+  int32_t period_;
+  int32_t phase_;  // i mod period_ for the next sample, kept as a counter
+  int32_t held_ = 0;
+};
+
+class FirSweepStage {
+ public:
+  FirSweepStage(int32_t a, int32_t n) : a_(a), n_(n) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end);
+
+ private:
+  int32_t a_;
+  int32_t n_;
+  double previous_ = 0.0;  // the last input
+};
+
+// Sample i is averaged with sample d = i - (i * step) / n (in 32-bit arithmetic), which may lie
+// before it (already processed) or, once i * step has wrapped, after it (not yet processed).
+// `past`, when given, receives every processed sample and is read for the earlier ones, so
+// that stages after this one may change the buffer meanwhile.
+class PhaseStage {
+ public:
+  PhaseStage(int32_t a, int32_t n, int32_t* past = nullptr)
+      : step_(22050 / a), n_(n), past_(past) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end);
+
+ private:
+  int32_t step_;
+  int32_t n_;
+  int32_t* past_;
+  int32_t acc_ = 0;
+};
+
+// The effects that are on, in chain order, with room for what they keep.
+struct EditChainStages {
+  EditChainStages(const PatchParams& patch, int32_t n, int32_t* phasePast);
+  void AddTo(StageList& list);
+
+  std::optional<ShiftStage> shift;
+  std::optional<TimesStage> times;
+  std::optional<SqrtPulseStage> sqrtPulse;
+  std::optional<ModStage> mod;
+  std::optional<IirStage> iir;
+  std::optional<NazoStage> nazo;
+  std::optional<FirSweepStage> firSweep;
+  std::optional<PhaseStage> phase;
+  int32_t n;
+};
+
 // Runs every effect that is on, in order. Amounts outside a slider's range (possible from a
 // patch file) are used as the slider would show them, at its nearest limit. "Phase" first
 // reseeds the program-wide random generator from the clock in whole seconds.
 void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& patch, RunState& state);
+
+// The reseeding "Phase" does, for a chain run as stages.
+void SeedForEditChain(const PatchParams& patch, RunState& state);
 
 }  // namespace plim

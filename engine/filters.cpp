@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "engine/filters_internal.h"
 #include "engine/sample_math.h"
@@ -62,25 +63,6 @@ struct CoefficientCache {
 };
 CoefficientCache coefficientCache;
 
-// The largest magnitude among samples[0..n-1]; the search stops at full scale.
-uint32_t PeakMagnitude(const int32_t* samples, int32_t n) {
-  uint32_t peak = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t m = Magnitude(samples[i]);
-    if (m > peak) {
-      peak = m;
-      if (peak >= 2147483647u)
-        break;
-    }
-  }
-  return peak;
-}
-
-void Rescale(int32_t* samples, int32_t n, double factor) {
-  for (int32_t i = 0; i < n; ++i)
-    samples[i] = TruncOrMin(samples[i] * factor);
-}
-
 // The recursion's output conversion, TruncOrMin, kept as a double so that the next step uses
 // the value without converting it back. Converting to an integer and back is the portable
 // way; processors with a rounding instruction truncate in the floating-point unit, which
@@ -107,9 +89,17 @@ struct RoundInstructionTruncation {
 template <typename Truncation>
 struct Recursion {
   int32_t* samples;
-  double y1 = 0.0;  // samples[t - 1], already filtered
-  double y2 = 0.0;  // samples[t - 2]
-  int32_t prevIn = 0;
+  double y1;  // samples[t - 1], already filtered
+  double y2;  // samples[t - 2]
+  int32_t prevIn;
+
+  Recursion(int32_t* s, const FilterRecursionState& state)
+      : samples(s), y1(state.y1), y2(state.y2), prevIn(state.prevIn) {}
+  void Save(FilterRecursionState& state) const {
+    state.y1 = y1;
+    state.y2 = y2;
+    state.prevIn = prevIn;
+  }
 
   [[gnu::always_inline]] inline void Step(int32_t t, double a1, double a2, double a0) {
     const double acc = y1 * a1 + y2 * a2 + a0 * prevIn;
@@ -121,42 +111,66 @@ struct Recursion {
   }
 };
 
-// The envelope run's recursion over samples[0..n-1]; returns how many samples the envelope's
-// segments covered.
+// The envelope run's recursion over samples[walk.t..end-1], carried on from where the last
+// call stopped: the cutoff follows the envelope's segments over the n samples of the sound,
+// and samples past the last segment become 0.
 template <typename Truncation>
-[[gnu::always_inline]] inline int32_t EnvelopeRecursion(int32_t* samples, int32_t n,
-                                                        const Envelope& envelope,
-                                                        const FilterCoefficientRow& row) {
-  Recursion<Truncation> rec{samples};
-  int32_t t = 0;
-  for (int s = 0; s < 4; ++s) {
-    const EnvelopePoint& from = envelope.points[s];
-    const EnvelopePoint& to = envelope.points[s + 1];
-    const int32_t len = TruncOrMin((to.x - from.x) * n / 100);
-    if (len <= 0)
-      continue;
-    for (int32_t k = 0; k < len && t < n; ++k) {
-      int32_t c = TruncOrMin((len - k) * from.y / len + k * to.y / len);
+[[gnu::always_inline]] inline void EnvelopeRecursion(EnvelopeWalk& walk, int32_t* samples,
+                                                     int32_t end, int32_t n,
+                                                     const Envelope& envelope,
+                                                     const FilterCoefficientRow& row) {
+  Recursion<Truncation> rec(samples, walk.recursion);
+  int32_t t = walk.t;
+  while (t < end) {
+    if (walk.k >= walk.len) {
+      // On to the next segment that covers any samples.
+      int32_t len = 0;
+      while (++walk.segment < 4) {
+        const EnvelopePoint& from = envelope.points[walk.segment];
+        const EnvelopePoint& to = envelope.points[walk.segment + 1];
+        len = TruncOrMin((to.x - from.x) * n / 100);
+        if (len > 0)
+          break;
+      }
+      if (walk.segment >= 4) {
+        walk.segment = 4;
+        for (; t < end; ++t)
+          samples[t] = 0;
+        break;
+      }
+      walk.len = len;
+      walk.k = 0;
+    }
+    const double fromY = envelope.points[walk.segment].y;
+    const double toY = envelope.points[walk.segment + 1].y;
+    const int32_t len = walk.len;
+    int32_t k = walk.k;
+    const int32_t stop = t + std::min(len - k, end - t);
+    for (; t < stop; ++t, ++k) {
+      int32_t c = TruncOrMin((len - k) * fromY / len + k * toY / len);
       // Levels outside 0..100 (possible from a patch file) stay on the table.
       c = std::clamp(c, 0, kCutoffSteps - 1);
       rec.Step(t, row.a1[c], row.a2[c], row.a0[c]);
-      ++t;
     }
+    walk.k = k;
   }
-  return t;
+  rec.Save(walk.recursion);
+  walk.t = t;
 }
 
-// The modulated run's recursion; the divisor is a constant in each instance, so no hardware
-// division runs per sample.
+// The modulated run's recursion over samples[begin..end-1]; the divisor is a constant in each
+// instance, so no hardware division runs per sample.
 template <typename Truncation, int32_t kScale>
-[[gnu::always_inline]] inline void ModulatedRecursion(int32_t* samples, int32_t n,
+[[gnu::always_inline]] inline void ModulatedRecursion(FilterRecursionState& state, int32_t* samples,
+                                                      int32_t begin, int32_t end,
                                                       const int32_t* control,
                                                       const FilterCoefficientRow& diagonal) {
-  Recursion<Truncation> rec{samples};
-  for (int32_t t = 0; t < n; ++t) {
+  Recursion<Truncation> rec(samples, state);
+  for (int32_t t = begin; t < end; ++t) {
     const int32_t c = std::clamp((control[t] / 2) / kScale + 51, 0, kCutoffSteps - 1);
     rec.Step(t, diagonal.a1[c], diagonal.a2[c], diagonal.a0[c]);
   }
+  rec.Save(state);
 }
 
 // The high-pass's output conversion, TruncWrap, kept as a double for the next step, in the
@@ -178,44 +192,55 @@ struct RoundInstructionWrap {
 #endif
 
 template <typename Wrap>
-[[gnu::always_inline]] inline void HighPassRecursion(int32_t* buf, int32_t n, double K) {
-  int32_t prevIn = buf[0];
-  buf[0] = 0;
-  double previous = 0.0;  // buf[i - 1], already filtered
-  for (int32_t i = 1; i < n; ++i) {
+[[gnu::always_inline]] inline void HighPassRecursion(HighPassState& state, int32_t* buf,
+                                                     int32_t begin, int32_t end, double K) {
+  int32_t i = begin;
+  int32_t prevIn = state.prevIn;
+  double previous = state.previous;  // buf[i - 1], already filtered
+  if (i == 0 && end > 0) {
+    prevIn = buf[0];
+    buf[0] = 0;
+    previous = 0.0;
+    i = 1;
+  }
+  for (; i < end; ++i) {
     const int32_t x = buf[i] / 2;
     const int32_t diff = WrapSub(x, prevIn);
     prevIn = x;
     previous = Wrap::Apply((WrapMul(2, diff) - (K - 2) * previous) / (K + 2));
     buf[i] = static_cast<int32_t>(previous);  // an integer within 32 bits
   }
+  state.prevIn = prevIn;
+  state.previous = previous;
 }
 
-// The three recursions built for one way of truncating. A run calls one of them once for its
-// whole buffer; which set it uses is chosen in one place, ActiveKernels.
+// The three recursions built for one way of truncating. Runs call them block by block; which
+// set they use is chosen in one place, ActiveKernels.
 struct FilterKernels {
-  // Returns how many samples the envelope's segments covered.
-  int32_t (*envelope)(int32_t* samples, int32_t n, const Envelope& envelope,
-                      const FilterCoefficientRow& row);
-  void (*modulated)(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
-                    const FilterCoefficientRow& diagonal);
-  void (*highPass)(int32_t* buf, int32_t n, double K);
+  void (*envelope)(EnvelopeWalk& walk, int32_t* samples, int32_t end, int32_t n,
+                   const Envelope& envelope, const FilterCoefficientRow& row);
+  void (*modulated)(FilterRecursionState& state, int32_t* samples, int32_t begin, int32_t end,
+                    const int32_t* control, int32_t lfo, const FilterCoefficientRow& diagonal);
+  void (*highPass)(HighPassState& state, int32_t* buf, int32_t begin, int32_t end, double K);
 };
 
-int32_t EnvelopeRecursionPortable(int32_t* samples, int32_t n, const Envelope& envelope,
-                                  const FilterCoefficientRow& row) {
-  return EnvelopeRecursion<PortableTruncation>(samples, n, envelope, row);
+void EnvelopeRecursionPortable(EnvelopeWalk& walk, int32_t* samples, int32_t end, int32_t n,
+                               const Envelope& envelope, const FilterCoefficientRow& row) {
+  EnvelopeRecursion<PortableTruncation>(walk, samples, end, n, envelope, row);
 }
-void ModulatedRecursionPortable(int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
+void ModulatedRecursionPortable(FilterRecursionState& state, int32_t* samples, int32_t begin,
+                                int32_t end, const int32_t* control, int32_t lfo,
                                 const FilterCoefficientRow& diagonal) {
   if (lfo == 1) {
-    ModulatedRecursion<PortableTruncation, kLfoControlScale>(samples, n, control, diagonal);
+    ModulatedRecursion<PortableTruncation, kLfoControlScale>(state, samples, begin, end, control,
+                                                             diagonal);
   } else {
-    ModulatedRecursion<PortableTruncation, kControlScale>(samples, n, control, diagonal);
+    ModulatedRecursion<PortableTruncation, kControlScale>(state, samples, begin, end, control,
+                                                          diagonal);
   }
 }
-void HighPassPortable(int32_t* buf, int32_t n, double K) {
-  HighPassRecursion<PortableWrap>(buf, n, K);
+void HighPassPortable(HighPassState& state, int32_t* buf, int32_t begin, int32_t end, double K) {
+  HighPassRecursion<PortableWrap>(state, buf, begin, end, K);
 }
 constexpr FilterKernels kPortableKernels{EnvelopeRecursionPortable, ModulatedRecursionPortable,
                                          HighPassPortable};
@@ -223,21 +248,27 @@ constexpr FilterKernels kPortableKernels{EnvelopeRecursionPortable, ModulatedRec
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
 // Built for processors with the rounding instruction and called only on them: the default
 // build runs on any x86-64.
-__attribute__((target("sse4.1"))) int32_t EnvelopeRecursionRounding(
-    int32_t* samples, int32_t n, const Envelope& envelope, const FilterCoefficientRow& row) {
-  return EnvelopeRecursion<RoundInstructionTruncation>(samples, n, envelope, row);
+__attribute__((target("sse4.1"))) void EnvelopeRecursionRounding(EnvelopeWalk& walk,
+                                                                 int32_t* samples, int32_t end,
+                                                                 int32_t n,
+                                                                 const Envelope& envelope,
+                                                                 const FilterCoefficientRow& row) {
+  EnvelopeRecursion<RoundInstructionTruncation>(walk, samples, end, n, envelope, row);
 }
 __attribute__((target("sse4.1"))) void ModulatedRecursionRounding(
-    int32_t* samples, int32_t n, const int32_t* control, int32_t lfo,
-    const FilterCoefficientRow& diagonal) {
+    FilterRecursionState& state, int32_t* samples, int32_t begin, int32_t end,
+    const int32_t* control, int32_t lfo, const FilterCoefficientRow& diagonal) {
   if (lfo == 1) {
-    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(samples, n, control, diagonal);
+    ModulatedRecursion<RoundInstructionTruncation, kLfoControlScale>(state, samples, begin, end,
+                                                                     control, diagonal);
   } else {
-    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(samples, n, control, diagonal);
+    ModulatedRecursion<RoundInstructionTruncation, kControlScale>(state, samples, begin, end,
+                                                                  control, diagonal);
   }
 }
-__attribute__((target("sse4.1"))) void HighPassRounding(int32_t* buf, int32_t n, double K) {
-  HighPassRecursion<RoundInstructionWrap>(buf, n, K);
+__attribute__((target("sse4.1"))) void HighPassRounding(HighPassState& state, int32_t* buf,
+                                                        int32_t begin, int32_t end, double K) {
+  HighPassRecursion<RoundInstructionWrap>(state, buf, begin, end, K);
 }
 constexpr FilterKernels kRoundingKernels{EnvelopeRecursionRounding, ModulatedRecursionRounding,
                                          HighPassRounding};
@@ -276,6 +307,13 @@ void ClearFirstTwo(int32_t* samples, int32_t capacity) {
     samples[1] = 0;
 }
 
+// The same for a run block by block: each of the two is zeroed when its block comes, once the
+// stages before have written it.
+void ZeroFirstTwoInputs(int32_t* samples, int32_t begin, int32_t end) {
+  for (int32_t t = begin; t < end && t < 2; ++t)
+    samples[t] = 0;
+}
+
 }  // namespace
 
 const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance) {
@@ -295,33 +333,70 @@ const FilterCoefficientRow& ModulatedFilterCoefficients() {
   return coefficientCache.diagonal;
 }
 
+EnvelopeLowPassStage::EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n)
+    : row_(&FilterCoefficientsForResonance(std::clamp(settings.resonance, 1, kResonanceSteps - 1))),
+      envelope_(settings.envelope),
+      n_(n),
+      outputLevel_(settings.outputLevel) {}
+
+void EnvelopeLowPassStage::Run(int32_t* samples, int32_t begin, int32_t end) {
+  ZeroFirstTwoInputs(samples, begin, end);
+  ActiveKernels()->envelope(walk_, samples, end, n_, envelope_, *row_);
+  peak_.Run(samples, begin, end);
+}
+
+std::optional<double> EnvelopeLowPassStage::RescaleFactor() const {
+  if (peak_.peak() == 0)
+    return std::nullopt;
+  return 2147483647.0 / peak_.peak() * outputLevel_ / 100;
+}
+
+void ModulatedLowPassStage::Run(int32_t* samples, int32_t begin, int32_t end) {
+  ZeroFirstTwoInputs(samples, begin, end);
+  ActiveKernels()->modulated(recursion_, samples, begin, end, control_, lfo_, *diagonal_);
+  peak_.Run(samples, begin, end);
+}
+
+std::optional<double> ModulatedLowPassStage::RescaleFactor() const {
+  // A silent result stays silent (no division by a zero peak).
+  if (peak_.peak() == 0)
+    return std::nullopt;
+  return 2147483647.0 / peak_.peak();
+}
+
+void RescaleStage::Run(int32_t* samples, int32_t begin, int32_t end) const {
+  const double factor = factor_;
+  for (int32_t i = begin; i < end; ++i)
+    samples[i] = TruncOrMin(samples[i] * factor);
+}
+
+void HighPassStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  ActiveKernels()->highPass(state_, buf, begin, end, K_);
+}
+
+namespace {
+// A whole run: the recursion over the sound, then the rescaling.
+template <typename Stage>
+void RunLowPassWhole(Stage& stage, int32_t* samples, int32_t count, int32_t capacity) {
+  ClearFirstTwo(samples, capacity);
+  if (count <= 0)
+    return;
+  stage.Run(samples, 0, count);
+  if (const std::optional<double> factor = stage.RescaleFactor())
+    RescaleStage(*factor).Run(samples, 0, count);
+}
+}  // namespace
+
 void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
                         const EnvelopeLowPassSettings& settings) {
-  const int32_t n = count;
-  ClearFirstTwo(samples, capacity);
-  const FilterCoefficientRow& row =
-      FilterCoefficientsForResonance(std::clamp(settings.resonance, 1, kResonanceSteps - 1));
-  int32_t t = ActiveKernels()->envelope(samples, n, settings.envelope, row);
-  for (; t < n; ++t)
-    samples[t] = 0;
-
-  const uint32_t peak = PeakMagnitude(samples, n);
-  if (peak == 0)
-    return;
-  const double factor = 2147483647.0 / peak * settings.outputLevel / 100;
-  Rescale(samples, n, factor);
+  EnvelopeLowPassStage stage(settings, count);
+  RunLowPassWhole(stage, samples, count, capacity);
 }
 
 void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
                          int32_t lfo) {
-  const int32_t n = count;
-  ClearFirstTwo(samples, capacity);
-  ActiveKernels()->modulated(samples, n, control, lfo, ModulatedFilterCoefficients());
-  const uint32_t peak = PeakMagnitude(samples, n);
-  // A silent result stays silent (no division by a zero peak).
-  if (peak == 0)
-    return;
-  Rescale(samples, n, 2147483647.0 / peak);
+  ModulatedLowPassStage stage(control, lfo);
+  RunLowPassWhole(stage, samples, count, capacity);
 }
 
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
@@ -337,7 +412,7 @@ double HighPassCoefficient(int32_t highPass) {
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
   if (n <= 0)
     return;
-  ActiveKernels()->highPass(buf, n, HighPassCoefficient(highPass));
+  HighPassStage(highPass).Run(buf, 0, n);
 }
 
 namespace detail {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/patch_params.h"
+#include "engine/sample_math.h"
 
 namespace plim {
 
@@ -60,5 +62,79 @@ double HighPassCoefficient(int32_t highPass);
 
 // High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
 void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);
+
+// The same filters as stages of a chain (engine/stage_runner.h), run over the blocks of one
+// sound, [0, n), in order. A low-pass stage runs the recursion, with the first two inputs
+// taken as 0, and finds the result's peak as it goes; once every block has run, RescaleFactor
+// tells how RescaleStage brings that peak to the output level (nothing when it is silent).
+struct FilterRecursionState {
+  double y1 = 0.0;  // the last two outputs
+  double y2 = 0.0;
+  int32_t prevIn = 0;  // the last input, at 1/256 of its level
+};
+
+// Where an envelope run stands: its recursion, and the step within the envelope's segment.
+struct EnvelopeWalk {
+  FilterRecursionState recursion;
+  int32_t t = 0;     // the next sample
+  int segment = -1;  // the segment being followed; 4 once past the last
+  int32_t k = 0;     // the step within it
+  int32_t len = 0;   // its length in samples
+};
+
+class EnvelopeLowPassStage {
+ public:
+  EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n);
+  void Run(int32_t* samples, int32_t begin, int32_t end);
+  std::optional<double> RescaleFactor() const;
+
+ private:
+  const FilterCoefficientRow* row_;
+  Envelope envelope_;
+  int32_t n_;
+  int32_t outputLevel_;
+  EnvelopeWalk walk_;
+  PeakStage peak_;
+};
+
+class ModulatedLowPassStage {
+ public:
+  ModulatedLowPassStage(const int32_t* control, int32_t lfo)
+      : control_(control), lfo_(lfo), diagonal_(&ModulatedFilterCoefficients()) {}
+  void Run(int32_t* samples, int32_t begin, int32_t end);
+  std::optional<double> RescaleFactor() const;
+
+ private:
+  const int32_t* control_;
+  int32_t lfo_;
+  const FilterCoefficientRow* diagonal_;
+  FilterRecursionState recursion_;
+  PeakStage peak_;
+};
+
+// A low-pass run's rescaling: truncated, and -2147483648 where a value leaves 32 bits.
+class RescaleStage {
+ public:
+  explicit RescaleStage(double factor) : factor_(factor) {}
+  void Run(int32_t* samples, int32_t begin, int32_t end) const;
+
+ private:
+  double factor_;
+};
+
+struct HighPassState {
+  int32_t prevIn = 0;     // the last input, halved
+  double previous = 0.0;  // the last output
+};
+
+class HighPassStage {
+ public:
+  explicit HighPassStage(int32_t highPass) : K_(HighPassCoefficient(highPass)) {}
+  void Run(int32_t* buf, int32_t begin, int32_t end);
+
+ private:
+  double K_;
+  HighPassState state_;
+};
 
 }  // namespace plim

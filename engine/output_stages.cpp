@@ -11,63 +11,75 @@ namespace plim {
 
 namespace {
 constexpr double kFull = 2147483647.0;
+
+template <typename Stage>
+void RunWhole(Stage&& stage, int32_t* buf, int32_t n) {
+  if (n > 0)
+    stage.Run(buf, 0, n);
 }
 
-void OptionTurn(int32_t* buf, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
+// Runs a stage whose samples depend only on their own inputs, a long sound in two halves at
+// once.
+template <typename Stage>
+void RunWholeInHalves(const Stage& stage, int32_t* buf, int32_t n) {
+  RunInHalves(n, [&stage, buf](int32_t begin, int32_t end) { stage.Run(buf, begin, end); });
+}
+}  // namespace
+
+void TurnStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t x = buf[i];
     buf[i] = x > 0 ? kFullScale - x : WrapSub(kSampleMin, x);
   }
 }
 
-void OptionSineFm(int32_t* buf, int32_t n) {
-  // Each sample's value is the sine of its own: a long sound is done in two halves at once.
-  RunInHalves(n, [buf](int32_t begin, int32_t end) {
-    // Held and quantised sounds repeat values: reuse the last result then.
-    int32_t lastIn = 0;
-    int32_t lastOut = 0;  // sin(0) = 0
-    for (int32_t i = begin; i < end; ++i) {
-      const int32_t x = buf[i];
-      if (x != lastIn) {
-        lastIn = x;
-        lastOut = TruncWrap(std::sin(x / kFull * 6.28318) * kFull);
-      }
-      buf[i] = lastOut;
+void SineFmStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  // Held and quantised sounds repeat values: reuse the last result then.
+  int32_t lastIn = 0;
+  int32_t lastOut = 0;  // sin(0) = 0
+  for (int32_t i = begin; i < end; ++i) {
+    const int32_t x = buf[i];
+    if (x != lastIn) {
+      lastIn = x;
+      lastOut = TruncWrap(std::sin(x / kFull * 6.28318) * kFull);
     }
-  });
+    buf[i] = lastOut;
+  }
 }
 
-void OptionSawFm(int32_t* buf, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
+void SawFmStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  for (int32_t i = begin; i < end; ++i)
     buf[i] = TruncWrap((buf[i] / kFull - 0.5) * kFull);
 }
 
-void OptionTimesZ1(int32_t* buf, int32_t n) {
-  int32_t previous = 0;  // the input before the start is 0
-  for (int32_t i = 0; i < n; ++i) {
+void TimesZ1Stage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  int32_t previous = previous_;
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t x = buf[i];
     buf[i] = TruncWrap(static_cast<double>(x) * previous / kFull);
     previous = x;
   }
+  previous_ = previous;
 }
 
-void OptionPlusZ2(int32_t* buf, int32_t n) {
-  int32_t back1 = 0;  // x[i-1]
-  int32_t back2 = 0;  // x[i-2]
-  for (int32_t i = 0; i < n; ++i) {
+void PlusZ2Stage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  int32_t back1 = back1_;
+  int32_t back2 = back2_;
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t x = buf[i];
     buf[i] = x / 2 + back2 / 2;
     back2 = back1;
     back1 = x;
   }
+  back1_ = back1;
+  back2_ = back2;
 }
 
-void OptionMinusZ8(int32_t* buf, int32_t n) {
-  // Nine slots of past inputs: slot (i + 1) mod 9 holds x[i - 8] when sample i is processed.
-  std::array<int32_t, 9> ring{};
-  int32_t write = 0;
-  int32_t read = 1;
-  for (int32_t i = 0; i < n; ++i) {
+void MinusZ8Stage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  std::array<int32_t, 9> ring = ring_;
+  int32_t write = write_;
+  int32_t read = read_;
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t x = buf[i];
     const int32_t delayed = ring[read];
     ring[write] = x;
@@ -75,46 +87,124 @@ void OptionMinusZ8(int32_t* buf, int32_t n) {
     write = read;
     read = read == 8 ? 0 : read + 1;
   }
+  ring_ = ring;
+  write_ = write;
+  read_ = read;
 }
 
-void OptionChange(int32_t* buf, int32_t n) {
-  for (int32_t i = 1; i < n; i += 2)
-    buf[i] = buf[i - 1];
+void ChangeStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  // Every odd-numbered sample repeats the even-numbered one before it.
+  int32_t i = begin;
+  if (i < end && (i & 1) != 0) {
+    buf[i] = held_;
+    ++i;
+  }
+  for (; i + 1 < end; i += 2)
+    buf[i + 1] = buf[i];
+  if (i < end)
+    held_ = buf[i];  // the block ends on an even-numbered sample
 }
 
-void OptionSmooth(int32_t* buf, int32_t n) {
-  int32_t acc = 0;
-  for (int32_t i = 0; i < n; ++i) {
+void SmoothStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  int32_t acc = acc_;
+  for (int32_t i = begin; i < end; ++i) {
     const int32_t y = acc / 4;
     acc = WrapSub(WrapAdd(acc, buf[i] / 8), y);
     buf[i] = y;
   }
+  acc_ = acc;
 }
 
-void OptionOneBit(int32_t* buf, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
+void OneBitStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  for (int32_t i = begin; i < end; ++i)
     buf[i] = buf[i] < 0 ? 0 : kFullScale;
 }
 
-void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& p) {
+void OptionTurn(int32_t* buf, int32_t n) {
+  RunWhole(TurnStage{}, buf, n);
+}
+
+void OptionSineFm(int32_t* buf, int32_t n) {
+  // Each sample's value is the sine of its own: a long sound is done in two halves at once.
+  RunWholeInHalves(SineFmStage{}, buf, n);
+}
+
+void OptionSawFm(int32_t* buf, int32_t n) {
+  RunWhole(SawFmStage{}, buf, n);
+}
+
+void OptionTimesZ1(int32_t* buf, int32_t n) {
+  RunWhole(TimesZ1Stage{}, buf, n);
+}
+
+void OptionPlusZ2(int32_t* buf, int32_t n) {
+  RunWhole(PlusZ2Stage{}, buf, n);
+}
+
+void OptionMinusZ8(int32_t* buf, int32_t n) {
+  RunWhole(MinusZ8Stage{}, buf, n);
+}
+
+void OptionChange(int32_t* buf, int32_t n) {
+  RunWhole(ChangeStage{}, buf, n);
+}
+
+void OptionSmooth(int32_t* buf, int32_t n) {
+  RunWhole(SmoothStage{}, buf, n);
+}
+
+void OptionOneBit(int32_t* buf, int32_t n) {
+  RunWhole(OneBitStage{}, buf, n);
+}
+
+OptionChainStages::OptionChainStages(const PatchParams& p) {
   if (p.optTurn != 0)
-    OptionTurn(buf, n);
+    turn.emplace();
   if (p.optSineFm != 0)
-    OptionSineFm(buf, n);
+    sineFm.emplace();
   if (p.optSawFm != 0)
-    OptionSawFm(buf, n);
+    sawFm.emplace();
   if (p.optTimesZ1 != 0)
-    OptionTimesZ1(buf, n);
+    timesZ1.emplace();
   if (p.optPlusZ2 != 0)
-    OptionPlusZ2(buf, n);
+    plusZ2.emplace();
   if (p.optMinusZ8 != 0)
-    OptionMinusZ8(buf, n);
+    minusZ8.emplace();
   if (p.optChange != 0)
-    OptionChange(buf, n);
+    change.emplace();
   if (p.optSmooth != 0)
-    OptionSmooth(buf, n);
+    smooth.emplace();
   if (p.optOneBit != 0)
-    OptionOneBit(buf, n);
+    oneBit.emplace();
+}
+
+void OptionChainStages::AddTo(StageList& list) {
+  // Costs: rough nanoseconds per sample on a current x86-64 core.
+  if (turn)
+    list.Add(MakeIndependentStage(*turn, 0.2));
+  if (sineFm)
+    list.Add(MakeIndependentStage(*sineFm, 9.5));
+  if (sawFm)
+    list.Add(MakeIndependentStage(*sawFm, 1.2));
+  if (timesZ1)
+    list.Add(MakePipelineStage(*timesZ1, 1.1));
+  if (plusZ2)
+    list.Add(MakePipelineStage(*plusZ2, 0.6));
+  if (minusZ8)
+    list.Add(MakePipelineStage(*minusZ8, 1.2));
+  if (change)
+    list.Add(MakePipelineStage(*change, 0.1));
+  if (smooth)
+    list.Add(MakePipelineStage(*smooth, 1.4));
+  if (oneBit)
+    list.Add(MakeIndependentStage(*oneBit, 0.1));
+}
+
+void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& p) {
+  OptionChainStages chain(p);
+  StageList list;
+  chain.AddTo(list);
+  RunStages(buf, n, list.stages());
 }
 
 namespace {
@@ -128,38 +218,58 @@ inline bool LevelsWithinRange(double y0, double y1) {
 
 }  // namespace
 
-void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
+AmpEnvelopeStage::AmpEnvelopeStage(const Envelope& envelope, int32_t n) {
   const auto& pt = envelope.points;
   int32_t t = 0;
   for (int s = 0; s < 4; ++s) {
     const int32_t len = TruncWrap((pt[s + 1].x - pt[s].x) * n / 100);
     if (len <= 0)
       continue;
-    const double y0 = pt[s].y;
-    const double y1 = pt[s + 1].y;
-    const int32_t steps = std::min(len, n - t);
-    int32_t* segment = buf + t;
-    if (LevelsWithinRange(y0, y1)) {
-      for (int32_t k = 0; k < steps; ++k) {
-        segment[k] = static_cast<int32_t>(((len - k) * y0 / len + k * y1 / len) / 100 * segment[k]);
-      }
-    } else {
-      for (int32_t k = 0; k < steps; ++k) {
-        segment[k] = TruncWrap(((len - k) * y0 / len + k * y1 / len) / 100 * segment[k]);
-      }
-    }
-    t += steps;
+    Segment& segment = segments_[static_cast<size_t>(s)];
+    segment.start = t;
+    segment.steps = std::min(len, n - t);
+    segment.len = len;
+    segment.y0 = pt[s].y;
+    segment.y1 = pt[s + 1].y;
+    t += segment.steps;
   }
   // Left over by the truncated segment lengths: the envelope's last level, applied like a
   // level inside a segment (a final level of 0 silences them).
-  const double last = pt[4].y;
-  for (; t < n; ++t)
-    buf[t] = TruncWrap(last / 100 * buf[t]);
+  tailStart_ = t;
+  last_ = pt[4].y;
 }
 
-void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) {
-  const double gain = (amount + 10) / 3.0;
-  const double soft = hardness / 10.0;
+void AmpEnvelopeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  for (const Segment& s : segments_) {
+    const int32_t from = std::max(begin, s.start) - s.start;
+    const int32_t to = std::min(end, s.start + s.steps) - s.start;
+    if (from >= to)
+      continue;
+    const int32_t len = s.len;
+    const double y0 = s.y0;
+    const double y1 = s.y1;
+    int32_t* segment = buf + s.start;
+    if (LevelsWithinRange(y0, y1)) {
+      for (int32_t k = from; k < to; ++k) {
+        segment[k] = static_cast<int32_t>(((len - k) * y0 / len + k * y1 / len) / 100 * segment[k]);
+      }
+    } else {
+      for (int32_t k = from; k < to; ++k) {
+        segment[k] = TruncWrap(((len - k) * y0 / len + k * y1 / len) / 100 * segment[k]);
+      }
+    }
+  }
+  for (int32_t t = std::max(begin, tailStart_); t < end; ++t)
+    buf[t] = TruncWrap(last_ / 100 * buf[t]);
+}
+
+void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
+  RunWhole(AmpEnvelopeStage(envelope, n), buf, n);
+}
+
+void DistortionStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  const double gain = gain_;
+  const double soft = soft_;
   auto distort = [gain, soft](int32_t x) {
     const double c = std::clamp(x * gain, -2147483647.0, 2147483647.0);
     return (c + x * soft) / (1 + soft);
@@ -167,36 +277,42 @@ void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) 
   if (soft >= 0.0) {
     // A blend of a clipped value and the sample itself stays within -2147483648..2147483647
     // after truncation: a plain conversion gives exactly what TruncWrap gives.
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = begin; i < end; ++i)
       buf[i] = static_cast<int32_t>(distort(buf[i]));
   } else {
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = begin; i < end; ++i)
       buf[i] = TruncWrap(distort(buf[i]));
   }
 }
 
-void NormalizeToFullScale(int32_t* buf, int32_t n) {
-  uint32_t peak = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t m = Magnitude(buf[i]);
-    if (m > peak) {
-      peak = m;
-      if (peak >= 2147483647u)
-        return;  // already at full scale: nothing changes
-    }
-  }
-  if (peak == 0)
-    return;  // a silent sound stays silent
+void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) {
+  RunWhole(DistortionStage(amount, hardness), buf, n);
+}
+
+void NormalizeScaleStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
   // Every |sample| <= peak < 2147483647, so |sample * factor| stays below 2147483648 even
   // after rounding: a plain conversion gives exactly what TruncWrap gives.
-  const double factor = 2147483647.0 / peak;
-  for (int32_t i = 0; i < n; ++i)
+  const double factor = factor_;
+  for (int32_t i = begin; i < end; ++i)
     buf[i] = static_cast<int32_t>(buf[i] * factor);
 }
 
-void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume) {
-  for (int32_t i = 0; i < n; ++i)
+void NormalizeToFullScale(int32_t* buf, int32_t n) {
+  PeakStage peak;
+  peak.Run(buf, 0, n);
+  if (peak.full() || peak.peak() == 0)
+    return;  // already at full scale, or silent: nothing changes
+  RunWhole(NormalizeScaleStage(peak.peak()), buf, n);
+}
+
+void MasterVolumeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
+  const int32_t volume = volume_;
+  for (int32_t i = begin; i < end; ++i)
     buf[i] = WrapMul(buf[i] / 100, volume);
+}
+
+void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume) {
+  RunWhole(MasterVolumeStage(volume), buf, n);
 }
 
 }  // namespace plim

@@ -10,4 +10,8 @@ namespace plim::detail {
 // another thread renders.
 int32_t SetParallelMinimum(int32_t samples);
 
+// Sets the block length the two threads of a stage chain pass on to each other (at least 1)
+// and returns the one before. Not for use while another thread renders.
+int32_t SetPipelineBlock(int32_t samples);
+
 }  // namespace plim::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/edit_effects.h"
@@ -11,6 +12,7 @@
 #include "engine/output_stages.h"
 #include "engine/sample_math.h"
 #include "engine/sample_storage.h"
+#include "engine/stage_runner.h"
 #include "engine/vector_state.h"
 
 namespace plim {
@@ -74,9 +76,95 @@ struct SampleBuffer {
   }
 };
 
+// Rough nanoseconds per sample of a low-pass recursion and of its rescaling.
+constexpr double kLowPassCost = 5.5;
+constexpr double kRescaleCost = 0.7;
+
 // A filter's envelope run at the given output level.
 EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outputLevel) {
   return EnvelopeLowPassSettings{filter.resonance, filter.envelope, outputLevel};
+}
+
+// Steps 13 to 23, from the mixed sound to the finished one, as chains of stages run over the
+// sound in blocks (engine/stage_runner.h). A chain ends where a stage needs the whole sound
+// before it can start: a low-pass run's rescaling and normalisation wait for the peak.
+// `scratch` holds count samples that nothing else reads meanwhile.
+template <typename Report>
+void RunAfterMix(int32_t* buf, int32_t count, const PatchParams& p, RunState& state,
+                 int32_t* scratch, Report& report) {
+  StageList chain;
+  // Progress positions whose work is in the chain, reported once it has run.
+  int pending[8];
+  int pendingCount = 0;
+  auto reach = [&](int position) { pending[pendingCount++] = position; };
+  auto run = [&] {
+    RunStages(buf, count, chain.stages());
+    chain = StageList();
+    for (int i = 0; i < pendingCount; ++i)
+      report(pending[i]);
+    pendingCount = 0;
+  };
+
+  // Steps 13 to 16: options before or after the edit chain.
+  SeedForEditChain(p, state);
+  OptionChainStages options(p);
+  EditChainStages edits(p, count, scratch);
+  if (!On(p.optInsertEdit))
+    options.AddTo(chain);
+  reach(50);
+  edits.AddTo(chain);
+  if (On(p.optInsertEdit))
+    options.AddTo(chain);
+  reach(60);
+
+  // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
+  std::optional<EnvelopeLowPassStage> lowPass[2];
+  std::optional<RescaleStage> rescale[2];
+  for (int f = 0; f < 2; ++f) {
+    const FilterParams& filter = p.filter[f];
+    if (!On(filter.lowPassOn) || On(filter.insert))
+      continue;
+    lowPass[f].emplace(LowPassSettings(filter, 100), count);
+    chain.Add(MakePipelineStage(*lowPass[f], kLowPassCost));
+    run();
+    if (const std::optional<double> factor = lowPass[f]->RescaleFactor()) {
+      rescale[f].emplace(*factor);
+      chain.Add(MakeIndependentStage(*rescale[f], kRescaleCost));
+    }
+  }
+  reach(65);
+
+  // Steps 19 to 21: high-pass, amplitude envelope, distortion; then the peak for step 22.
+  std::optional<HighPassStage> highPass;
+  if (On(p.highPassOn)) {
+    highPass.emplace(std::clamp(p.highPass, 0, 100));
+    chain.Add(MakePipelineStage(*highPass, 5.5));
+  }
+  AmpEnvelopeStage amp(p.ampEnvelope, count);
+  chain.Add(MakeIndependentStage(amp, 3.0));
+  reach(70);
+  std::optional<DistortionStage> distortion;
+  if (On(p.distOn)) {
+    distortion.emplace(std::clamp(p.distAmount, 1, 100), std::clamp(p.distHardness, 0, 100));
+    chain.Add(MakeIndependentStage(*distortion, 1.0));
+  }
+  reach(75);
+  PeakStage peak;
+  chain.Add(MakePipelineStage(peak, 0.5));
+  run();
+
+  // Steps 22 and 23: normalisation (a sound already at full scale, or silent, keeps its
+  // level) and the master volume.
+  std::optional<NormalizeScaleStage> normalize;
+  if (!peak.full() && peak.peak() != 0) {
+    normalize.emplace(peak.peak());
+    chain.Add(MakeIndependentStage(*normalize, 0.5));
+  }
+  reach(80);
+  MasterVolumeStage volume(std::clamp(p.masterVolume, 0, 100));
+  chain.Add(MakeIndependentStage(volume, 0.6));
+  reach(90);
+  run();
 }
 
 }  // namespace
@@ -216,38 +304,10 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   r.main.MarkWritten(count);
   report(40);
 
-  // Steps 13 to 16: options before or after the edit chain.
-  if (!On(p.optInsertEdit))
-    ApplyOptionChain(buf, count, p);
-  report(50);
-  ApplyEditChain(buf, count, p, state);
-  if (On(p.optInsertEdit))
-    ApplyOptionChain(buf, count, p);
-  report(60);
-
-  // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
-  if (On(f1.lowPassOn) && !On(f1.insert))
-    RunEnvelopeLowPass(buf, count, r.main.capacity, LowPassSettings(f1, 100));
-  if (On(f2.lowPassOn) && !On(f2.insert))
-    RunEnvelopeLowPass(buf, count, r.main.capacity, LowPassSettings(f2, 100));
-  report(65);
-
-  // Steps 19 to 21: high-pass, amplitude envelope, distortion.
-  if (On(p.highPassOn))
-    ApplyHighPass(buf, count, std::clamp(p.highPass, 0, 100));
-  ApplyAmpEnvelope(buf, count, p.ampEnvelope);
-  report(70);
-  if (On(p.distOn)) {
-    ApplyDistortion(buf, count, std::clamp(p.distAmount, 1, 100),
-                    std::clamp(p.distHardness, 0, 100));
-  }
-  report(75);
-
-  // Steps 22 and 23: normalisation and master volume.
-  NormalizeToFullScale(buf, count);
-  report(80);
-  ApplyMasterVolume(buf, count, std::clamp(p.masterVolume, 0, 100));
-  report(90);
+  RunAfterMix(buf, count, p, state, r.gen2Buffer.data(), report);
+  // "Phase" keeps a copy of its results in generator 2's buffer, which the mix has used up.
+  if (On(p.editPhaseOn))
+    r.gen2Buffer.MarkWritten(count);
   return count;
 }
 

@@ -68,3 +68,36 @@ inline int32_t TruncOrMin(double v) {
 }
 
 }  // namespace plim
+
+namespace plim {
+
+// The peak magnitude of a sound, found sample by sample in order over one or more runs. The
+// search stops at the first magnitude of full scale (2147483647) or more, and that magnitude
+// is the peak: later samples cannot change what is done with it.
+class PeakStage {
+ public:
+  void Run(const int32_t* buf, int32_t begin, int32_t end) {
+    if (full_)
+      return;
+    uint32_t peak = peak_;
+    for (int32_t i = begin; i < end; ++i) {
+      const uint32_t m = Magnitude(buf[i]);
+      if (m > peak) {
+        peak = m;
+        if (peak >= 2147483647u) {
+          full_ = true;
+          break;
+        }
+      }
+    }
+    peak_ = peak;
+  }
+  uint32_t peak() const { return peak_; }
+  bool full() const { return full_; }
+
+ private:
+  uint32_t peak_ = 0;
+  bool full_ = false;
+};
+
+}  // namespace plim

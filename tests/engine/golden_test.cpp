@@ -68,13 +68,21 @@ void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
   detail::UseFilterRounding(previous);
 }
 
-// Runs body once as the program runs, and once more with every loop that may run in two halves
-// at once split even when short: both must give the same samples.
+// Runs body once as the program runs, and again with every loop that may run in two halves at
+// once split and every chain of stages shared between two threads even when short, in the
+// program's blocks and in blocks of a few samples: all must give the same samples.
 void RunWholeAndInHalves(const std::function<void(const char* split)>& body) {
   body("loops whole where short");
   if (!PrintMode()) {
     const int32_t previous = detail::SetParallelMinimum(2);
-    body("every loop in halves");
+    body("every loop in halves, chains on two threads");
+    for (int32_t block : {1, 7, 64}) {
+      const int32_t previousBlock = detail::SetPipelineBlock(block);
+      body(block == 1   ? "chains on two threads, blocks of 1"
+           : block == 7 ? "chains on two threads, blocks of 7"
+                        : "chains on two threads, blocks of 64");
+      detail::SetPipelineBlock(previousBlock);
+    }
     detail::SetParallelMinimum(previous);
   }
 }

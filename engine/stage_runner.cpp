@@ -1,0 +1,165 @@
+#include "engine/stage_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include "engine/parallel.h"
+#include "engine/parallel_internal.h"
+
+namespace plim {
+
+namespace detail {
+
+// 16 KB of samples: a block stays in the first-level cache while one thread's stages pass
+// over it.
+namespace {
+int32_t pipelineBlock = 4096;
+}  // namespace
+
+int32_t SetPipelineBlock(int32_t samples) {
+  const int32_t before = pipelineBlock;
+  pipelineBlock = std::max(samples, 1);
+  return before;
+}
+
+PipelineCut CutPipeline(std::span<const PipelineStage> stages) {
+  double total = 0;
+  for (const PipelineStage& s : stages)
+    total += s.cost;
+  const double half = total / 2;
+  // The stage in whose work the halfway point falls.
+  double before = 0;
+  size_t middle = 0;
+  while (middle + 1 < stages.size() && before + stages[middle].cost <= half) {
+    before += stages[middle].cost;
+    ++middle;
+  }
+  const PipelineStage& straddling = stages[middle];
+  if (straddling.independent && straddling.cost > 0) {
+    return PipelineCut{middle, (half - before) / straddling.cost};
+  }
+  // Otherwise the nearer of its two ends, as long as each share gets a stage.
+  const double after = before + straddling.cost;
+  size_t index = (half - before <= after - half) ? middle : middle + 1;
+  if (index == 0)
+    index = 1;
+  if (index >= stages.size())
+    return PipelineCut{0, 0.0};  // one stage, not to be split: no second share
+  return PipelineCut{index, 0.0};
+}
+
+}  // namespace detail
+
+namespace {
+
+// Whether work of `cost` nanoseconds per sample over n samples pays for a second thread: as
+// much as the length from which loops of libm calls (about 10 ns a sample) are split.
+bool WorthSharing(int32_t n, double cost) {
+  constexpr double kLibmCallCost = 10.0;
+  const double samples = std::min(n * cost / kLibmCallCost, 2147483647.0);
+  return detail::WorthSplitting(static_cast<int32_t>(samples));
+}
+
+void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
+  for (const PipelineStage& s : stages) {
+    if (s.independent && WorthSharing(n, s.cost)) {
+      RunInHalves(n, [&s, buf](int32_t begin, int32_t end) { s.run(s.stage, buf, begin, end); });
+    } else {
+      s.run(s.stage, buf, 0, n);
+    }
+  }
+}
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Waits until at least `needed` blocks are finished; returns how many are.
+int32_t WaitForBlocks(const std::atomic<int32_t>& finished, int32_t needed) {
+  int32_t done = finished.load(std::memory_order_acquire);
+  // The other thread is usually a moment away: spin briefly before sleeping.
+  for (int spins = 0; done < needed && spins < 4000; ++spins) {
+    Pause();
+    done = finished.load(std::memory_order_acquire);
+  }
+  while (done < needed) {
+    finished.wait(done, std::memory_order_acquire);
+    done = finished.load(std::memory_order_acquire);
+  }
+  return done;
+}
+
+}  // namespace
+
+void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
+  if (n <= 0 || stages.empty())
+    return;
+  for (size_t i = 1; i < stages.size(); ++i) {
+    if (stages[i].readsAhead) {
+      RunStages(buf, n, stages.first(i));
+      RunStages(buf, n, stages.subspan(i));
+      return;
+    }
+  }
+  double total = 0;
+  for (const PipelineStage& s : stages)
+    total += s.cost;
+  const detail::PipelineCut cut = detail::CutPipeline(stages);
+  if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total)) {
+    RunWhole(buf, n, stages);
+    return;
+  }
+  // The first share: the stages before the cut, and the given fraction of each block of the
+  // stage at the cut when it is split. The second share: the rest.
+  const std::span<const PipelineStage> firstShare = stages.first(cut.index);
+  const PipelineStage* split = cut.fraction > 0.0 ? &stages[cut.index] : nullptr;
+  const std::span<const PipelineStage> secondShare =
+      stages.subspan(split != nullptr ? cut.index + 1 : cut.index);
+  const int32_t block = std::min(detail::pipelineBlock, n);
+  const int32_t blocks = (n - 1) / block + 1;
+  auto blockEnd = [block, n](int32_t k) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{k} * block + block, n));
+  };
+  auto splitPoint = [&cut](int32_t begin, int32_t end) {
+    return begin + static_cast<int32_t>((end - begin) * cut.fraction);
+  };
+
+  std::atomic<int32_t> finished{0};
+  std::thread first;
+  try {
+    first = std::thread([&] {
+      for (int32_t k = 0; k < blocks; ++k) {
+        const int32_t begin = k * block;
+        const int32_t end = blockEnd(k);
+        for (const PipelineStage& s : firstShare)
+          s.run(s.stage, buf, begin, end);
+        if (split != nullptr)
+          split->run(split->stage, buf, begin, splitPoint(begin, end));
+        finished.store(k + 1, std::memory_order_release);
+        finished.notify_one();
+      }
+    });
+  } catch (const std::system_error&) {
+    RunWhole(buf, n, stages);  // no thread to be had: the same work in turn
+    return;
+  }
+
+  int32_t done = 0;
+  for (int32_t k = 0; k < blocks; ++k) {
+    const int32_t begin = k * block;
+    const int32_t end = blockEnd(k);
+    if (done <= k)
+      done = WaitForBlocks(finished, k + 1);
+    if (split != nullptr)
+      split->run(split->stage, buf, splitPoint(begin, end), end);
+    for (const PipelineStage& s : secondShare)
+      s.run(s.stage, buf, begin, end);
+  }
+  first.join();
+}
+
+}  // namespace plim

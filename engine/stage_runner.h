@@ -1,0 +1,84 @@
+// The chain of stages a sound passes through after the mix, run over its buffer. Each stage
+// processes samples in order, a block at a time, and keeps whatever it carries from one sample
+// to the next in its own state, so a run over [0, n) gives the same samples whether it is done
+// in one pass or block by block.
+//
+// A long sound is worked on by two threads at once: the first runs its share of the stages
+// over the blocks one after another, and the second runs the rest of the stages on each block
+// as soon as the first has finished it. Every stage still sees its samples in order and the
+// same inputs as in one pass over the whole buffer: the result is the same, bit for bit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace plim {
+
+struct PipelineStage {
+  void (*run)(void* stage, int32_t* buf, int32_t begin, int32_t end) = nullptr;
+  void* stage = nullptr;
+  // Rough time per sample, for sharing the stages evenly between the threads.
+  double cost = 1.0;
+  // The stage reads inputs after the sample it works on: the stages before it must have
+  // finished the whole sound first.
+  bool readsAhead = false;
+  // Each sample depends only on its own input, and run may be called on several blocks at
+  // once: a stage running alone may then be split in two halves (engine/parallel.h).
+  bool independent = false;
+};
+
+template <typename Stage>
+PipelineStage MakePipelineStage(Stage& stage, double cost) {
+  PipelineStage s;
+  s.run = [](void* p, int32_t* buf, int32_t begin, int32_t end) {
+    static_cast<Stage*>(p)->Run(buf, begin, end);
+  };
+  s.stage = &stage;
+  s.cost = cost;
+  return s;
+}
+
+// The same, for a stage whose samples each depend only on their own input.
+template <typename Stage>
+PipelineStage MakeIndependentStage(Stage& stage, double cost) {
+  PipelineStage s = MakePipelineStage(stage, cost);
+  s.independent = true;
+  return s;
+}
+
+// A list of stages of fixed room: building a chain allocates nothing.
+class StageList {
+ public:
+  static constexpr size_t kRoom = 32;
+
+  void Add(const PipelineStage& stage) {
+    if (size_ < kRoom)
+      items_[size_++] = stage;
+  }
+  std::span<const PipelineStage> stages() const { return {items_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  std::array<PipelineStage, kRoom> items_{};
+  size_t size_ = 0;
+};
+
+// Runs the stages in order over buf[0..n). A stage that reads ahead starts a chain of its own,
+// after the stages before it have finished.
+void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages);
+
+namespace detail {
+// Where the stages are cut into the two threads' shares, by their costs. With fraction 0 the
+// second share starts at stage index (none when index is 0). Otherwise the stage at index
+// depends on nothing but its own inputs and is itself shared: the first thread does that
+// fraction of each block, the second the rest.
+struct PipelineCut {
+  size_t index = 0;
+  double fraction = 0.0;
+};
+PipelineCut CutPipeline(std::span<const PipelineStage> stages);
+}  // namespace detail
+
+}  // namespace plim

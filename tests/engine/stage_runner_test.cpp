@@ -1,0 +1,126 @@
+// The stage runner against one pass per stage, with stages that show a wrong order, a skipped
+// or repeated sample, or a stage that reads ahead before the samples it reads are finished.
+#include "engine/stage_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "engine/parallel_internal.h"
+
+namespace plim {
+namespace {
+
+// Carries a running value from sample to sample: any sample out of order changes the rest.
+struct RunningMix {
+  uint32_t state;
+  void Run(int32_t* buf, int32_t begin, int32_t end) {
+    for (int32_t i = begin; i < end; ++i) {
+      state = state * 2654435761u + static_cast<uint32_t>(buf[i]);
+      buf[i] = static_cast<int32_t>(state >> 1);
+    }
+  }
+};
+
+// Each sample on its own.
+struct Scramble {
+  void Run(int32_t* buf, int32_t begin, int32_t end) const {
+    for (int32_t i = begin; i < end; ++i)
+      buf[i] = static_cast<int32_t>((static_cast<uint32_t>(buf[i]) ^ 0x5bd1e995u) * 40503u);
+  }
+};
+
+// Reads the mirrored sample, which lies ahead for the first half: it must see the stages before
+// it finished there. Earlier results are kept in its own copy.
+struct MirrorAdd {
+  int32_t n;
+  std::vector<int32_t>* past;
+  void Run(int32_t* buf, int32_t begin, int32_t end) {
+    for (int32_t i = begin; i < end; ++i) {
+      const int32_t d = n - 1 - i;
+      const int32_t other = d < i ? (*past)[static_cast<size_t>(d)] : buf[d];
+      buf[i] = static_cast<int32_t>(static_cast<uint32_t>(buf[i]) + static_cast<uint32_t>(other));
+      (*past)[static_cast<size_t>(i)] = buf[i];
+    }
+  }
+};
+
+std::vector<int32_t> RunChain(int32_t n, const std::vector<double>& costs, bool withMirror) {
+  std::vector<int32_t> buf(static_cast<size_t>(n));
+  std::iota(buf.begin(), buf.end(), -1000);
+  RunningMix a{1}, b{2}, c{3};
+  Scramble s1, s2;
+  std::vector<int32_t> past(static_cast<size_t>(n));
+  MirrorAdd mirror{n, &past};
+  StageList list;
+  list.Add(MakePipelineStage(a, costs[0]));
+  list.Add(MakeIndependentStage(s1, costs[1]));
+  list.Add(MakePipelineStage(b, costs[2]));
+  if (withMirror) {
+    PipelineStage m = MakePipelineStage(mirror, 1.0);
+    m.readsAhead = true;
+    list.Add(m);
+  }
+  list.Add(MakeIndependentStage(s2, costs[3]));
+  list.Add(MakePipelineStage(c, costs[4]));
+  RunStages(buf.data(), n, list.stages());
+  return buf;
+}
+
+TEST(StageRunner, TwoThreadsGiveTheSamplesOfOnePass) {
+  // Costs that put the cut before, inside and after each stage, splitting the independent ones.
+  const std::vector<std::vector<double>> costTable = {
+      {1, 1, 1, 1, 1},   {100, 1, 1, 1, 1}, {1, 100, 1, 1, 1}, {1, 1, 1, 100, 1},
+      {1, 1, 1, 1, 100}, {0, 5, 0, 0, 0},   {1, 3, 1, 3, 1},
+  };
+  for (const bool withMirror : {false, true}) {
+    for (const int32_t n : {1, 2, 3, 97, 5000}) {
+      const std::vector<int32_t> expected = RunChain(n, costTable[0], withMirror);  // one pass
+      const int32_t minimum = detail::SetParallelMinimum(1);
+      for (const int32_t block : {1, 2, 7, 4096}) {
+        const int32_t previousBlock = detail::SetPipelineBlock(block);
+        for (const std::vector<double>& costs : costTable) {
+          SCOPED_TRACE(::testing::Message()
+                       << "n " << n << " block " << block << " mirror " << withMirror << " costs "
+                       << costs[0] << "," << costs[1] << "," << costs[3] << "," << costs[4]);
+          EXPECT_EQ(RunChain(n, costs, withMirror), expected);
+        }
+        detail::SetPipelineBlock(previousBlock);
+      }
+      detail::SetParallelMinimum(minimum);
+    }
+  }
+}
+
+TEST(StageRunner, CutSharesTheCostEvenly) {
+  RunningMix a{1}, b{2};
+  Scramble s;
+  StageList list;
+  list.Add(MakePipelineStage(a, 1.0));
+  list.Add(MakeIndependentStage(s, 4.0));
+  list.Add(MakePipelineStage(b, 1.0));
+  // Half of 6 falls halfway through the independent stage: each thread does half of it.
+  detail::PipelineCut cut = detail::CutPipeline(list.stages());
+  EXPECT_EQ(cut.index, 1u);
+  EXPECT_DOUBLE_EQ(cut.fraction, 0.5);
+
+  StageList sequential;
+  sequential.Add(MakePipelineStage(a, 1.0));
+  sequential.Add(MakePipelineStage(b, 4.0));
+  sequential.Add(MakePipelineStage(a, 1.0));
+  // A stage with state is never split: the nearer end of the heavy stage.
+  cut = detail::CutPipeline(sequential.stages());
+  EXPECT_EQ(cut.index, 1u);
+  EXPECT_EQ(cut.fraction, 0.0);
+
+  StageList single;
+  single.Add(MakePipelineStage(b, 4.0));
+  cut = detail::CutPipeline(single.stages());
+  EXPECT_EQ(cut.index, 0u);  // nothing to share
+  EXPECT_EQ(cut.fraction, 0.0);
+}
+
+}  // namespace
+}  // namespace plim
