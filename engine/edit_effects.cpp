@@ -200,13 +200,13 @@ void EditChainStages::AddTo(StageList& list) {
   if (times)
     list.Add(MakePipelineStage(*times, 0.7));
   if (sqrtPulse)
-    list.Add(MakeIndependentStage(*sqrtPulse, 12.0));
+    list.Add(MakeIndependentStage(*sqrtPulse, 13.5));
   if (mod)
     list.Add(MakePipelineStage(*mod, 1.7));
   if (iir)
     list.Add(MakePipelineStage(*iir, 5.2));
   if (nazo)
-    list.Add(MakePipelineStage(*nazo, 0.4));
+    list.Add(MakePipelineStage(*nazo, 0.5));
   if (firSweep)
     list.Add(MakePipelineStage(*firSweep, 2.7));
   if (phase) {

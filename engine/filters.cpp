@@ -366,8 +366,9 @@ std::optional<double> ModulatedLowPassStage::RescaleFactor() const {
 
 void RescaleStage::Run(int32_t* samples, int32_t begin, int32_t end) const {
   const double factor = factor_;
+  const int32_t* from = from_ != nullptr ? from_ : samples;
   for (int32_t i = begin; i < end; ++i)
-    samples[i] = TruncOrMin(samples[i] * factor);
+    samples[i] = TruncOrMin(from[i] * factor);
 }
 
 void HighPassStage::Run(int32_t* buf, int32_t begin, int32_t end) {

@@ -112,14 +112,17 @@ class ModulatedLowPassStage {
   PeakStage peak_;
 };
 
-// A low-pass run's rescaling: truncated, and -2147483648 where a value leaves 32 bits.
+// A low-pass run's rescaling: truncated, and -2147483648 where a value leaves 32 bits. It
+// works in place, or writes the rescaled samples of `from`.
 class RescaleStage {
  public:
-  explicit RescaleStage(double factor) : factor_(factor) {}
+  explicit RescaleStage(double factor, const int32_t* from = nullptr)
+      : factor_(factor), from_(from) {}
   void Run(int32_t* samples, int32_t begin, int32_t end) const;
 
  private:
   double factor_;
+  const int32_t* from_;
 };
 
 struct HighPassState {

@@ -8,16 +8,26 @@
 
 namespace plim {
 
-void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32_t* g2,
-                   int32_t* out, int32_t n, int32_t gen2Lfo) {
+bool MixStage::Mixes(int32_t mixMode) {
+  return mixMode >= kMixAverage && mixMode <= kMixLpf && mixMode != kMixLpf;
+}
+
+double MixStage::Cost(int32_t mixMode) {
+  return mixMode == kMixFm ? 4.0 : mixMode == kMixRemainder ? 3.0 : 1.0;
+}
+
+void MixStage::Run(int32_t* out, int32_t begin, int32_t end) const {
   constexpr double kFull = 2147483647.0;
-  switch (mixMode) {
+  const int32_t* g1 = g1_;
+  const int32_t* g2 = g2_;
+  const int32_t n = n_;
+  switch (mode_) {
     case kMixAverage:
-      for (int32_t i = 0; i < n; ++i)
+      for (int32_t i = begin; i < end; ++i)
         out[i] = g1[i] / 2 + g2[i] / 2;
       break;
     case kMixFm:
-      for (int32_t i = 0; i < n; ++i) {
+      for (int32_t i = begin; i < end; ++i) {
         // A full-scale generator 2 moves the read position by up to 32768 samples; positions
         // before the start are reflected, positions past the end wrap without a fraction.
         double p = std::fabs(static_cast<double>(i) - g2[i] * 0.0000152587890625);
@@ -27,40 +37,47 @@ void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32
           p = static_cast<double>(k);
         }
         const double w = static_cast<double>(k + 1) - p;
-        const double next = k + 1 < g1Capacity ? g1[k + 1] : 0;
+        const double next = k + 1 < g1Capacity_ ? g1[k + 1] : 0;
         out[i] = TruncWrap((1 - w) * next + w * g1[k]);
       }
       break;
     case kMixProduct:
-      for (int32_t i = 0; i < n; ++i)
+      for (int32_t i = begin; i < end; ++i)
         out[i] = TruncWrap(g2[i] / kFull * (g1[i] / kFull) * kFull);
       break;
     case kMixRemainder:
-      for (int32_t i = 0; i < n; ++i)
+      for (int32_t i = begin; i < end; ++i)
         out[i] = g2[i] == 0 ? g1[i] : RemTrunc(g1[i], g2[i]);
       break;
     case kMixG1:
-      if (n > 0)
-        std::memcpy(out, g1, sizeof(int32_t) * static_cast<size_t>(n));
+      if (end > begin)
+        std::memcpy(out + begin, g1 + begin, sizeof(int32_t) * static_cast<size_t>(end - begin));
       break;
     case kMixG2:
-      if (n > 0)
-        std::memcpy(out, g2, sizeof(int32_t) * static_cast<size_t>(n));
+      if (end > begin)
+        std::memcpy(out + begin, g2 + begin, sizeof(int32_t) * static_cast<size_t>(end - begin));
       break;
     case kMixSweep:
-      for (int32_t i = 0; i < n; ++i) {
+      for (int32_t i = begin; i < end; ++i) {
         const double J = static_cast<double>(i) / n;
         out[i] = TruncWrap(g1[i] * (1 - J) + J * g2[i]);
       }
       break;
-    case kMixLpf:
-      RunModulatedLowPass(g1, n, g1Capacity, g2, gen2Lfo);
-      if (n > 0)
-        std::memcpy(out, g1, sizeof(int32_t) * static_cast<size_t>(n));
-      break;
-    default:  // no mix button selected: the main buffer stays silent
+    default:  // "Lpf" runs on its own; no mix button selected: the main buffer stays silent
       break;
   }
+}
+
+void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32_t* g2,
+                   int32_t* out, int32_t n, int32_t gen2Lfo) {
+  if (mixMode == kMixLpf) {
+    RunModulatedLowPass(g1, n, g1Capacity, g2, gen2Lfo);
+    if (n > 0)
+      std::memcpy(out, g1, sizeof(int32_t) * static_cast<size_t>(n));
+    return;
+  }
+  if (n > 0)
+    MixStage(mixMode, g1, g1Capacity, g2, n).Run(out, 0, n);
 }
 
 }  // namespace plim

@@ -14,4 +14,26 @@ namespace plim {
 void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32_t* g2,
                    int32_t* out, int32_t n, int32_t gen2Lfo);
 
+// The sample-by-sample modes (every one but "Lpf") as a stage of a chain
+// (engine/stage_runner.h) writing out[begin..end). "FM" reads generator 1 anywhere: its
+// buffer must be finished before the stage runs (ReadsAhead).
+class MixStage {
+ public:
+  MixStage(int32_t mixMode, const int32_t* g1, int32_t g1Capacity, const int32_t* g2, int32_t n)
+      : mode_(mixMode), g1_(g1), g1Capacity_(g1Capacity), g2_(g2), n_(n) {}
+  void Run(int32_t* out, int32_t begin, int32_t end) const;
+
+  // Whether the stage writes anything for the mode (not "Lpf", nor a mode outside the list).
+  static bool Mixes(int32_t mixMode);
+  static bool ReadsAhead(int32_t mixMode) { return mixMode == kMixFm; }
+  static double Cost(int32_t mixMode);
+
+ private:
+  int32_t mode_;
+  const int32_t* g1_;
+  int32_t g1Capacity_;
+  const int32_t* g2_;
+  int32_t n_;
+};
+
 }  // namespace plim

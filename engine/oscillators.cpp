@@ -43,17 +43,10 @@ inline void ForEachPhaseIn(const Generator& gen, int32_t begin, int32_t end, Bod
   }
 }
 
-template <typename Body>
-inline void ForEachPhase(const Generator& gen, int32_t count, Body body) {
-  ForEachPhaseIn(gen, 0, count, body);
-}
-
-// The waveforms whose every sample is a libm call on its own phase: a long sound is done in
-// two halves at once.
-template <typename Body>
-inline void ForEachPhaseInHalves(const Generator& gen, int32_t count, Body body) {
-  RunInHalves(count,
-              [&gen, &body](int32_t begin, int32_t end) { ForEachPhaseIn(gen, begin, end, body); });
+// The phase of step i, as ForEachPhaseIn gives it.
+inline double PhaseAt(const Generator& gen, int32_t i) {
+  const double x = static_cast<double>(i) / gen.period;
+  return gen.reverse == 1 ? -1.0 * x : x;
 }
 
 inline int32_t SuperSaw(double x) {
@@ -67,30 +60,32 @@ inline int32_t SuperSaw(double x) {
   return sum;
 }
 
-void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& state) {
-  int32_t* out = gen.samples;
+// Fills out[begin..end) with the waveform (0..11). "Noise" and "FeedBack" carry their state in
+// `state` from one call to the next, so their calls must come in order.
+void FillWaveform(const Generator& gen, int32_t* out, int32_t waveform, int32_t begin, int32_t end,
+                  RunState& state) {
   switch (waveform) {
     case 0:  // Sine
-      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) {
         out[i] = TruncWrap(std::sin(x * kTwoPi) * kFull);
       });
       break;
     case 1:  // Saw
-      ForEachPhase(gen, count, [out](int32_t i, double x) { out[i] = Ramp(x); });
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) { out[i] = Ramp(x); });
       break;
     case 2:  // Triangle
-      ForEachPhase(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) {
         const int32_t m = Ramp(x);
         out[i] = WrapSub(WrapMul(2, static_cast<int32_t>(Magnitude(m))), 2147483646);
       });
       break;
     case 3:  // Square (one-sided)
-      ForEachPhase(gen, count,
-                   [out](int32_t i, double x) { out[i] = Ramp(x) > 0 ? kFullScale : 0; });
+      ForEachPhaseIn(gen, begin, end,
+                     [out](int32_t i, double x) { out[i] = Ramp(x) > 0 ? kFullScale : 0; });
       break;
     case 4: {  // Pulse: full scale where the ramp has just crossed zero upwards
-      int32_t previous = 0;
-      ForEachPhase(gen, count, [out, &previous](int32_t i, double x) {
+      int32_t previous = begin > 0 ? Ramp(PhaseAt(gen, begin - 1)) : 0;
+      ForEachPhaseIn(gen, begin, end, [out, &previous](int32_t i, double x) {
         const int32_t m = Ramp(x);
         out[i] = (i > 0 && m >= 0 && previous < 0) ? kFullScale : 0;
         previous = m;
@@ -99,18 +94,18 @@ void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& sta
     }
     case 5: {  // Noise
       RandomGenerator& random = state.random;
-      ForEachPhase(gen, count, [out, &random](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out, &random](int32_t i, double x) {
         const int32_t r = random.Next() * 65536;
         out[i] = TruncWrap(r * x);
       });
       break;
     }
     case 6:  // Super Saw
-      ForEachPhase(gen, count, [out](int32_t i, double x) { out[i] = SuperSaw(x); });
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) { out[i] = SuperSaw(x); });
       break;
     case 7: {  // FeedBack: the inverted ramp fed back through a running value
       int32_t carried = state.feedbackState;
-      ForEachPhase(gen, count, [out, &carried](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out, &carried](int32_t i, double x) {
         const int32_t v = TruncWrap((x - 0.5) * -2147483647.0);
         const int32_t value = WrapSub(carried, v);
         out[i] = value;
@@ -120,24 +115,24 @@ void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& sta
       break;
     }
     case 8:  // Plim
-      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) {
         out[i] = TruncWrap((std::pow(x, kPlimPower) - 0.5) * kFull);
       });
       break;
     case 9:  // HalfSine
-      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) {
         const int32_t v = TruncWrap(std::sin(x * kTwoPi) * kFull);
         out[i] = v > 0 ? v : 0;
       });
       break;
     case 10:  // HalfSaw
-      ForEachPhase(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) {
         const int32_t m = Ramp(x);
         out[i] = m > 0 ? -m : 0;
       });
       break;
     case 11:  // Plim2
-      ForEachPhaseInHalves(gen, count, [out](int32_t i, double x) {
+      ForEachPhaseIn(gen, begin, end, [out](int32_t i, double x) {
         out[i] = TruncWrap(std::sin(std::pow(x, kPlimPower)) * kFull);
       });
       break;
@@ -146,30 +141,75 @@ void FillWaveform(Generator& gen, int32_t waveform, int32_t count, RunState& sta
   }
 }
 
+// The generator's level: an LFO is one hundredth as loud.
+void ApplyVolume(const Generator& gen, int32_t* out, int32_t begin, int32_t end, int32_t volume) {
+  if (gen.lfo == 1) {
+    for (int32_t i = begin; i < end; ++i)
+      out[i] = WrapMul(out[i] / 10000, volume);
+  } else if (volume != 100) {
+    for (int32_t i = begin; i < end; ++i)
+      out[i] = WrapMul(out[i] / 100, volume);
+  }
+}
+
 }  // namespace
+
+bool GeneratorStage::Computes(int32_t waveform) {
+  return waveform >= 0 && waveform <= 11;
+}
+
+bool GeneratorStage::Independent(int32_t waveform) {
+  return Computes(waveform) && waveform != 5 && waveform != 7;  // not Noise, not FeedBack
+}
+
+bool GeneratorStage::CallsLibm(int32_t waveform) {
+  return waveform == 0 || waveform == 8 || waveform == 9 || waveform == 11;
+}
+
+double GeneratorStage::Cost(int32_t waveform) {
+  switch (waveform) {
+    case 0:  // Sine
+    case 9:  // HalfSine
+      return 10.0;
+    case 8:  // Plim
+      return 20.0;
+    case 11:  // Plim2
+      return 30.0;
+    case 6:  // Super Saw
+      return 6.0;
+    default:
+      return 1.5;
+  }
+}
+
+void GeneratorStage::Run(int32_t* samples, int32_t begin, int32_t end) const {
+  FillWaveform(*gen_, samples, waveform_, begin, end, *state_);
+  ApplyVolume(*gen_, samples, begin, end, volume_);
+}
 
 void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, RunState& state,
               SampleSourceSeam* sources) {
   count = std::clamp(count, 0, gen.capacity);
   gen.count = count;
-  if (waveform == kWaveformRom || waveform == kWaveformWaveIn) {
-    if (sources != nullptr) {
-      sources->RenderSource(gen.generatorIndex, waveform, gen.period, count, gen.samples,
-                            gen.capacity);
-      ClearUpperVectorState();  // the host's code may have left wide vectors in use
+  if (GeneratorStage::Computes(waveform)) {
+    const GeneratorStage stage(gen, waveform, volume, state);
+    if (GeneratorStage::CallsLibm(waveform)) {
+      // Each sample is a libm call on its own phase: a long sound is done in two halves at once.
+      RunInHalves(count, [&stage, &gen](int32_t begin, int32_t end) {
+        stage.Run(gen.samples, begin, end);
+      });
+    } else if (count > 0) {
+      stage.Run(gen.samples, 0, count);
     }
-  } else {
-    FillWaveform(gen, waveform, count, state);
+    return;
   }
-
-  int32_t* out = gen.samples;
-  if (gen.lfo == 1) {
-    for (int32_t i = 0; i < count; ++i)
-      out[i] = WrapMul(out[i] / 10000, volume);
-  } else if (volume != 100) {
-    for (int32_t i = 0; i < count; ++i)
-      out[i] = WrapMul(out[i] / 100, volume);
+  if ((waveform == kWaveformRom || waveform == kWaveformWaveIn) && sources != nullptr) {
+    sources->RenderSource(gen.generatorIndex, waveform, gen.period, count, gen.samples,
+                          gen.capacity);
+    ClearUpperVectorState();  // the host's code may have left wide vectors in use
   }
+  // A source's samples, or what the buffer holds where nothing was written.
+  ApplyVolume(gen, gen.samples, 0, count, volume);
 }
 
 void SyncToPeriod(double masterPeriod, int32_t* samples, int32_t count) {

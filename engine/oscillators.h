@@ -34,6 +34,32 @@ struct Generator {
 void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, RunState& state,
               SampleSourceSeam* sources);
 
+// A computed waveform (0..11) as a stage of a chain (engine/stage_runner.h): fills
+// samples[begin..end) of a sound, blocks in order, and applies the level. "Noise" draws from
+// state.random and "FeedBack" carries state.feedbackState, so a chain must not interleave the
+// blocks of two generators that share that state.
+class GeneratorStage {
+ public:
+  GeneratorStage(const Generator& gen, int32_t waveform, int32_t volume, RunState& state)
+      : gen_(&gen), waveform_(waveform), volume_(volume), state_(&state) {}
+  void Run(int32_t* samples, int32_t begin, int32_t end) const;
+
+  // Whether the stage computes the waveform (else it is a sample source or none).
+  static bool Computes(int32_t waveform);
+  // Whether each sample depends only on its own phase.
+  static bool Independent(int32_t waveform);
+  // Whether each sample is a libm call.
+  static bool CallsLibm(int32_t waveform);
+  // Rough nanoseconds per sample.
+  static double Cost(int32_t waveform);
+
+ private:
+  const Generator* gen_;
+  int32_t waveform_;
+  int32_t volume_;
+  RunState* state_;
+};
+
 // Hard sync: samples[k] := samples[k mod p] for k < count, with p = TruncOrMin(masterPeriod);
 // nothing happens when p <= 0.
 void SyncToPeriod(double masterPeriod, int32_t* samples, int32_t count);

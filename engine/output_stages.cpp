@@ -183,15 +183,15 @@ void OptionChainStages::AddTo(StageList& list) {
   if (turn)
     list.Add(MakeIndependentStage(*turn, 0.2));
   if (sineFm)
-    list.Add(MakeIndependentStage(*sineFm, 9.5));
+    list.Add(MakeIndependentStage(*sineFm, 8.6));
   if (sawFm)
     list.Add(MakeIndependentStage(*sawFm, 1.2));
   if (timesZ1)
     list.Add(MakePipelineStage(*timesZ1, 1.1));
   if (plusZ2)
-    list.Add(MakePipelineStage(*plusZ2, 0.6));
+    list.Add(MakePipelineStage(*plusZ2, 0.9));
   if (minusZ8)
-    list.Add(MakePipelineStage(*minusZ8, 1.2));
+    list.Add(MakePipelineStage(*minusZ8, 1.0));
   if (change)
     list.Add(MakePipelineStage(*change, 0.1));
   if (smooth)

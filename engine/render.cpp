@@ -77,45 +77,63 @@ struct SampleBuffer {
 };
 
 // Rough nanoseconds per sample of a low-pass recursion and of its rescaling.
-constexpr double kLowPassCost = 5.5;
-constexpr double kRescaleCost = 0.7;
+constexpr double kLowPassCost = 5.0;
+constexpr double kRescaleCost = 0.5;
 
 // A filter's envelope run at the given output level.
 EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outputLevel) {
   return EnvelopeLowPassSettings{filter.resonance, filter.envelope, outputLevel};
 }
 
-// Steps 13 to 23, from the mixed sound to the finished one, as chains of stages run over the
-// sound in blocks (engine/stage_runner.h). A chain ends where a stage needs the whole sound
-// before it can start: a low-pass run's rescaling and normalisation wait for the peak.
-// `scratch` holds count samples that nothing else reads meanwhile.
-template <typename Report>
-void RunAfterMix(int32_t* buf, int32_t count, const PatchParams& p, RunState& state,
-                 int32_t* scratch, Report& report) {
-  StageList chain;
-  // Progress positions whose work is in the chain, reported once it has run.
-  int pending[8];
-  int pendingCount = 0;
-  auto reach = [&](int position) { pending[pendingCount++] = position; };
-  auto run = [&] {
-    RunStages(buf, count, chain.stages());
-    chain = StageList();
-    for (int i = 0; i < pendingCount; ++i)
-      report(pending[i]);
-    pendingCount = 0;
-  };
+// The render's work as chains of stages run over the sound in blocks
+// (engine/stage_runner.h). A chain ends where a stage needs the whole sound before it can
+// start: a low-pass run's rescaling and normalisation wait for the peak, "FM" and "Phase" read
+// ahead. Progress positions are reported once the chain that does their work has run.
+class ChainRun {
+ public:
+  ChainRun(int32_t* buf, int32_t count, ProgressSink& progress)
+      : buf_(buf), count_(count), progress_(progress) {}
 
+  // The longest chain a render builds has 21 stages, within the list's room.
+  void Add(const PipelineStage& stage) { list_.Add(stage); }
+  StageList& list() { return list_; }
+  void Reach(int position) { pending_[pendingCount_++] = position; }
+
+  void Run() {
+    RunStages(buf_, count_, list_.stages());
+    list_ = StageList();
+    for (int i = 0; i < pendingCount_; ++i) {
+      progress_.SetProgress(pending_[i]);
+      ClearUpperVectorState();  // the host's code may have left wide vectors in use
+    }
+    pendingCount_ = 0;
+  }
+
+ private:
+  int32_t* buf_;
+  int32_t count_;
+  ProgressSink& progress_;
+  StageList list_;
+  int pending_[8] = {};
+  int pendingCount_ = 0;
+};
+
+// Steps 13 to 23, from the mixed sound to the finished one, on the chain's buffer (the main
+// buffer).
+// `scratch` holds count samples that nothing else reads meanwhile.
+void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState& state,
+                 int32_t* scratch) {
   // Steps 13 to 16: options before or after the edit chain.
   SeedForEditChain(p, state);
   OptionChainStages options(p);
   EditChainStages edits(p, count, scratch);
   if (!On(p.optInsertEdit))
-    options.AddTo(chain);
-  reach(50);
-  edits.AddTo(chain);
+    options.AddTo(chain.list());
+  chain.Reach(50);
+  edits.AddTo(chain.list());
   if (On(p.optInsertEdit))
-    options.AddTo(chain);
-  reach(60);
+    options.AddTo(chain.list());
+  chain.Reach(60);
 
   // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
   std::optional<EnvelopeLowPassStage> lowPass[2];
@@ -126,45 +144,53 @@ void RunAfterMix(int32_t* buf, int32_t count, const PatchParams& p, RunState& st
       continue;
     lowPass[f].emplace(LowPassSettings(filter, 100), count);
     chain.Add(MakePipelineStage(*lowPass[f], kLowPassCost));
-    run();
+    chain.Run();
     if (const std::optional<double> factor = lowPass[f]->RescaleFactor()) {
       rescale[f].emplace(*factor);
       chain.Add(MakeIndependentStage(*rescale[f], kRescaleCost));
     }
   }
-  reach(65);
+  chain.Reach(65);
 
   // Steps 19 to 21: high-pass, amplitude envelope, distortion; then the peak for step 22.
   std::optional<HighPassStage> highPass;
   if (On(p.highPassOn)) {
     highPass.emplace(std::clamp(p.highPass, 0, 100));
-    chain.Add(MakePipelineStage(*highPass, 5.5));
+    chain.Add(MakePipelineStage(*highPass, 7.0));
   }
   AmpEnvelopeStage amp(p.ampEnvelope, count);
-  chain.Add(MakeIndependentStage(amp, 3.0));
-  reach(70);
+  chain.Add(MakeIndependentStage(amp, 1.7));
+  chain.Reach(70);
   std::optional<DistortionStage> distortion;
   if (On(p.distOn)) {
     distortion.emplace(std::clamp(p.distAmount, 1, 100), std::clamp(p.distHardness, 0, 100));
     chain.Add(MakeIndependentStage(*distortion, 1.0));
   }
-  reach(75);
+  chain.Reach(75);
   PeakStage peak;
-  chain.Add(MakePipelineStage(peak, 0.5));
-  run();
+  chain.Add(MakePipelineStage(peak, 0.6));
+  chain.Run();
 
   // Steps 22 and 23: normalisation (a sound already at full scale, or silent, keeps its
   // level) and the master volume.
   std::optional<NormalizeScaleStage> normalize;
   if (!peak.full() && peak.peak() != 0) {
     normalize.emplace(peak.peak());
-    chain.Add(MakeIndependentStage(*normalize, 0.5));
+    chain.Add(MakeIndependentStage(*normalize, 0.2));
   }
-  reach(80);
+  chain.Reach(80);
   MasterVolumeStage volume(std::clamp(p.masterVolume, 0, 100));
   chain.Add(MakeIndependentStage(volume, 0.6));
-  reach(90);
-  run();
+  chain.Reach(90);
+  chain.Run();
+}
+
+// A generator's stage, on its own buffer.
+PipelineStage GeneratorPipelineStage(GeneratorStage& stage, int32_t waveform, int32_t* samples) {
+  const double cost = GeneratorStage::Cost(waveform);
+  return OnBuffer(GeneratorStage::Independent(waveform) ? MakeIndependentStage(stage, cost)
+                                                        : MakePipelineStage(stage, cost),
+                  samples);
 }
 
 }  // namespace
@@ -218,10 +244,6 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   // Whatever the host ran before (a toolkit's wide-vector code) must not slow the render's
   // calls into the math library down; the same after each call back into the host.
   ClearUpperVectorState();
-  auto report = [&progress](int position) {
-    progress.SetProgress(position);
-    ClearUpperVectorState();
-  };
 
   // Slider values outside their limits (possible from a patch file) are used as the slider
   // shows them, at the nearest limit. The form never gives a length outside 1..1000.
@@ -255,11 +277,27 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   r.gen2.lfo = gen2Lfo;
   r.gen2.reverse = 0;
 
-  // Steps 6 and 7: the generators; a mode that plays one generator only skips the other.
+  // From here on the work is done as chains of stages over the sound.
+  int32_t* buf = r.main.data();
+  int32_t* g1 = r.gen1.samples;
+  int32_t* g2 = r.gen2.samples;
+  ChainRun chain(buf, count, progress);
+
+  // Steps 6 and 7: the generators; a mode that plays one generator only skips the other. A
+  // sample source is read at once; a computed waveform is a stage of the chain.
   r.sampleCount = count;
+  std::optional<GeneratorStage> gen1Stage;
+  std::optional<GeneratorStage> gen2Stage;
+  std::optional<MixStage> gen2Copy;
   if (runGen1) {
     r.gen1.reverse = On(p.gen1Reverse) ? 1 : 0;
-    Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
+    if (GeneratorStage::Computes(p.gen1Waveform)) {
+      r.gen1.count = count;
+      gen1Stage.emplace(r.gen1, p.gen1Waveform, gen1Volume, state);
+      chain.Add(GeneratorPipelineStage(*gen1Stage, p.gen1Waveform, g1));
+    } else {
+      Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
+    }
     r.gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : r.capacity);
   }
   if (runGen2) {
@@ -270,42 +308,78 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     if (sameAsGen1) {
       // Identical settings give identical samples: copy instead of computing them again.
       r.gen2.count = count;
-      if (count > 0) {
-        std::memcpy(r.gen2.samples, r.gen1.samples, sizeof(int32_t) * static_cast<size_t>(count));
-      }
+      gen2Copy.emplace(kMixG1, g1, r.gen1Buffer.capacity, g2, count);
+      chain.Add(OnBuffer(MakeIndependentStage(*gen2Copy, 0.3), g2));
+    } else if (GeneratorStage::Computes(p.gen2Waveform)) {
+      // "Noise" and "FeedBack" carry one state for both generators: generator 1 draws all its
+      // samples first.
+      if (gen1Stage && p.gen2Waveform == p.gen1Waveform && !IsPureWaveform(p.gen2Waveform))
+        chain.Run();
+      r.gen2.count = count;
+      gen2Stage.emplace(r.gen2, p.gen2Waveform, gen2Volume, state);
+      chain.Add(GeneratorPipelineStage(*gen2Stage, p.gen2Waveform, g2));
     } else {
       Generate(r.gen2, p.gen2Waveform, count, gen2Volume, state, sources);
     }
     r.gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : r.capacity);
   }
-  report(20);
+  chain.Reach(20);
 
-  // Step 8: hard sync of generator 2 to generator 1's period.
-  if (On(p.gen2Sync))
-    SyncToPeriod(r.gen1.period, r.gen2.samples, count);
+  // Step 8: hard sync of generator 2 to generator 1's period; it reads back a whole period.
+  if (On(p.gen2Sync)) {
+    chain.Run();
+    SyncToPeriod(r.gen1.period, g2, count);
+  }
 
   // Step 9: filter 1 works on generator 1's buffer, filter 2 on generator 2's.
   // Steps 10 and 11: an inserted filter runs there, at its generator's volume.
-  const FilterParams& f1 = p.filter[0];
-  const FilterParams& f2 = p.filter[1];
-  if (On(f1.lowPassOn) && On(f1.insert)) {
-    RunEnvelopeLowPass(r.gen1Buffer.data(), count, r.gen1Buffer.capacity,
-                       LowPassSettings(f1, gen1Volume));
+  const FilterParams* filters[2] = {&p.filter[0], &p.filter[1]};
+  int32_t* generatorSamples[2] = {g1, g2};
+  const int32_t volumes[2] = {gen1Volume, gen2Volume};
+  std::optional<EnvelopeLowPassStage> inserted[2];
+  for (int f = 0; f < 2; ++f) {
+    if (On(filters[f]->lowPassOn) && On(filters[f]->insert)) {
+      inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count);
+      chain.Add(OnBuffer(MakePipelineStage(*inserted[f], kLowPassCost), generatorSamples[f]));
+    }
   }
-  if (On(f2.lowPassOn) && On(f2.insert)) {
-    RunEnvelopeLowPass(r.gen2Buffer.data(), count, r.gen2Buffer.capacity,
-                       LowPassSettings(f2, gen2Volume));
+  std::optional<RescaleStage> insertedRescale[2];
+  if (inserted[0] || inserted[1]) {
+    chain.Run();
+    for (int f = 0; f < 2; ++f) {
+      if (!inserted[f])
+        continue;
+      if (const std::optional<double> factor = inserted[f]->RescaleFactor()) {
+        insertedRescale[f].emplace(*factor);
+        chain.Add(
+            OnBuffer(MakeIndependentStage(*insertedRescale[f], kRescaleCost), generatorSamples[f]));
+      }
+    }
   }
 
   // Step 12: the mix.
-  int32_t* buf = r.main.data();
-  MixGenerators(p.mixMode, r.gen1Buffer.data(), r.gen1Buffer.capacity, r.gen2Buffer.data(), buf,
-                count, gen2Lfo);
+  std::optional<MixStage> mix;
+  std::optional<ModulatedLowPassStage> mixLowPass;
+  std::optional<RescaleStage> mixRescale;
+  if (p.mixMode == kMixLpf) {
+    // Filter 1's modulated run on generator 1, then its rescaling into the main buffer; a
+    // silent result is copied as it is (times 1 is exact).
+    mixLowPass.emplace(g2, gen2Lfo);
+    chain.Add(OnBuffer(MakePipelineStage(*mixLowPass, kLowPassCost), g1));
+    chain.Run();
+    mixRescale.emplace(mixLowPass->RescaleFactor().value_or(1.0), g1);
+    chain.Add(MakeIndependentStage(*mixRescale, kRescaleCost));
+  } else if (MixStage::Mixes(p.mixMode)) {
+    mix.emplace(p.mixMode, g1, r.gen1Buffer.capacity, g2, count);
+    PipelineStage stage = MakeIndependentStage(*mix, MixStage::Cost(p.mixMode));
+    stage.readsAhead = MixStage::ReadsAhead(p.mixMode);
+    chain.Add(stage);
+  }
   r.main.MarkWritten(count);
-  report(40);
+  chain.Reach(40);
 
-  RunAfterMix(buf, count, p, state, r.gen2Buffer.data(), report);
-  // "Phase" keeps a copy of its results in generator 2's buffer, which the mix has used up.
+  // Generator 2's buffer is used up by the mix: "Phase" keeps a copy of its results there.
+  AddAfterMix(chain, count, p, state, g2);
   if (On(p.editPhaseOn))
     r.gen2Buffer.MarkWritten(count);
   return count;

@@ -54,6 +54,10 @@ PipelineCut CutPipeline(std::span<const PipelineStage> stages) {
 
 namespace {
 
+inline int32_t* Samples(const PipelineStage& stage, int32_t* chainBuffer) {
+  return stage.samples != nullptr ? stage.samples : chainBuffer;
+}
+
 // Whether work of `cost` nanoseconds per sample over n samples pays for a second thread: as
 // much as the length from which loops of libm calls (about 10 ns a sample) are split.
 bool WorthSharing(int32_t n, double cost) {
@@ -65,9 +69,11 @@ bool WorthSharing(int32_t n, double cost) {
 void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   for (const PipelineStage& s : stages) {
     if (s.independent && WorthSharing(n, s.cost)) {
-      RunInHalves(n, [&s, buf](int32_t begin, int32_t end) { s.run(s.stage, buf, begin, end); });
+      RunInHalves(n, [&s, buf](int32_t begin, int32_t end) {
+        s.run(s.stage, Samples(s, buf), begin, end);
+      });
     } else {
-      s.run(s.stage, buf, 0, n);
+      s.run(s.stage, Samples(s, buf), 0, n);
     }
   }
 }
@@ -136,9 +142,9 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
         const int32_t begin = k * block;
         const int32_t end = blockEnd(k);
         for (const PipelineStage& s : firstShare)
-          s.run(s.stage, buf, begin, end);
+          s.run(s.stage, Samples(s, buf), begin, end);
         if (split != nullptr)
-          split->run(split->stage, buf, begin, splitPoint(begin, end));
+          split->run(split->stage, Samples(*split, buf), begin, splitPoint(begin, end));
         finished.store(k + 1, std::memory_order_release);
         finished.notify_one();
       }
@@ -155,9 +161,9 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
     if (done <= k)
       done = WaitForBlocks(finished, k + 1);
     if (split != nullptr)
-      split->run(split->stage, buf, splitPoint(begin, end), end);
+      split->run(split->stage, Samples(*split, buf), splitPoint(begin, end), end);
     for (const PipelineStage& s : secondShare)
-      s.run(s.stage, buf, begin, end);
+      s.run(s.stage, Samples(s, buf), begin, end);
   }
   first.join();
 }

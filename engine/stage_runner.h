@@ -19,6 +19,8 @@ namespace plim {
 struct PipelineStage {
   void (*run)(void* stage, int32_t* buf, int32_t begin, int32_t end) = nullptr;
   void* stage = nullptr;
+  // The buffer the stage works on, when it is not the chain's own.
+  int32_t* samples = nullptr;
   // Rough time per sample, for sharing the stages evenly between the threads.
   double cost = 1.0;
   // The stage reads inputs after the sample it works on: the stages before it must have
@@ -38,6 +40,12 @@ PipelineStage MakePipelineStage(Stage& stage, double cost) {
   s.stage = &stage;
   s.cost = cost;
   return s;
+}
+
+// A stage that works on another buffer than the chain's own.
+inline PipelineStage OnBuffer(PipelineStage stage, int32_t* samples) {
+  stage.samples = samples;
+  return stage;
 }
 
 // The same, for a stage whose samples each depend only on their own input.

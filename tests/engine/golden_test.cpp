@@ -820,6 +820,19 @@ std::vector<RenderCase> RenderCases() {
     in.patch.gen2Volume = 90;
     in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
   });
+  // The two generators share one random generator ("Noise") and one carried value
+  // ("FeedBack"): generator 1 takes all its samples before generator 2.
+  add("noise on both generators", [](RenderInput& in) {
+    in.patch.gen1Waveform = 5;
+    in.patch.gen2Waveform = 5;
+    in.patch.gen2Pitch = 7;
+  });
+  add("feedback on both generators", [](RenderInput& in) {
+    in.patch.gen1Waveform = 7;
+    in.patch.gen2Waveform = 7;
+    in.patch.gen2Pitch = -5;
+    in.patch.mixMode = kMixProduct;
+  });
   add("every stage", [](RenderInput& in) {
     PatchParams& p = in.patch;
     p.filter[0].lowPassOn = 1;
@@ -913,6 +926,8 @@ const std::vector<RenderGolden> kRenderGoldens = {
     {"equal saws volume 77 and 77", 44100, 0x440ead0409282d30ull},
     {"equal saws volume 77 and 76", 44100, 0xa7e376539d616124ull},
     {"lfo saw alone", 3307, 0x7484c8cf56da7c69ull},
+    {"noise on both generators", 3307, 0x7dd98250740e133cull},
+    {"feedback on both generators", 3307, 0x42472932d5440674ull},
     {"every stage", 3307, 0xbc48394dfe40979aull},
 };
 
