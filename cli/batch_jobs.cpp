@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/parallel.h"
+
 namespace plim {
 
 namespace {
@@ -105,6 +107,7 @@ int RunBatch(size_t count, int jobs, BatchSession& main,
     for (int w = 1; w < jobs && static_cast<size_t>(w) < count; ++w) {
       try {
         workers.emplace_back([&state, &makeWorker] {
+          AllowRenderThreads(false);  // every core already renders a patch
           std::unique_ptr<BatchSession> session = makeWorker();
           if (session)
             Drain(*session, state);
@@ -115,6 +118,7 @@ int RunBatch(size_t count, int jobs, BatchSession& main,
     }
   }
   const bool parallel = !workers.empty();
+  AllowRenderThreads(!parallel);
   for (size_t i = 0; i < count; ++i) {
     std::ostringstream log;
     if (!main.Open(i, log)) {
@@ -133,6 +137,7 @@ int RunBatch(size_t count, int jobs, BatchSession& main,
   Drain(main, state);
   for (std::thread& worker : workers)
     worker.join();
+  AllowRenderThreads(true);
   return state.failures();
 }
 

@@ -1,5 +1,10 @@
 #include "engine/parallel.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+
 #include "engine/parallel_internal.h"
 
 namespace plim::detail {
@@ -7,10 +12,11 @@ namespace plim::detail {
 namespace {
 // About a millisecond of libm calls: well above the cost of starting a thread.
 int32_t parallelMinimum = 32768;
+thread_local bool renderThreadsAllowed = true;
 }  // namespace
 
 bool WorthSplitting(int32_t count) {
-  return count >= parallelMinimum;
+  return renderThreadsAllowed && count >= parallelMinimum;
 }
 
 int32_t SetParallelMinimum(int32_t samples) {
@@ -20,3 +26,111 @@ int32_t SetParallelMinimum(int32_t samples) {
 }
 
 }  // namespace plim::detail
+
+namespace plim {
+
+void AllowRenderThreads(bool allowed) {
+  detail::renderThreadsAllowed = allowed;
+}
+
+namespace {
+
+// The thread kept for the program: it waits for one work at a time. It is never stopped; the
+// program's end takes it along.
+class KeptThread {
+ public:
+  static KeptThread* Get() {
+    static KeptThread* const kept = Make();
+    return kept;
+  }
+
+  // Takes the thread for one work, unless another caller has it.
+  bool Take() { return !busy_.exchange(true, std::memory_order_acquire); }
+
+  void Hand(void (*call)(void*), void* work) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      call_ = call;
+      work_ = work;
+      done_ = false;
+    }
+    wake_.notify_one();
+  }
+
+  void Wait() {
+    // The work is usually about to end: look a few times before sleeping.
+    for (int i = 0; i < 2000; ++i) {
+      if (doneFlag_.load(std::memory_order_acquire))
+        break;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return done_; });
+    doneFlag_.store(false, std::memory_order_relaxed);
+    busy_.store(false, std::memory_order_release);
+  }
+
+ private:
+  static KeptThread* Make() {
+    auto* kept = new KeptThread;  // lives as long as the program
+    try {
+      std::thread(&KeptThread::Loop, kept).detach();
+    } catch (const std::system_error&) {
+      delete kept;
+      return nullptr;
+    }
+    return kept;
+  }
+
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return call_ != nullptr; });
+      void (*call)(void*) = call_;
+      void* work = work_;
+      call_ = nullptr;
+      lock.unlock();
+      call(work);
+      lock.lock();
+      done_ = true;
+      doneFlag_.store(true, std::memory_order_release);
+      finished_.notify_one();
+    }
+  }
+
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> doneFlag_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  void (*call_)(void*) = nullptr;
+  void* work_ = nullptr;
+  bool done_ = false;
+};
+
+}  // namespace
+
+bool SecondThread::StartCall(void (*call)(void*), void* work) {
+  KeptThread* kept = KeptThread::Get();
+  if (kept != nullptr && kept->Take()) {
+    kept->Hand(call, work);
+    kept_ = true;
+    return true;
+  }
+  try {
+    own_ = std::thread(call, work);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+void SecondThread::Join() {
+  if (kept_) {
+    KeptThread::Get()->Wait();
+    kept_ = false;
+  } else if (own_.joinable()) {
+    own_.join();
+  }
+}
+
+}  // namespace plim

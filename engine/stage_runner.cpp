@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 
 #include "engine/parallel.h"
 #include "engine/parallel_internal.h"
@@ -135,21 +133,20 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   };
 
   std::atomic<int32_t> finished{0};
-  std::thread first;
-  try {
-    first = std::thread([&] {
-      for (int32_t k = 0; k < blocks; ++k) {
-        const int32_t begin = k * block;
-        const int32_t end = blockEnd(k);
-        for (const PipelineStage& s : firstShare)
-          s.run(s.stage, Samples(s, buf), begin, end);
-        if (split != nullptr)
-          split->run(split->stage, Samples(*split, buf), begin, splitPoint(begin, end));
-        finished.store(k + 1, std::memory_order_release);
-        finished.notify_one();
-      }
-    });
-  } catch (const std::system_error&) {
+  auto runFirstShare = [&] {
+    for (int32_t k = 0; k < blocks; ++k) {
+      const int32_t begin = k * block;
+      const int32_t end = blockEnd(k);
+      for (const PipelineStage& s : firstShare)
+        s.run(s.stage, Samples(s, buf), begin, end);
+      if (split != nullptr)
+        split->run(split->stage, Samples(*split, buf), begin, splitPoint(begin, end));
+      finished.store(k + 1, std::memory_order_release);
+      finished.notify_one();
+    }
+  };
+  SecondThread first;
+  if (!first.Start(runFirstShare)) {
     RunWhole(buf, n, stages);  // no thread to be had: the same work in turn
     return;
   }
@@ -165,7 +162,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
     for (const PipelineStage& s : secondShare)
       s.run(s.stage, Samples(s, buf), begin, end);
   }
-  first.join();
+  first.Join();
 }
 
 }  // namespace plim

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "engine/parallel_internal.h"
@@ -92,6 +93,24 @@ TEST(StageRunner, TwoThreadsGiveTheSamplesOfOnePass) {
       detail::SetParallelMinimum(minimum);
     }
   }
+}
+
+TEST(StageRunner, RendersOnSeveralThreadsAtOnceEachGetASecondThread) {
+  // One of them gets the thread kept for the program, the others threads of their own.
+  const std::vector<double> costs = {1, 3, 1, 3, 1};
+  const std::vector<int32_t> expected = RunChain(5000, costs, true);
+  const int32_t minimum = detail::SetParallelMinimum(1);
+  const int32_t previousBlock = detail::SetPipelineBlock(16);
+  std::vector<std::vector<int32_t>> results(4);
+  std::vector<std::thread> callers;
+  for (auto& result : results)
+    callers.emplace_back([&result, &costs] { result = RunChain(5000, costs, true); });
+  for (std::thread& caller : callers)
+    caller.join();
+  detail::SetPipelineBlock(previousBlock);
+  detail::SetParallelMinimum(minimum);
+  for (const auto& result : results)
+    EXPECT_EQ(result, expected);
 }
 
 TEST(StageRunner, CutSharesTheCostEvenly) {
