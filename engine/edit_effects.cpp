@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/parallel.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -11,12 +10,6 @@ namespace plim {
 namespace {
 constexpr double kFull = 2147483647.0;
 
-// Runs a stage over a whole sound in one pass.
-template <typename Stage>
-void RunWhole(Stage&& stage, int32_t* buf, int32_t n) {
-  if (n > 0)
-    stage.Run(buf, 0, n);
-}
 }  // namespace
 
 void ShiftStage::Run(int32_t* buf, int32_t begin, int32_t end) {
@@ -140,37 +133,36 @@ void PhaseStage::Run(int32_t* buf, int32_t begin, int32_t end) {
 }
 
 void EditShift(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(ShiftStage(a), buf, n);
+  RunOverWhole(ShiftStage(a), buf, n);
 }
 
 void EditTimes(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(TimesStage(a), buf, n);
+  RunOverWhole(TimesStage(a), buf, n);
 }
 
 void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
-  const SqrtPulseStage stage(a);
   // Each sample's value is its own power: a long sound is done in two halves at once.
-  RunInHalves(n, [&stage, buf](int32_t begin, int32_t end) { stage.Run(buf, begin, end); });
+  RunIndependentOverWhole(SqrtPulseStage(a), buf, n);
 }
 
 void EditMod(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(ModStage(a), buf, n);
+  RunOverWhole(ModStage(a), buf, n);
 }
 
 void EditIir(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(IirStage(a), buf, n);
+  RunOverWhole(IirStage(a), buf, n);
 }
 
 void EditNazo(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(NazoStage(a), buf, n);
+  RunOverWhole(NazoStage(a), buf, n);
 }
 
 void EditFirSweep(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(FirSweepStage(a, n), buf, n);
+  RunOverWhole(FirSweepStage(a, n), buf, n);
 }
 
 void EditPhase(int32_t* buf, int32_t n, int32_t a) {
-  RunWhole(PhaseStage(a, n), buf, n);
+  RunOverWhole(PhaseStage(a, n), buf, n);
 }
 
 EditChainStages::EditChainStages(const PatchParams& p, int32_t count, int32_t* phasePast)

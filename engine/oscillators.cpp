@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/parallel.h"
 #include "engine/sample_math.h"
+#include "engine/stage_runner.h"
 #include "engine/vector_state.h"
 
 namespace plim {
@@ -195,11 +195,9 @@ void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, R
     const GeneratorStage stage(gen, waveform, volume, state);
     if (GeneratorStage::CallsLibm(waveform)) {
       // Each sample is a libm call on its own phase: a long sound is done in two halves at once.
-      RunInHalves(count, [&stage, &gen](int32_t begin, int32_t end) {
-        stage.Run(gen.samples, begin, end);
-      });
-    } else if (count > 0) {
-      stage.Run(gen.samples, 0, count);
+      RunIndependentOverWhole(stage, gen.samples, count);
+    } else {
+      RunOverWhole(stage, gen.samples, count);
     }
     return;
   }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "engine/parallel.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -12,18 +11,6 @@ namespace plim {
 namespace {
 constexpr double kFull = 2147483647.0;
 
-template <typename Stage>
-void RunWhole(Stage&& stage, int32_t* buf, int32_t n) {
-  if (n > 0)
-    stage.Run(buf, 0, n);
-}
-
-// Runs a stage whose samples depend only on their own inputs, a long sound in two halves at
-// once.
-template <typename Stage>
-void RunWholeInHalves(const Stage& stage, int32_t* buf, int32_t n) {
-  RunInHalves(n, [&stage, buf](int32_t begin, int32_t end) { stage.Run(buf, begin, end); });
-}
 }  // namespace
 
 void TurnStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
@@ -121,40 +108,40 @@ void OneBitStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
 }
 
 void OptionTurn(int32_t* buf, int32_t n) {
-  RunWhole(TurnStage{}, buf, n);
+  RunOverWhole(TurnStage{}, buf, n);
 }
 
 void OptionSineFm(int32_t* buf, int32_t n) {
   // Each sample's value is the sine of its own: a long sound is done in two halves at once.
-  RunWholeInHalves(SineFmStage{}, buf, n);
+  RunIndependentOverWhole(SineFmStage{}, buf, n);
 }
 
 void OptionSawFm(int32_t* buf, int32_t n) {
-  RunWhole(SawFmStage{}, buf, n);
+  RunOverWhole(SawFmStage{}, buf, n);
 }
 
 void OptionTimesZ1(int32_t* buf, int32_t n) {
-  RunWhole(TimesZ1Stage{}, buf, n);
+  RunOverWhole(TimesZ1Stage{}, buf, n);
 }
 
 void OptionPlusZ2(int32_t* buf, int32_t n) {
-  RunWhole(PlusZ2Stage{}, buf, n);
+  RunOverWhole(PlusZ2Stage{}, buf, n);
 }
 
 void OptionMinusZ8(int32_t* buf, int32_t n) {
-  RunWhole(MinusZ8Stage{}, buf, n);
+  RunOverWhole(MinusZ8Stage{}, buf, n);
 }
 
 void OptionChange(int32_t* buf, int32_t n) {
-  RunWhole(ChangeStage{}, buf, n);
+  RunOverWhole(ChangeStage{}, buf, n);
 }
 
 void OptionSmooth(int32_t* buf, int32_t n) {
-  RunWhole(SmoothStage{}, buf, n);
+  RunOverWhole(SmoothStage{}, buf, n);
 }
 
 void OptionOneBit(int32_t* buf, int32_t n) {
-  RunWhole(OneBitStage{}, buf, n);
+  RunOverWhole(OneBitStage{}, buf, n);
 }
 
 OptionChainStages::OptionChainStages(const PatchParams& p) {
@@ -264,7 +251,7 @@ void AmpEnvelopeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
 }
 
 void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
-  RunWhole(AmpEnvelopeStage(envelope, n), buf, n);
+  RunOverWhole(AmpEnvelopeStage(envelope, n), buf, n);
 }
 
 void DistortionStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
@@ -286,7 +273,7 @@ void DistortionStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
 }
 
 void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) {
-  RunWhole(DistortionStage(amount, hardness), buf, n);
+  RunOverWhole(DistortionStage(amount, hardness), buf, n);
 }
 
 void NormalizeScaleStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
@@ -302,7 +289,7 @@ void NormalizeToFullScale(int32_t* buf, int32_t n) {
   peak.Run(buf, 0, n);
   if (peak.full() || peak.peak() == 0)
     return;  // already at full scale, or silent: nothing changes
-  RunWhole(NormalizeScaleStage(peak.peak()), buf, n);
+  RunOverWhole(NormalizeScaleStage(peak.peak()), buf, n);
 }
 
 void MasterVolumeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
@@ -312,7 +299,7 @@ void MasterVolumeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
 }
 
 void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume) {
-  RunWhole(MasterVolumeStage(volume), buf, n);
+  RunOverWhole(MasterVolumeStage(volume), buf, n);
 }
 
 }  // namespace plim

@@ -114,7 +114,7 @@ class ChainRun {
   int32_t count_;
   ProgressSink& progress_;
   StageList list_;
-  int pending_[8] = {};
+  int pending_[9] = {};  // a render reports nine positions
   int pendingCount_ = 0;
 };
 
