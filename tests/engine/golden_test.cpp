@@ -958,5 +958,49 @@ TEST(Golden, WholeRenders) {
   });
 }
 
+// Sounds of a few samples, where the filters' two lost first samples and "FM"'s read past the
+// end meet the start and end of the sound: every render case at lengths 1, 2, 3 and 7.
+struct ShortGolden {
+  int32_t maxSize;
+  uint64_t hash;  // over every case's samples in turn
+};
+const std::vector<ShortGolden> kShortGoldens = {
+    {1, 0xc76ead6d74f2bd56ull},
+    {2, 0x1230419162fde342ull},
+    {3, 0x827c6bece8be8738ull},
+    {7, 0x282870faf0ca88bcull},
+};
+
+TEST(Golden, ShortSounds) {
+  const std::vector<RenderCase> cases = RenderCases();
+  RunWholeAndInHalves([&](const char* split) {
+    SCOPED_TRACE(split);
+    for (const ShortGolden& golden : kShortGoldens) {
+      SCOPED_TRACE(golden.maxSize);
+      std::vector<int32_t> all;
+      for (const RenderCase& c : cases) {
+        RenderInput in = c.input;
+        in.patch.lengthPermille = 1000;
+        Renderer renderer(kGoldenMaxSize);
+        RunState state;
+        state.clockSeconds = GoldenClock;
+        state.random.Seed(kGoldenSeed);
+        NullProgress progress;
+        const int32_t n =
+            renderer.Render(in, RenderSettings{golden.maxSize, 3}, state, progress, nullptr);
+        all.insert(all.end(), renderer.mainBuffer(), renderer.mainBuffer() + n);
+      }
+      if (PrintMode()) {
+        std::printf("    {%d, 0x%016llxull},\n", golden.maxSize,
+                    static_cast<unsigned long long>(Fnv1a64(all)));
+        continue;
+      }
+      EXPECT_EQ(static_cast<int32_t>(all.size()),
+                golden.maxSize * static_cast<int32_t>(cases.size()));
+      EXPECT_EQ(Fnv1a64(all), golden.hash);
+    }
+  });
+}
+
 }  // namespace
 }  // namespace plim
