@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <numeric>
+#include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "engine/parallel_internal.h"
+#include "engine/patch_params.h"
+#include "engine/render.h"
 
 namespace plim {
 namespace {
@@ -139,6 +144,79 @@ TEST(StageRunner, CutSharesTheCostEvenly) {
   cut = detail::CutPipeline(single.stages());
   EXPECT_EQ(cut.index, 0u);  // nothing to share
   EXPECT_EQ(cut.fraction, 0.0);
+}
+
+// Whole renders of random patches: one pass per stage (every chain on one thread) is what the
+// golden tables pin; chains on two threads, in the program's blocks and in blocks of 7, must
+// give the same samples for any combination of stages.
+RenderInput RandomPatch(std::mt19937& random) {
+  auto draw = [&random](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  RenderInput in;
+  PatchParams& p = in.patch;
+  for (const PatchInteger& integer : kPatchIntegers) {
+    const std::string_view name = integer.name;
+    int32_t value = draw(-5, 205);
+    if (name.ends_with("On") || name.starts_with("opt") || name == "gen1Reverse" ||
+        name == "gen2Lfo" || name == "gen2Sync" || integer.member == nullptr) {
+      value = draw(0, 1);
+    } else if (name.ends_with("Waveform")) {
+      value = draw(-1, 12);
+    } else if (name == "mixMode") {
+      value = draw(-1, 8);
+    } else if (name.ends_with("Pitch") || name.ends_with("Fine")) {
+      value = draw(-30, 30);
+    }
+    ValueOf(p, integer) = value;
+  }
+  p.lengthPermille = 1000;
+  auto randomEnvelope = [&](Envelope& envelope) {
+    double x = 0;
+    for (EnvelopePoint& point : envelope.points) {
+      point = {x, static_cast<double>(draw(-10, 110))};
+      x += draw(0, 40);
+    }
+  };
+  for (FilterParams& filter : p.filter) {
+    filter.lowPassOn = draw(0, 1);
+    filter.resonance = draw(0, 100);
+    randomEnvelope(filter.envelope);
+  }
+  randomEnvelope(p.ampEnvelope);
+  return in;
+}
+
+uint32_t FixedClock() {
+  return 1234567u;
+}
+
+std::vector<int32_t> Render(const RenderInput& in, int32_t maxSize) {
+  Renderer renderer(maxSize);
+  RunState state;
+  state.clockSeconds = FixedClock;
+  state.random.Seed(99);
+  NoProgress progress;
+  const int32_t n = renderer.Render(in, RenderSettings{maxSize, 0}, state, progress, nullptr);
+  return std::vector<int32_t>(renderer.mainBuffer(), renderer.mainBuffer() + n);
+}
+
+TEST(StageRunner, RandomPatchesRenderTheSameOnOneOrTwoThreads) {
+  std::mt19937 random(20261216);
+  constexpr int32_t kLength = 5000;
+  for (int i = 0; i < 150; ++i) {
+    SCOPED_TRACE(i);
+    const RenderInput in = RandomPatch(random);
+    const int32_t minimum = detail::SetParallelMinimum(std::numeric_limits<int32_t>::max());
+    const std::vector<int32_t> onePass = Render(in, kLength);
+    detail::SetParallelMinimum(1);
+    for (const int32_t block : {4096, 7}) {
+      const int32_t previousBlock = detail::SetPipelineBlock(block);
+      EXPECT_EQ(Render(in, kLength), onePass) << "blocks of " << block;
+      detail::SetPipelineBlock(previousBlock);
+    }
+    detail::SetParallelMinimum(minimum);
+  }
 }
 
 }  // namespace
