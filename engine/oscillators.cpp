@@ -172,13 +172,15 @@ double GeneratorStage::Cost(int32_t waveform) {
     case 9:  // HalfSine
       return 10.0;
     case 8:  // Plim
-      return 20.0;
+      return 14.0;
     case 11:  // Plim2
-      return 30.0;
+      return 26.0;
     case 6:  // Super Saw
-      return 6.0;
+      return 12.5;
+    case 7:  // FeedBack
+      return 2.0;
     default:
-      return 1.5;
+      return 1.4;
   }
 }
 
