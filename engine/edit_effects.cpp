@@ -165,8 +165,7 @@ void EditPhase(int32_t* buf, int32_t n, int32_t a) {
   RunOverWhole(PhaseStage(a, n), buf, n);
 }
 
-EditChainStages::EditChainStages(const PatchParams& p, int32_t count, int32_t* phasePast)
-    : n(count) {
+EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phasePast) {
   if (p.editShiftOn != 0)
     shift.emplace(std::clamp(p.editShift, 0, 100));
   if (p.editTimesOn != 0)

@@ -122,7 +122,6 @@ struct EditChainStages {
   std::optional<NazoStage> nazo;
   std::optional<FirSweepStage> firSweep;
   std::optional<PhaseStage> phase;
-  int32_t n;
 };
 
 // Runs every effect that is on, in order. Amounts outside a slider's range (possible from a

@@ -9,7 +9,7 @@
 namespace plim {
 
 bool MixStage::Mixes(int32_t mixMode) {
-  return mixMode >= kMixAverage && mixMode <= kMixLpf && mixMode != kMixLpf;
+  return mixMode >= kMixAverage && mixMode < kMixLpf;
 }
 
 double MixStage::Cost(int32_t mixMode) {

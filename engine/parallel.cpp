@@ -58,14 +58,10 @@ class KeptThread {
   }
 
   void Wait() {
-    // The work is usually about to end: look a few times before sleeping.
-    for (int i = 0; i < 2000; ++i) {
-      if (doneFlag_.load(std::memory_order_acquire))
-        break;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_.wait(lock, [this] { return done_; });
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return done_; });
-    doneFlag_.store(false, std::memory_order_relaxed);
     busy_.store(false, std::memory_order_release);
   }
 
@@ -92,13 +88,11 @@ class KeptThread {
       call(work);
       lock.lock();
       done_ = true;
-      doneFlag_.store(true, std::memory_order_release);
       finished_.notify_one();
     }
   }
 
   std::atomic<bool> busy_{false};
-  std::atomic<bool> doneFlag_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;

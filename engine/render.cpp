@@ -24,16 +24,10 @@ inline bool On(int32_t value) {
   return value != 0;
 }
 
-// Whether a waveform's samples depend only on period, direction and count, so that two
-// generators with the same settings produce the same buffer.
-inline bool IsPureWaveform(int32_t waveform) {
-  return waveform >= 0 && waveform <= 11 && waveform != 5 && waveform != 7;
-}
-
-// Whether a waveform writes every one of the count samples (the computed ones do; a sample
-// source may write fewer or more, no selection writes nothing).
+// Whether a waveform writes every one of the count samples: the computed ones do; a sample
+// source may write fewer or more, no selection writes nothing.
 inline bool WritesWholeSound(int32_t waveform) {
-  return waveform >= 0 && waveform <= 11;
+  return GeneratorStage::Computes(waveform);
 }
 
 // A sample buffer of the renderer's capacity. It is allocated without being cleared and
@@ -119,8 +113,7 @@ class ChainRun {
 };
 
 // Steps 13 to 23, from the mixed sound to the finished one, on the chain's buffer (the main
-// buffer).
-// `scratch` holds count samples that nothing else reads meanwhile.
+// buffer). `scratch` holds count samples that nothing else reads meanwhile.
 void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState& state,
                  int32_t* scratch) {
   // Steps 13 to 16: options before or after the edit chain.
@@ -301,7 +294,9 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     r.gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : r.capacity);
   }
   if (runGen2) {
-    const bool sameAsGen1 = runGen1 && IsPureWaveform(p.gen2Waveform) &&
+    // A waveform whose samples depend only on period, direction and count gives the same
+    // buffer for the same settings.
+    const bool sameAsGen1 = runGen1 && GeneratorStage::Independent(p.gen2Waveform) &&
                             p.gen2Waveform == p.gen1Waveform && gen2Volume == gen1Volume &&
                             r.gen1.reverse == 0 && r.gen1.lfo == r.gen2.lfo &&
                             r.gen1.period == r.gen2.period;
@@ -313,7 +308,8 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     } else if (GeneratorStage::Computes(p.gen2Waveform)) {
       // "Noise" and "FeedBack" carry one state for both generators: generator 1 draws all its
       // samples first.
-      if (gen1Stage && p.gen2Waveform == p.gen1Waveform && !IsPureWaveform(p.gen2Waveform))
+      if (gen1Stage && p.gen2Waveform == p.gen1Waveform &&
+          !GeneratorStage::Independent(p.gen2Waveform))
         chain.Run();
       r.gen2.count = count;
       gen2Stage.emplace(r.gen2, p.gen2Waveform, gen2Volume, state);

@@ -623,14 +623,13 @@ struct NullProgress : ProgressSink {
 };
 
 // One render in a fresh program run: seed and clock fixed.
-std::vector<int32_t> RenderOnce(const RenderInput& in) {
+std::vector<int32_t> RenderOnce(const RenderInput& in, int32_t maxSize = kGoldenMaxSize) {
   Renderer renderer(kGoldenMaxSize);
   RunState state;
   state.clockSeconds = GoldenClock;
   state.random.Seed(kGoldenSeed);
   NullProgress progress;
-  const int32_t n =
-      renderer.Render(in, RenderSettings{kGoldenMaxSize, 3}, state, progress, nullptr);
+  const int32_t n = renderer.Render(in, RenderSettings{maxSize, 3}, state, progress, nullptr);
   return std::vector<int32_t>(renderer.mainBuffer(), renderer.mainBuffer() + n);
 }
 
@@ -981,14 +980,8 @@ TEST(Golden, ShortSounds) {
       for (const RenderCase& c : cases) {
         RenderInput in = c.input;
         in.patch.lengthPermille = 1000;
-        Renderer renderer(kGoldenMaxSize);
-        RunState state;
-        state.clockSeconds = GoldenClock;
-        state.random.Seed(kGoldenSeed);
-        NullProgress progress;
-        const int32_t n =
-            renderer.Render(in, RenderSettings{golden.maxSize, 3}, state, progress, nullptr);
-        all.insert(all.end(), renderer.mainBuffer(), renderer.mainBuffer() + n);
+        const std::vector<int32_t> out = RenderOnce(in, golden.maxSize);
+        all.insert(all.end(), out.begin(), out.end());
       }
       if (PrintMode()) {
         std::printf("    {%d, 0x%016llxull},\n", golden.maxSize,

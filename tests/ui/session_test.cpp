@@ -53,7 +53,7 @@ class SessionFixture : public ::testing::Test {
     std::filesystem::create_directories(temp.path() / "tmp");
     std::filesystem::create_directories(temp.path() / "rom");
   }
-  std::unique_ptr<PlimtoneSession> NewSession() {
+  std::unique_ptr<PlimtoneSession> NewSession(std::vector<std::string> romList = {}) {
     auto session =
         std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
                                                            .messages = &messages,
@@ -62,6 +62,7 @@ class SessionFixture : public ::testing::Test {
                                                            .tempFolder = temp / "tmp/",
                                                            .romFolder = temp / "rom",
                                                            .programPath = temp / "plimtone",
+                                                           .romList = std::move(romList),
                                                            .clockSeconds = FixedClock});
     session->Start();
     return session;
@@ -418,26 +419,8 @@ namespace {
 
 using namespace plim::testing;
 
-class SessionSourcesTest : public ::testing::Test {
+class SessionSourcesTest : public SessionFixture {
  protected:
-  SessionSourcesTest() {
-    std::filesystem::create_directories(temp.path() / "tmp");
-    std::filesystem::create_directories(temp.path() / "rom");
-  }
-  std::unique_ptr<PlimtoneSession> NewSession(std::vector<std::string> romList) {
-    auto session =
-        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
-                                                           .messages = &messages,
-                                                           .sound = &sound,
-                                                           .saveDialog = &saveDialog,
-                                                           .tempFolder = temp / "tmp/",
-                                                           .romFolder = temp / "rom",
-                                                           .programPath = temp / "plimtone",
-                                                           .romList = std::move(romList),
-                                                           .clockSeconds = FixedClock});
-    session->Start();
-    return session;
-  }
   // A 16-bit mono 44100 Hz WAV file of a square wave.
   std::string WriteWave(const std::string& name, uint32_t samples) {
     std::vector<int32_t> main(samples);
@@ -448,12 +431,6 @@ class SessionSourcesTest : public ::testing::Test {
     WriteWaveFile(path, main.data(), static_cast<int32_t>(samples), scratch.data());
     return path;
   }
-
-  TempFolder temp;
-  MapSettings settings;
-  RecordingMessages messages;
-  FakeSound sound;
-  FakeSaveDialog saveDialog;
 };
 
 bool HasSound(const std::vector<uint8_t>& wav) {
