@@ -1,0 +1,151 @@
+// The randomize commands and "少しだけ変える" pinned to the patch files they produce: the same
+// starting patch and the same seed give the same file, byte for byte, through the program's
+// session. The hashes were taken from the program before the randomizer and the variation
+// worked on patches without a form; they hold the draws' order and arithmetic.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "document/patch_file.h"
+#include "fakes.h"
+#include "ui/model/headless_session.h"
+
+namespace plim {
+namespace {
+
+using namespace plim::testing;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
+uint64_t Fnv1a64(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// A patch file with values a form never produces: sliders beyond their limits, a switch
+// holding 5, fractional envelope times, a hidden filter with a resonance of 150 and a
+// switch of 5, a "ROM" generator with a name.
+std::vector<uint8_t> UnusualPatch() {
+  StoredPatch stored;
+  PatchParams& p = stored.params;
+  p.gen1Pitch = 300;
+  p.gen2Fine = -150;
+  p.editIir = 250;
+  p.editIirOn = 5;
+  p.distOn = 1;
+  p.gen1Waveform = kWaveformRom;
+  p.gen2Waveform = 40;
+  p.mixMode = 3;
+  p.lengthPermille = 333;
+  p.masterVolume = 77;
+  for (int i = 0; i < 5; ++i) {
+    p.ampEnvelope.points[i] = {i * 23.3, 90.0 - i * 17.7};
+    p.filter[0].envelope.points[i] = {i * 21.1, 10.0 + i * 13.9};
+    p.filter[1].envelope.points[i] = {i * 24.9, 95.5 - i * 11.1};
+  }
+  p.filter[0].lowPassOn = 1;
+  p.filter[0].resonance = 42;
+  p.filter[1].lowPassOn = 5;
+  p.filter[1].resonance = 150;
+  stored.romName = {"bell.rom", "old/kick.rom"};
+  return EncodePatch(stored);
+}
+
+enum class Start { Reset, Unusual, UnusualSecondTab };
+enum class Action { Group, Vary, VaryThrice };
+
+struct DrawCase {
+  Start start;
+  Action action;
+  RandomizeGroup group;  // for Action::Group
+  uint32_t seed;
+  uint64_t fileHash;
+};
+
+constexpr RandomizeGroup kAll = RandomizeGroup::All;
+constexpr DrawCase kCases[] = {
+#include "patch_draws_table.inc"
+};
+
+class PatchDraws : public ::testing::Test {
+ protected:
+  uint64_t Run(const DrawCase& c) {
+    HeadlessSession session({.tempFolder = temp / "",
+                             .romFolder = temp / "rom",
+                             .romList = {"a.rom", "b.rom", "c.rom"},
+                             .clockSeconds = [] { return uint32_t{1234567}; }});
+    session.Start();
+    if (c.start != Start::Reset) {
+      const std::string path = temp / "unusual.pl2";
+      const std::vector<uint8_t> bytes = UnusualPatch();
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      out.close();
+      EXPECT_TRUE(session.OpenPatch(path));
+    }
+    if (c.start == Start::UnusualSecondTab)
+      session.form().OnFilterTabSelected(1);
+    session.runState().random.Seed(c.seed);
+    switch (c.action) {
+      case Action::Group:
+        session.Randomize(c.group);
+        break;
+      case Action::Vary:
+        session.Vary();
+        break;
+      case Action::VaryThrice:
+        session.Vary();
+        session.Vary();
+        session.Vary();
+        break;
+    }
+    const std::string out = temp / "out.pl2";
+    EXPECT_TRUE(session.SavePatch(out));
+    return Fnv1a64(ReadBytes(out));
+  }
+  TempFolder temp;
+};
+
+TEST_F(PatchDraws, SameStartAndSeedGiveTheSameFile) {
+  if (std::getenv("PLIM_DRAWS_PRINT") != nullptr) {
+    const char* starts[] = {"Start::Reset", "Start::Unusual", "Start::UnusualSecondTab"};
+    const char* actions[] = {"Action::Group", "Action::Vary", "Action::VaryThrice"};
+    for (Start start : {Start::Reset, Start::Unusual, Start::UnusualSecondTab}) {
+      for (int g = 0; g <= static_cast<int>(RandomizeGroup::Dist) + 2; ++g) {
+        for (uint32_t seed : {1u, 99991u}) {
+          DrawCase c{start, Action::Group, kAll, seed, 0};
+          if (g <= static_cast<int>(RandomizeGroup::Dist))
+            c.group = static_cast<RandomizeGroup>(g);
+          else
+            c.action =
+                g == static_cast<int>(RandomizeGroup::Dist) + 1 ? Action::Vary : Action::VaryThrice;
+          std::printf("    {%s, %s, RandomizeGroup(%d), %uu, 0x%016" PRIx64 "ull},\n",
+                      starts[static_cast<int>(start)], actions[static_cast<int>(c.action)],
+                      static_cast<int>(c.group), seed, Run(c));
+        }
+      }
+    }
+    return;
+  }
+  ASSERT_GT(std::size(kCases), 1u);
+  for (const DrawCase& c : kCases) {
+    EXPECT_EQ(Run(c), c.fileHash) << "start " << static_cast<int>(c.start) << " action "
+                                  << static_cast<int>(c.action) << " group "
+                                  << static_cast<int>(c.group) << " seed " << c.seed;
+  }
+}
+
+}  // namespace
+}  // namespace plim
