@@ -167,21 +167,21 @@ void EditPhase(int32_t* buf, int32_t n, int32_t a) {
 
 EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phasePast) {
   if (p.editShiftOn != 0)
-    shift.emplace(std::clamp(p.editShift, 0, 100));
+    shift.emplace(LimitedAmount<&PatchParams::editShift>(p));
   if (p.editTimesOn != 0)
-    times.emplace(std::clamp(p.editTimes, 0, 100));
+    times.emplace(LimitedAmount<&PatchParams::editTimes>(p));
   if (p.editSqrtPulseOn != 0)
-    sqrtPulse.emplace(std::clamp(p.editSqrtPulse, 0, 100));
+    sqrtPulse.emplace(LimitedAmount<&PatchParams::editSqrtPulse>(p));
   if (p.editModOn != 0)
-    mod.emplace(std::clamp(p.editMod, 1, 100));
+    mod.emplace(LimitedAmount<&PatchParams::editMod>(p));
   if (p.editIirOn != 0)
-    iir.emplace(std::clamp(p.editIir, 0, 200));
+    iir.emplace(LimitedAmount<&PatchParams::editIir>(p));
   if (p.editNazoOn != 0)
-    nazo.emplace(std::clamp(p.editNazo, 1, 100));
+    nazo.emplace(LimitedAmount<&PatchParams::editNazo>(p));
   if (p.editFirSweepOn != 0)
-    firSweep.emplace(std::clamp(p.editFirSweep, 1, 100), n);
+    firSweep.emplace(LimitedAmount<&PatchParams::editFirSweep>(p), n);
   if (p.editPhaseOn != 0)
-    phase.emplace(std::clamp(p.editPhase, 1, 100), n, phasePast);
+    phase.emplace(LimitedAmount<&PatchParams::editPhase>(p), n, phasePast);
 }
 
 void EditChainStages::AddTo(StageList& list) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/filters_internal.h"
+#include "engine/patch_params.h"
 #include "engine/sample_math.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -14,6 +15,9 @@
 #endif
 
 namespace plim {
+
+static_assert(kResonanceLimits.min >= 0 && kResonanceLimits.max < kResonanceSteps,
+              "the resonance table covers every position of the \"Reso\" slider");
 
 namespace {
 
@@ -334,7 +338,7 @@ const FilterCoefficientRow& ModulatedFilterCoefficients() {
 }
 
 EnvelopeLowPassStage::EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n)
-    : row_(&FilterCoefficientsForResonance(std::clamp(settings.resonance, 1, kResonanceSteps - 1))),
+    : row_(&FilterCoefficientsForResonance(Limited(settings.resonance, kResonanceLimits))),
       envelope_(settings.envelope),
       n_(n),
       outputLevel_(settings.outputLevel) {}

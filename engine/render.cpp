@@ -148,7 +148,7 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   // Steps 19 to 21: high-pass, amplitude envelope, distortion; then the peak for step 22.
   std::optional<HighPassStage> highPass;
   if (On(p.highPassOn)) {
-    highPass.emplace(std::clamp(p.highPass, 0, 100));
+    highPass.emplace(LimitedAmount<&PatchParams::highPass>(p));
     chain.Add(MakePipelineStage(*highPass, 7.0));
   }
   AmpEnvelopeStage amp(p.ampEnvelope, count);
@@ -156,7 +156,8 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   chain.Reach(70);
   std::optional<DistortionStage> distortion;
   if (On(p.distOn)) {
-    distortion.emplace(std::clamp(p.distAmount, 1, 100), std::clamp(p.distHardness, 0, 100));
+    distortion.emplace(LimitedAmount<&PatchParams::distAmount>(p),
+                       LimitedAmount<&PatchParams::distHardness>(p));
     chain.Add(MakeIndependentStage(*distortion, 1.0));
   }
   chain.Reach(75);
@@ -172,7 +173,7 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
     chain.Add(MakeIndependentStage(*normalize, 0.2));
   }
   chain.Reach(80);
-  MasterVolumeStage volume(std::clamp(p.masterVolume, 0, 100));
+  MasterVolumeStage volume(Limited(p.masterVolume, kMasterVolumeLimits));
   chain.Add(MakeIndependentStage(volume, 0.6));
   chain.Reach(90);
   chain.Run();
@@ -240,9 +241,9 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
 
   // Slider values outside their limits (possible from a patch file) are used as the slider
   // shows them, at the nearest limit. The form never gives a length outside 1..1000.
-  const int32_t length = std::clamp(p.lengthPermille, 1, 1000);
-  const int32_t gen1Volume = std::clamp(p.gen1Volume, 0, 100);
-  const int32_t gen2Volume = std::clamp(p.gen2Volume, 0, 100);
+  const int32_t length = LimitedAmount<&PatchParams::lengthPermille>(p);
+  const int32_t gen1Volume = LimitedAmount<&PatchParams::gen1Volume>(p);
+  const int32_t gen2Volume = LimitedAmount<&PatchParams::gen2Volume>(p);
   const int32_t gen2Lfo = On(p.gen2Lfo) ? 1 : 0;
 
   // The length follows the "MaxSize" setting read now; the buffers keep the capacity they were
