@@ -39,20 +39,19 @@ struct Run {
 
 // The engine benchmark's every-stage patch, as a file: 10 seconds, every switch on.
 std::string WriteEveryStagePatch(Run& run) {
-  FormModel& form = run.session->form();
-  for (ControlId id : FormModel::kCheckIds)
-    form.values().checks[id] = 1;
-  form.values().checks[ids::kGen2Lfo] = 0;
-  form.values().mixMode = 1;
-  form.WriteForm();
-  form.SelectComboItem(ids::kGen1Waveform, 1);
-  form.SelectComboItem(ids::kGen2Waveform, 3);
-  form.SetSliderPosition(ids::kLengthSlider, 1000);
-  for (ControlId id : {ids::kShiftSlider, ids::kTimesSlider, ids::kSqrtPulseSlider,
-                       ids::kFirSweepSlider, ids::kDistAmount, ids::kDistHardness})
-    form.SetSliderPosition(id, 40);
-  run.session->document().filters()[0].lowPassOn = 1;
-  run.session->document().filters()[1].lowPassOn = 1;
+  PatchParams& p = run.session->document().patch().params;
+  for (const PatchInteger& integer : kPatchIntegers) {
+    if (integer.kind == ValueKind::Switch)
+      ValueOf(p, integer) = 1;
+  }
+  p.gen2Lfo = 0;
+  p.mixMode = 1;
+  p.gen1Waveform = 1;
+  p.gen2Waveform = 3;
+  p.lengthPermille = 1000;
+  p.editShift = p.editTimes = p.editSqrtPulse = p.editFirSweep = p.distAmount = p.distHardness = 40;
+  p.filter[0].lowPassOn = 1;
+  p.filter[1].lowPassOn = 1;
   const std::string path = run.folder + "/every.pl2";
   run.session->SavePatch(path);
   run.session->NewDocument();

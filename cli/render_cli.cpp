@@ -13,13 +13,13 @@
 
 #include "cli/batch_jobs.h"
 #include "cli/profile_settings.h"
+#include "document/document.h"
 #include "document/patch_file.h"
 #include "document/platform.h"
 #include "samples/file_error.h"
 #include "samples/rom_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
-#include "ui/model/headless_session.h"
 
 #ifndef PLIMTONE_VERSION
 #define PLIMTONE_VERSION "unknown"
@@ -355,8 +355,8 @@ std::string RunRomFolder(const RenderOptions& o, const CliEnvironment& environme
   return o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
 }
 
-// One headless session of the program with its own temporary folder: the run's main session,
-// or one more for a thread of a batch.
+// One document of the program, as a run of the desktop program holds it, with its own
+// temporary folder: the run's main one, or one more for a thread of a batch.
 struct CliSession : BatchSession {
   // err: where the session's start-up reports go; nullptr for a batch thread's session,
   // whose every report repeats one of the main session's.
@@ -371,17 +371,15 @@ struct CliSession : BatchSession {
                                   << environment.tempRoot << "\n";
       return nullptr;
     }
-    s->sessionPtr = std::make_unique<HeadlessSession>(
-        HeadlessServices{.settings = &s->settings,
-                         .messages = &s->messages,
-                         .tempFolder = s->runFolder.path() + "/",
-                         .romFolder = RunRomFolder(o, environment),
-                         .programPath = environment.programPath,
-                         .clockSeconds = [runSeconds] { return runSeconds; }});
-    s->sessionPtr->Start();
+    s->runState.clockSeconds = [runSeconds] { return runSeconds; };
+    s->documentPtr = std::make_unique<PlimtoneDocument>(
+        s->settings, s->messages, s->sound, s->saveDialog, s->fileOps, s->runState,
+        s->runFolder.path() + "/", RunRomFolder(o, environment), s->progress);
+    s->documentPtr->SetProgramPath(environment.programPath);
+    s->document().NewPatch();
     for (int g = 0; g < 2; ++g) {
       if (!wavePaths[g].empty())
-        s->sessionPtr->document().sources()[g].wavePath = wavePaths[g];
+        s->document().patch().sources[g].wavePath = wavePaths[g];
     }
     return s;
   }
@@ -390,10 +388,12 @@ struct CliSession : BatchSession {
     messages.Redirect(log);
     const std::string& patch = (*files)[index].patch;
     if (patch.empty())
-      return true;  // the reset patch: the session as it started
+      return true;  // the reset patch: the document as it started
     // A folder, a pipe or a device is refused by the open itself, with the same message as in
     // the desktop program.
-    if (!session().OpenPatch(patch)) {
+    const PlimtoneDocument::OpenResult opened = document().OpenPatch(patch);
+    if (opened == PlimtoneDocument::OpenResult::Refused ||
+        opened == PlimtoneDocument::OpenResult::Reset) {
       log << "plimtone-render: " << patch << " was not rendered\n";
       return false;
     }
@@ -410,18 +410,17 @@ struct CliSession : BatchSession {
     std::error_code ec;
     if (patch.empty() || fs::file_size(patch, ec) == 0 || ec)
       return true;
-    const FormModel& form = session().form();
-    return form.combo(ids::kGen1Waveform).selection == kWaveformFeedBack ||
-           form.combo(ids::kGen2Waveform).selection == kWaveformFeedBack;
+    const PatchParams& p = document().patch().params;
+    return p.gen1Waveform == kWaveformFeedBack || p.gen2Waveform == kWaveformFeedBack;
   }
 
   bool RenderAndWrite(size_t index, std::ostream& log) override {
     messages.Redirect(log);
     const PatchFiles& f = (*files)[index];
     std::error_code ec;
-    const std::string playPath = session().document().playWavPath();
+    const std::string playPath = document().playWavPath();
     fs::remove(playPath, ec);
-    session().Preview();
+    document().OnPreview();
     if (!fs::is_regular_file(playPath, ec)) {
       log << "plimtone-render: " << (f.patch.empty() ? "the reset patch" : f.patch)
           << " could not be rendered\n";
@@ -434,7 +433,7 @@ struct CliSession : BatchSession {
         log << "plimtone-render: cannot write " << f.dump << ": not a regular file\n";
         return false;
       }
-      const Renderer& renderer = session().document().renderer();
+      const Renderer& renderer = document().renderer();
       if (!WriteInt32Dump(f.dump, renderer.mainBuffer(), renderer.sampleCount(), log))
         return false;
     }
@@ -445,9 +444,14 @@ struct CliSession : BatchSession {
   RunFolder runFolder;
   ProfileSettings settings;
   StderrMessages messages;
-  std::unique_ptr<HeadlessSession> sessionPtr;
+  NoSound sound;
+  NoSaveDialog saveDialog;
+  StdFileOps fileOps;
+  NoProgress progress;
+  RunState runState;
+  std::unique_ptr<PlimtoneDocument> documentPtr;
   const std::vector<PatchFiles>* files = nullptr;
-  PlimtoneSession& session() { return *sessionPtr; }
+  PlimtoneDocument& document() { return *documentPtr; }
 
  private:
   CliSession(const RenderOptions& o, const CliEnvironment& environment, std::ostream* err)
@@ -519,7 +523,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   std::unique_ptr<CliSession> mainSession = CliSession::Make(o, environment, runSeconds, {}, &err);
   if (!mainSession)
     return 1;
-  PlimtoneSession& session = mainSession->session();
+  PlimtoneDocument& document = mainSession->document();
 
   std::array<std::string, 2> wavePaths;
   for (int g = 0; g < 2; ++g) {
@@ -536,7 +540,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       return 1;
     }
     wavePaths[g] = fs::absolute(*o.wave[g], ec).string();
-    session.document().sources()[g].wavePath = wavePaths[g];
+    document.patch().sources[g].wavePath = wavePaths[g];
   }
 
   std::vector<std::string> patches = o.patches;

@@ -25,7 +25,7 @@ class PlimtoneDocument::SampleSources : public SampleSourceSeam {
     if (generatorIndex < 0 || generatorIndex > 1) {
       return;
     }
-    const GeneratorSource& source = document_.sources_[static_cast<size_t>(generatorIndex)];
+    const GeneratorSource& source = document_.patch_.sources[static_cast<size_t>(generatorIndex)];
     if (waveform == kWaveformWaveIn) {
       RenderWaveSource(source.wavePath, period, count, maxSize, samples, capacity,
                        document_.messages_);
@@ -97,18 +97,66 @@ PlimtoneDocument::~PlimtoneDocument() {
   JoinReplayWorker();
 }
 
-bool PlimtoneDocument::OnNewDocument() {
+void PlimtoneDocument::NewPatch() {
   SetUntitled();
-  for (FilterValues& filter : filters_) {
-    filter.lowPassOn = 0;
-    filter.resonance = 1;
+  patch_ = ResetPatch(patch_.sources);
+  runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
+}
+
+PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path) {
+  FileBytes file;
+  try {
+    file = ReadFileBytes(path);
+  } catch (const FileError& error) {
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+    return OpenResult::Refused;
   }
-  if (!firstNewDone_) {
-    // Program start: the form is not there yet and resets itself when first shown.
-    firstNewDone_ = 1;
-  } else if (form_ != nullptr) {
-    form_->ResetForm();
+  return OpenPatchData(file, path);
+}
+
+PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatchData(const FileBytes& file,
+                                                             const std::string& path) {
+  const PatchDecodeResult result = DecodePatchFile(file);
+  switch (result.status) {
+    case PatchDecodeStatus::Ok:
+      patch_ = PatchFromStored(result.patch, patch_.sources, romFolder_);
+      break;
+    case PatchDecodeStatus::Empty:
+      // Nothing is read; the document still takes the file's name.
+      SetDocumentPath(path);
+      runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
+      return OpenResult::Empty;
+    case PatchDecodeStatus::BadSignature:
+      messages_.ShowMessage(PatchDecodeMessage(result.status), MessageIcon::Warning);
+      return OpenResult::Refused;
+    case PatchDecodeStatus::UnexpectedFormat:
+    case PatchDecodeStatus::TooLarge:
+      messages_.ShowMessage(PatchDecodeMessage(result.status), MessageIcon::Warning);
+      // Whatever was taken from the file is discarded: the patch starts over as File New.
+      NewPatch();
+      return OpenResult::Reset;
   }
+  SetDocumentPath(path);
+  runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
+  return OpenResult::Opened;
+}
+
+bool PlimtoneDocument::SavePatch(const std::string& path) {
+  try {
+    // The file is opened first, as the framework does, so an unwritable path reports its
+    // error before the form's typing is checked. The previous file is replaced only once
+    // the new one is complete.
+    SafeFileWriter file(path);
+    if (form_ != nullptr)
+      form_->CheckTypedNumbers();
+    const std::vector<uint8_t> bytes = EncodePatch(ToStoredPatch(patch_));
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+  } catch (const FileError& error) {
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+    return false;
+  }
+  SetDocumentPath(path);
   return true;
 }
 
@@ -116,19 +164,13 @@ bool PlimtoneDocument::RenderSound() {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
-  // Step 3: the form stores the shown filter's envelope and reads its controls; a value the
-  // form refuses has shown its message and the render goes on with what the form holds. The
-  // filter settings the form does not show at once come from the document. Step 2 (clearing
-  // the buffers) opens Renderer::Render below; it touches nothing the form reads.
-  RenderInput input;
+  // Step 3: the form checks what is typed into its number boxes (a refused number has shown
+  // its message and the render goes on), and the patch becomes the engine's values, the
+  // envelopes in percent. Step 2 (clearing the buffers) opens Renderer::Render below.
   if (form_ != nullptr) {
-    form_->ReadForRender(input);
+    form_->CheckTypedNumbers();
   }
-  for (size_t f = 0; f < filters_.size(); ++f) {
-    input.patch.filter[f].lowPassOn = filters_[f].lowPassOn;
-    input.patch.filter[f].resonance = filters_[f].resonance;
-    input.patch.filter[f].envelope = filters_[f].envelope;
-  }
+  RenderInput input{ParamsOf(patch_)};
 
   // Both settings are read afresh for every render. The buffers keep the size they were
   // made with, so a larger "MaxSize" written meanwhile is held to their capacity.
@@ -225,13 +267,6 @@ void PlimtoneDocument::OnWaveOut() {
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {
   return JoinRomPath(romFolder_, name);
-}
-
-void PlimtoneDocument::ApplyStoredRomNames(const std::array<std::string, 2>& storedNames) {
-  for (size_t g = 0; g < sources_.size(); ++g) {
-    sources_[g].romName = RomFileNameOnly(storedNames[g]);
-    sources_[g].romPath = RomPathFor(sources_[g].romName);
-  }
 }
 
 void PlimtoneDocument::SetDocumentPath(const std::string& path) {

@@ -1,5 +1,5 @@
-// The headless document: render state, the values the form cannot show at once, the two
-// temporary WAV files and the PreView / RePlay / WaveOut commands. The platform comes in
+// The headless document: the patch, its file, the render state, the two temporary WAV files
+// and the New / Open / Save / PreView / RePlay / WaveOut commands. The platform comes in
 // through the interfaces of engine/services.h and document/platform.h.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "document/patch.h"
+#include "document/patch_file.h"
 #include "document/platform.h"
 #include "engine/patch_params.h"
 #include "engine/render.h"
@@ -18,20 +20,6 @@
 namespace plim {
 
 class RomSelector;  // samples/: the ROM selector's logic
-
-// The per-filter values the document holds for both filter tabs.
-struct FilterValues {
-  int32_t lowPassOn = 0;  // "LpFilter"
-  int32_t resonance = 1;  // "Reso", 1..99
-  Envelope envelope{};    // cutoff envelope in percent
-};
-
-// The sample source fields of one generator.
-struct GeneratorSource {
-  std::string wavePath;  // "WaveIn" file (full path); lives only in this run
-  std::string romName;   // sample ROM file name with extension, no folder
-  std::string romPath;   // rom folder joined with romName
-};
 
 inline constexpr const char* kRenderWavName = "Plimtone.wav";
 inline constexpr const char* kPlayWavName = "Plimtone2.wav";
@@ -59,9 +47,25 @@ class PlimtoneDocument {
   // The program's own file, whose title WaveOut proposes for an untitled document.
   void SetProgramPath(std::string programPath) { programPath_ = std::move(programPath); }
 
-  // File New. Resets both filters' lowPassOn and resonance; the first call only marks
-  // firstNewDone (the form resets itself when first shown), later calls run ResetForm.
-  bool OnNewDocument();
+  // ---- The patch and its file ----
+  Patch& patch() { return patch_; }
+  const Patch& patch() const { return patch_; }
+
+  // File New (and the program's start): the reset patch, keeping the sample sources; the
+  // document is untitled and the random generator takes a fresh seed from the clock.
+  void NewPatch();
+  // File Open. Every failure shows its message: an unreadable file or a wrong signature
+  // changes nothing (Refused); a malformed file resets the patch as File New does (Reset).
+  // An empty file keeps the patch and takes the file's name (Empty). Opened and empty files
+  // reseed the random generator from the clock.
+  enum class OpenResult { Opened, Empty, Refused, Reset };
+  OpenResult OpenPatch(const std::string& path);
+  OpenResult OpenPatchData(const FileBytes& file, const std::string& path);
+  // File Save / Save As: the form's typing is checked first (a refused number shows its
+  // message; saving goes on with the patch); true when written, and the document takes the
+  // name. A failure shows its message and leaves any file that was there as it was.
+  bool SavePatch(const std::string& path);
+
   void OnPreview();
   void OnReplay();
   void OnWaveOut();
@@ -71,18 +75,11 @@ class PlimtoneDocument {
   // error's message has been shown, progress stays where it was and rendered is unchanged.
   bool RenderSound();
 
-  // Values the form and the patch file read and write.
-  std::array<FilterValues, 2>& filters() { return filters_; }
-  const std::array<FilterValues, 2>& filters() const { return filters_; }
-  std::array<GeneratorSource, 2>& sources() { return sources_; }
-  const std::array<GeneratorSource, 2>& sources() const { return sources_; }
   RomSelector& romSelector() { return *romSelector_; }
 
   const std::string& romFolder() const { return romFolder_; }
   // The rom folder joined with name (the folder itself when name is empty).
   std::string RomPathFor(const std::string& name) const;
-  // Loading a patch: each stored name reduced to its file name, both romPaths rebuilt.
-  void ApplyStoredRomNames(const std::array<std::string, 2>& storedNames);
 
   // The document's file: "" while untitled.
   const std::string& documentPath() const { return documentPath_; }
@@ -94,7 +91,6 @@ class PlimtoneDocument {
   const std::string& playWavPath() const { return playWavPath_; }
   int rendered() const { return rendered_; }
   int playing() const { return playing_.load(); }
-  int firstNewDone() const { return firstNewDone_; }
 
   const Renderer& renderer() const { return renderer_; }
   int32_t maxSize() const { return renderer_.capacity(); }
@@ -126,14 +122,12 @@ class PlimtoneDocument {
   std::string title_ = kUntitledTitle;
 
   Renderer renderer_;
-  std::array<FilterValues, 2> filters_{};
-  std::array<GeneratorSource, 2> sources_{};
+  Patch patch_ = ResetPatch();
   std::unique_ptr<RomSelector> romSelector_;
   std::unique_ptr<SampleSources> sampleSources_;
 
   int rendered_ = 0;
   std::atomic<int> playing_{0};
-  int firstNewDone_ = 0;
 
   // RePlay's worker. It uses the document after OnReplay returns, so the document keeps it
   // and joins it before starting the next one and in its destructor: the worker never

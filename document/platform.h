@@ -69,20 +69,13 @@ class StdFileOps : public FileOps {
   void CopyOverwrite(const std::string& from, const std::string& to) override;
 };
 
-// What the document needs from the form (the form model implements it).
+// What the document needs from the form that shows its patch.
 class DocumentForm {
  public:
   virtual ~DocumentForm() = default;
-  // Before a render: store the shown filter editor's points into the document's envelope of
-  // the active filter tab, then read the form (a validation message may be shown; the
-  // render goes on with the values the form holds) and fill input: the patch as the form
-  // holds it (waveform / mixMode -1 for no selection), both filters' insert flags, high
-  // pass, and the amp envelope in percent as the amp editor's points give it on its inner
-  // rectangle. The document then overwrites each filter's lowPassOn, resonance and envelope
-  // with its own values.
-  virtual void ReadForRender(RenderInput& input) = 0;
-  // Puts every control into its reset state (File New after the first).
-  virtual void ResetForm() = 0;
+  // Before a command reads the patch (a render, saving): the form checks the numbers typed
+  // into its boxes. A refused number shows its message; the command goes on with the patch.
+  virtual void CheckTypedNumbers() = 0;
 };
 
 }  // namespace plim

@@ -81,8 +81,8 @@ inline bool PatchWithRom(const uint8_t* data, size_t size) {
   const int32_t count = session.document().renderer().sampleCount();
   if (count < 1 || count > 2205)
     return false;
-  // What the form saves always reads back, ROM names included.
-  const StoredPatch stored = CollectStoredPatch(session.form(), session.document());
+  // What the document saves always reads back, ROM names included.
+  const StoredPatch stored = ToStoredPatch(session.document().patch());
   const PatchDecodeResult again = DecodePatch(EncodePatch(stored));
   return again.status == PatchDecodeStatus::Ok && again.patch.romName == stored.romName;
 }

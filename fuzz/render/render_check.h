@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "document/patch.h"
 #include "document/patch_file.h"
 #include "ui/model/headless_session.h"
-#include "ui/model/patch_io.h"
 
 namespace plim::fuzz {
 
@@ -107,8 +107,8 @@ inline bool LoadThenRender(const uint8_t* data, size_t size) {
   const int32_t count = session.document().renderer().sampleCount();
   if (count < 1 || count > 2205)
     return false;
-  // What the form saves always reads back.
-  std::vector<uint8_t> saved = EncodePatch(CollectStoredPatch(session.form(), session.document()));
+  // What the document saves always reads back.
+  std::vector<uint8_t> saved = EncodePatch(ToStoredPatch(session.document().patch()));
   return DecodePatch(saved).status == PatchDecodeStatus::Ok;
 }
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "document/envelope_pixels.h"
 #include "ui/model/envelope_editor_model.h"
-#include "ui/model/envelope_pixels.h"
 
 namespace plim::fuzz {
 

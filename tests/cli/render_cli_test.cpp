@@ -16,11 +16,11 @@
 #include <map>
 #include <sstream>
 
+#include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
 #include "fakes.h"
 #include "tests/support/failing_disk.h"
-#include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {
@@ -99,7 +99,7 @@ class RenderCliTest : public ::testing::Test {
                              .programPath = temp / "plimtone",
                              .clockSeconds = [seed] { return seed; }});
     session.Start();
-    session.document().sources()[0].wavePath = wave1;
+    session.document().patch().sources[0].wavePath = wave1;
     if (!patch.empty()) {
       EXPECT_TRUE(session.OpenPatch(patch));
     }
@@ -116,18 +116,19 @@ class RenderCliTest : public ::testing::Test {
     session.Start();
     session.runState().random.Seed(seed);
     session.Randomize(RandomizeGroup::All);
-    FormModel& form = session.form();
-    for (ControlId id : FormModel::kCheckIds)
-      form.values().checks[id] = 1;
-    form.values().checks[ids::kGen2Lfo] = 0;
-    form.values().checks[ids::kInsertG2] = 0;
-    form.values().mixMode = 1;  // FM
-    form.WriteForm();
-    form.SelectComboItem(ids::kGen1Waveform, 5);  // noise: draws from the random generator
-    form.SelectComboItem(ids::kGen2Waveform, 7);  // FeedBack: carries its running value
-    form.SetSliderPosition(ids::kLengthSlider, length);
-    session.document().filters()[0].lowPassOn = 1;
-    session.document().filters()[1].lowPassOn = 1;
+    PatchParams& p = session.document().patch().params;
+    for (const PatchInteger& integer : kPatchIntegers) {
+      if (integer.kind == ValueKind::Switch)
+        ValueOf(p, integer) = 1;
+    }
+    p.gen2Lfo = 0;
+    p.filter[1].insert = 0;
+    p.mixMode = 1;       // FM
+    p.gen1Waveform = 5;  // noise: draws from the random generator
+    p.gen2Waveform = 7;  // FeedBack: carries its running value
+    p.lengthPermille = length;
+    p.filter[0].lowPassOn = 1;
+    p.filter[1].lowPassOn = 1;
     const std::string path = temp / name;
     EXPECT_TRUE(session.SavePatch(path));
     return path;

@@ -177,15 +177,15 @@ Snapshot TakeSnapshot(PlimtoneSession& session) {
   s["amp"] = points(f.ampEditor);
   s["filterEditor"] = points(f.filterEditor);
   for (int k = 0; k < 2; ++k) {
-    const FilterValues& v = session.document().filters()[k];
+    const FilterParams& v = session.document().patch().params.filter[k];
     const std::string key = "doc" + std::to_string(k);
     s[key + ".lp"] = std::to_string(v.lowPassOn);
     s[key + ".res"] = std::to_string(v.resonance);
     std::string env;
-    for (const EnvelopePoint& p : v.envelope.points)
+    for (const EnvelopePoint& p : FilterEnvelope(session.document().patch(), k).points)
       env += std::to_string(p.x) + "," + std::to_string(p.y) + ";";
     s[key + ".env"] = env;
-    s["rom" + std::to_string(k)] = session.document().sources()[k].romName;
+    s["rom" + std::to_string(k)] = session.document().patch().sources[k].romName;
   }
   return s;
 }

@@ -38,9 +38,9 @@ class RenderIdentity : public QObject {
     h.frame->ExecuteCommand(ids::kCmdRandomAll);
     QCoreApplication::processEvents();
     // Waveforms and effects that depend on nothing but the patch (no noise, no clock).
-    h.form().SelectComboItem(ids::kGen1Waveform, 2);
-    h.form().SelectComboItem(ids::kGen2Waveform, 3);
-    h.form().SetCheckControl(ids::kPhaseOn, false);
+    h.form().OnWaveformSelected(0, 2);
+    h.form().OnWaveformSelected(1, 3);
+    h.form().OnCheckClicked(ids::kPhaseOn, false);
     h.dialogs.savePaths.push_back(h.path("random.pl2"));
     h.frame->ExecuteCommand(ids::kCmdFileSaveAs);
     QVERIFY(QFile::exists(h.path("random.pl2")));

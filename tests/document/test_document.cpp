@@ -77,21 +77,11 @@ class RecordingFileOps : public FileOps {
   StdFileOps real;
 };
 
-// A form that holds a reset patch and the amp editor's reset shape.
+// A form that counts how often it was asked to check its typing.
 class FakeForm : public DocumentForm {
  public:
-  void ReadForRender(RenderInput& input) override {
-    ++reads;
-    input.patch = patch;
-    input.patch.ampEnvelope = testing::EditorResetEnvelope();
-    // The document's own filter values must win over whatever the form leaves here.
-    input.patch.filter[0].lowPassOn = 1;
-    input.patch.filter[0].resonance = 77;
-  }
-  void ResetForm() override { ++resets; }
-  PatchParams patch;
+  void CheckTypedNumbers() override { ++reads; }
   int reads = 0;
-  int resets = 0;
 };
 
 class DocumentTest : public ::testing::Test {
@@ -103,9 +93,6 @@ class DocumentTest : public ::testing::Test {
                                                        runState, tempFolder, rom.path(), progress);
     document->SetForm(&form);
     document->SetProgramPath("/opt/plimtone/bin/plimtone");
-    for (FilterValues& filter : document->filters()) {
-      filter.envelope = testing::EditorResetEnvelope();
-    }
     return document;
   }
   std::unique_ptr<PlimtoneDocument> MakeDocument() { return MakeDocument(temp.path() + "/"); }
@@ -142,7 +129,6 @@ TEST_F(DocumentTest, CreationSetsPathsBuffersAndFlags) {
   EXPECT_EQ(document->maxSize(), 1234);
   EXPECT_EQ(document->rendered(), 0);
   EXPECT_EQ(document->playing(), 0);
-  EXPECT_EQ(document->firstNewDone(), 0);
   EXPECT_TRUE(document->ExitEnabled());
   EXPECT_EQ(document->documentPath(), "");
 
@@ -293,26 +279,34 @@ TEST_F(DocumentTest, CancelledWaveOutStoresNothing) {
   EXPECT_TRUE(fileOps.ops.empty());
 }
 
-TEST_F(DocumentTest, NewDocumentResetsFiltersAndOnlyLaterCallsResetTheForm) {
+TEST_F(DocumentTest, NewPatchResetsThePatchAndKeepsTheSources) {
   auto document = MakeDocument();
-  document->filters()[0] = {1, 50, {}};
-  document->filters()[1] = {1, 99, {}};
+  Patch& patch = document->patch();
+  patch.params.filter[0].lowPassOn = 1;
+  patch.params.filter[0].resonance = 50;
+  patch.params.filter[1].lowPassOn = 1;
+  patch.params.filter[1].resonance = 99;
+  patch.params.lengthPermille = 400;
+  patch.filterTab = 1;
+  patch.ampPoints[2] = {100, 50};
+  patch.sources[0].romName = "bell.rom";
+  patch.sources[1].wavePath = "/x/in.wav";
   document->SetDocumentPath("/x/old.pl2");
+  document->OnPreview();
 
-  EXPECT_TRUE(document->OnNewDocument());
-  EXPECT_EQ(document->firstNewDone(), 1);
-  EXPECT_EQ(form.resets, 0);
-  for (const FilterValues& filter : document->filters()) {
+  document->NewPatch();
+  const Patch& reset = document->patch();
+  for (const FilterParams& filter : reset.params.filter) {
     EXPECT_EQ(filter.lowPassOn, 0);
     EXPECT_EQ(filter.resonance, 1);
   }
+  EXPECT_EQ(reset.params.lengthPermille, 75);
+  EXPECT_EQ(reset.filterTab, 0);
+  EXPECT_EQ(reset.ampPoints[2].x, 60);  // the editors' reset shape: (20, 7), (60, 34), (80, 68)
+  EXPECT_EQ(reset.ampPoints[2].y, 34);
+  EXPECT_EQ(reset.sources[0].romName, "bell.rom");
+  EXPECT_EQ(reset.sources[1].wavePath, "/x/in.wav");
   EXPECT_EQ(document->documentPath(), "");
-
-  document->OnPreview();
-  document->filters()[1].resonance = 40;
-  EXPECT_TRUE(document->OnNewDocument());
-  EXPECT_EQ(form.resets, 1);
-  EXPECT_EQ(document->filters()[1].resonance, 1);
   EXPECT_EQ(document->rendered(), 1);  // untouched by File New
   EXPECT_EQ(document->playing(), 1);
   EXPECT_TRUE(std::filesystem::exists(document->playWavPath()));
@@ -344,7 +338,7 @@ TEST_F(DocumentTest, RenderNeverGoesBeyondTheBuffers) {
   settings.ints["Wave/MaxSize"] = 1000;
   auto document = MakeDocument();
   settings.ints["Wave/MaxSize"] = 441000;  // raised while the program runs
-  form.patch.lengthPermille = 1000;
+  document->patch().params.lengthPermille = 1000;
   ASSERT_TRUE(document->RenderSound());
   EXPECT_EQ(test::ReadAll(document->renderWavPath()).size(), 44u + 2000u);
 
@@ -359,14 +353,13 @@ TEST_F(DocumentTest, RenderUsesTheDocumentFilterValuesAndGeneralPitch) {
     EXPECT_TRUE(document->RenderSound());
     return test::ReadAll(document->renderWavPath());
   };
-  // The fake form claims filter 1 is on; the document says off, and the document wins:
-  // the sound equals the one with the filter explicitly off in both places.
+  // The patch's filter switch is heard, and switching it off again gives the first sound.
   const std::vector<uint8_t> documentOff = renderBytes();
-  document->filters()[0].lowPassOn = 1;
-  document->filters()[0].resonance = 60;
+  document->patch().params.filter[0].lowPassOn = 1;
+  document->patch().params.filter[0].resonance = 60;
   const std::vector<uint8_t> documentOn = renderBytes();
   EXPECT_NE(documentOff, documentOn);
-  document->filters()[0].lowPassOn = 0;
+  document->patch().params.filter[0].lowPassOn = 0;
   EXPECT_EQ(renderBytes(), documentOff);
 
   settings.ints["Wave/GeneralPitch"] = 15;
@@ -377,8 +370,8 @@ TEST_F(DocumentTest, RenderUsesTheDocumentFilterValuesAndGeneralPitch) {
 
 TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
   auto document = MakeDocument();
-  form.patch.mixMode = kMixG1;
-  form.patch.gen1Waveform = kWaveformWaveIn;
+  document->patch().params.mixMode = kMixG1;
+  document->patch().params.gen1Waveform = kWaveformWaveIn;
   auto renderSamples = [&] {
     EXPECT_TRUE(document->RenderSound());
     const std::vector<uint8_t> bytes = test::ReadAll(document->renderWavPath());
@@ -400,27 +393,30 @@ TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
   std::vector<int32_t> level(5000, 8000 * 65536);
   std::vector<int16_t> scratch(level.size());
   WriteWaveFile(wave, level.data(), static_cast<int32_t>(level.size()), scratch.data());
-  document->sources()[0].wavePath = wave;
+  document->patch().sources[0].wavePath = wave;
   EXPECT_FALSE(silent(renderSamples()));
 
   // Generator 2's ROM: picked through the romPath the document rebuilds from a stored name.
-  form.patch.mixMode = kMixG2;
-  form.patch.gen2Waveform = kWaveformRom;
+  document->patch().params.mixMode = kMixG2;
+  document->patch().params.gen2Waveform = kWaveformRom;
   EXPECT_TRUE(silent(renderSamples()));
   const std::vector<int16_t> cycle = {0, 10000, 20000, 10000, 0, -10000, -20000, -10000};
   WriteSampleRom(rom / "wave.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
-  document->ApplyStoredRomNames({"", "D:\\old\\wave.rom"});
+  StoredPatch stored = ToStoredPatch(document->patch());
+  stored.romName = {"", "D:\\old\\wave.rom"};
+  document->patch() = PatchFromStored(stored, document->patch().sources, rom.path());
   EXPECT_FALSE(silent(renderSamples()));
   EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(DocumentTest, StoredRomNamesAreReducedAndJoinedToTheRomFolder) {
-  auto document = MakeDocument();
-  document->ApplyStoredRomNames({"D:\\old\\bell.rom", ""});
-  EXPECT_EQ(document->sources()[0].romName, "bell.rom");
-  EXPECT_EQ(document->sources()[0].romPath, rom / "bell.rom");
-  EXPECT_EQ(document->sources()[1].romName, "");
-  EXPECT_EQ(document->sources()[1].romPath, rom.path());
+  StoredPatch stored;
+  stored.romName = {"D:\\old\\bell.rom", ""};
+  const Patch patch = PatchFromStored(stored, {}, rom.path());
+  EXPECT_EQ(patch.sources[0].romName, "bell.rom");
+  EXPECT_EQ(patch.sources[0].romPath, rom / "bell.rom");
+  EXPECT_EQ(patch.sources[1].romName, "");
+  EXPECT_EQ(patch.sources[1].romPath, rom.path());
 }
 
 TEST(DocumentPaths, TitleAndFolderOfAPath) {

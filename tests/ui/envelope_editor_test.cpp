@@ -3,10 +3,10 @@
 #include <climits>
 #include <vector>
 
+#include "document/envelope_pixels.h"
 #include "tests/support/id_printing.h"
 #include "ui/model/control_ids.h"
 #include "ui/model/envelope_editor_model.h"
-#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/patch.h"
 #include "document/platform.h"
 #include "engine/services.h"
 #include "tests/support/core_fakes.h"
@@ -33,49 +34,35 @@ class FakeSaveDialog : public SaveFileDialog {
   std::optional<std::string> answer;
 };
 
-// A form host with plain fields: the document's filter values, ROM names and the answers of
-// the dialogs, recording every call that matters.
-class FakeHost : public FormHost {
+// The form's surroundings with plain fields: the document's patch and the answers of the
+// dialogs, recording every call that matters.
+class FakeHost : public FormDocument, public FormDialogs, public PreviewRequests {
  public:
-  FilterValues& DocumentFilter(int filter) override { return filters[filter]; }
-  std::string RomName(int generator) override { return romNames[generator]; }
-  void SetRom(int generator, const std::string& name) override {
-    romNames[generator] = name;
-    romPaths[generator] = "/rom/" + name;
-  }
+  Patch& patch() override { return patch_; }
   int32_t MaxSizeSetting() override { return maxSize; }
+  void BeginPatchStep() override { ++steps; }
   void ShowWarning(const std::string& text) override { messages.push_back(text); }
-  uint32_t ImportWave(int generator) override {
+  std::optional<ImportedWave> ImportWave(int generator) override {
     importCalls.push_back(generator);
-    return importAnswer;
+    if (!importAnswer)
+      return std::nullopt;
+    return ImportedWave{"/in.wav", *importAnswer};
   }
-  bool ChooseRom(int generator) override {
+  std::optional<ChosenRom> ChooseRom(int) override {
     if (!romChoice)
-      return false;
-    romNames[generator] = *romChoice;
-    romPaths[generator] = "/rom/" + *romChoice;
-    return true;
-  }
-  RandomGenerator& Random() override { return random; }
-  const std::vector<std::string>& RomList() override { return romList; }
-  std::string SelectRomByIndex(int32_t k) override {
-    selectedIndexes.push_back(k);
-    return romList.at(k);
+      return std::nullopt;
+    return ChosenRom{*romChoice, "/rom/" + *romChoice};
   }
   void PostPreview() override { ++previews; }
 
-  std::array<FilterValues, 2> filters{};
-  std::array<std::string, 2> romNames{};
-  std::array<std::string, 2> romPaths{};
+  Patch patch_ = ResetPatch();
   int32_t maxSize = 441000;
   std::vector<std::string> messages;
   std::vector<int> importCalls;
-  uint32_t importAnswer = 0;
+  std::optional<uint32_t> importAnswer;
   std::optional<std::string> romChoice;
-  RandomGenerator random;
-  std::vector<std::string> romList;
-  std::vector<int32_t> selectedIndexes;
   int previews = 0;
+  int steps = 0;
 };
 
 // A fresh temporary folder, removed at the end of the test.

@@ -7,10 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "document/envelope_pixels.h"
 #include "fakes.h"
 #include "tests/support/id_printing.h"
-#include "ui/model/envelope_pixels.h"
-#include "ui/model/patch_io.h"
 
 namespace plim {
 namespace {
@@ -19,10 +18,16 @@ using testing::FakeHost;
 
 class FormModelTest : public ::testing::Test {
  protected:
-  FormModelTest() : form(host) {}
+  FormModelTest() : form(host, host, host) {}
   void SetUp() override {
     form.onFocusRequest = [this](ControlId id) { focus.push_back(id); };
-    form.ResetForm();
+    Reset();
+  }
+  // A new patch, shown.
+  void Reset() {
+    host.patch_ = ResetPatch();
+    form.ResetLists();
+    form.ShowAll();
   }
   FakeHost host;
   FormModel form;
@@ -83,8 +88,8 @@ TEST_F(FormModelTest, ResetPutsEveryControlIntoItsResetState) {
   // The filter editor's reset reached filter 2 through "1 ⇒ 2".
   const Envelope reset = ResetEnvelope();
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(host.filters[1].envelope.points[i].x, reset.points[i].x);
-    EXPECT_EQ(host.filters[1].envelope.points[i].y, reset.points[i].y);
+    EXPECT_EQ(host.patch_.params.filter[1].envelope.points[i].x, reset.points[i].x);
+    EXPECT_EQ(host.patch_.params.filter[1].envelope.points[i].y, reset.points[i].y);
   }
 }
 
@@ -151,28 +156,25 @@ TEST_F(FormModelTest, EachControlDrivesItsOwnIntegerOfThePatch) {
   auto field = [](PatchParams& p, const Case& c) -> int32_t& {
     return c.member != nullptr ? p.*c.member : p.filter[c.id == ids::kInsertG2 ? 1 : 0].insert;
   };
-  PatchParams reset;
-  ReadPatchIntegers(form, reset);
+  const PatchParams reset = ResetPatch().params;
   std::vector<int> matched(kPatchIntegers.size(), 0);
   for (const Case& c : cases) {
-    form.ResetForm();
+    Reset();
     switch (c.kind) {
       case Check:
-        form.SetCheckControl(c.id, true);
+        form.OnCheckClicked(c.id, true);
         break;
       case Slider:
-        form.SetSliderPosition(c.id, 7);
+        form.OnSliderScrolled(c.id, 7);
         break;
       case List:
-        form.SelectComboItem(c.id, 5);
+        form.OnWaveformSelected(c.id == ids::kGen2Waveform ? 1 : 0, 5);
         break;
       case Mix:
-        form.SetMixControl(kMixSweep);
+        form.OnMixClicked(kMixSweep);
         break;
     }
-    ASSERT_TRUE(form.ReadForm());
-    PatchParams patch;
-    ReadPatchIntegers(form, patch);
+    PatchParams patch = host.patch_.params;
     for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
       const PatchInteger& integer = kPatchIntegers[row];
       const bool mine = &ValueOf(patch, integer) == &field(patch, c);
@@ -216,7 +218,7 @@ TEST_F(FormModelTest, TypedNumbersOutsideTheirRangeAreRefusedAndLeaveTheSliderAl
       {ControlId{1030}, "- 3", "整数を入力してください。"},
   };
   for (const Case& c : cases) {
-    form.ResetForm();
+    Reset();
     host.messages.clear();
     focus.clear();
     form.SetEditText(c.edit, c.text);
@@ -250,16 +252,14 @@ TEST_F(FormModelTest, ReadingStopsAtTheFirstRefusedEdit) {
   // Fine 1 comes before pitch 1 in the transfer order.
   form.SetEditText(ids::kGen1FineEdit, "x");
   form.SetEditText(ids::kGen1PitchEdit, "5");
-  form.SetCheckControl(ids::kDistOn, true);  // "Dist :", late in the order
   form.CommitTypedNumber(ids::kGen1PitchEdit);
   EXPECT_EQ(host.messages, std::vector<std::string>{"整数を入力してください。"});
   EXPECT_EQ(focus, std::vector<ControlId>{ids::kGen1FineEdit});
   EXPECT_EQ(form.slider(ids::kGen1PitchSlider).position, 96);  // pitch 1 was never read
-  EXPECT_EQ(form.values().checks.at(ids::kDistOn), 0);
-  // The mix mode comes first and is read even so.
-  form.SetMixControl(3);
-  EXPECT_FALSE(form.ReadForm());
-  EXPECT_EQ(form.values().mixMode, 3);
+  EXPECT_EQ(host.patch_.params.gen1Pitch, 0);
+  // A check box clicked meanwhile counts at once: it is the patch's.
+  form.OnCheckClicked(ids::kDistOn, true);
+  EXPECT_EQ(host.patch_.params.distOn, 1);
   // A scroll still rewrites every edit from its slider.
   host.messages.clear();
   form.OnSliderScrolled(ids::kGen1Volume, 50);
@@ -268,31 +268,40 @@ TEST_F(FormModelTest, ReadingStopsAtTheFirstRefusedEdit) {
 }
 
 TEST_F(FormModelTest, ValuesFromOutsideShowAtTheNearestLimitOrWithoutSelection) {
-  form.SetSliderPosition(ids::kLengthSlider, 5000);
+  PatchParams& p = host.patch_.params;
+  p.lengthPermille = 5000;
+  p.filter[0].resonance = -7;
+  p.gen1Waveform = 20;
+  p.gen2Waveform = 14;
+  p.mixMode = 8;
+  p.optOneBit = 7;
+  p.gen1Pitch = 2147483647;  // the slider holds value + 96, which wraps below its minimum
+  form.ShowAll();
   EXPECT_EQ(form.slider(ids::kLengthSlider).position, 1000);
-  form.SetSliderPosition(ids::kResoSlider, -7);
   EXPECT_EQ(form.slider(ids::kResoSlider).position, 1);
-  form.SelectComboItem(ids::kGen1Waveform, 20);
   EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, -1);
-  form.SelectComboItem(ids::kGen2Waveform, 14);
   EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, -1);
-  form.values().mixMode = 8;
-  form.values().checks[ids::kOptOneBit] = 7;
-  form.WriteForm();
   EXPECT_EQ(form.mixSelection(), -1);
   EXPECT_TRUE(form.check(ids::kOptOneBit).checked);
-  ASSERT_TRUE(form.ReadForm());
-  EXPECT_EQ(form.values().mixMode, -1);
-  EXPECT_EQ(form.values().checks.at(ids::kOptOneBit), 1);
+  EXPECT_EQ(form.slider(ids::kGen1PitchSlider).position, 0);
+  // The same values as the controls show them, as a pure function of the patch.
+  const Patch shown = ShownPatch(host.patch_);
+  EXPECT_EQ(shown.params.lengthPermille, 1000);
+  EXPECT_EQ(shown.params.filter[0].resonance, 1);
+  EXPECT_EQ(shown.params.gen1Waveform, -1);
+  EXPECT_EQ(shown.params.gen2Waveform, -1);
+  EXPECT_EQ(shown.params.mixMode, -1);
+  EXPECT_EQ(shown.params.optOneBit, 1);
+  EXPECT_EQ(shown.params.gen1Pitch, -96);
 }
 
 TEST_F(FormModelTest, FilterTabSwitchSwapsTheSharedControlsAndComesBack) {
   form.OnSliderScrolled(ids::kResoSlider, 40);
   form.OnCheckClicked(ids::kLpFilter, true);
-  EXPECT_EQ(host.filters[0].lowPassOn, 1);
-  EXPECT_EQ(host.filters[0].resonance, 40);
-  host.filters[1].resonance = 77;
-  host.filters[1].lowPassOn = 0;
+  EXPECT_EQ(host.patch_.params.filter[0].lowPassOn, 1);
+  EXPECT_EQ(host.patch_.params.filter[0].resonance, 40);
+  host.patch_.params.filter[1].resonance = 77;
+  host.patch_.params.filter[1].lowPassOn = 0;
   form.filterEditor.points[2] = {57, 45};
   const auto shown = form.filterEditor.points;
 
@@ -316,7 +325,7 @@ TEST_F(FormModelTest, FilterTabSwitchSwapsTheSharedControlsAndComesBack) {
   EXPECT_TRUE(form.check(ids::kHpFilter).enabled);
   EXPECT_EQ(form.slider(ids::kResoSlider).position, 40);
   EXPECT_TRUE(form.check(ids::kLpFilter).checked);
-  EXPECT_EQ(host.filters[1].resonance, 77);
+  EXPECT_EQ(host.patch_.params.filter[1].resonance, 77);
   for (int i = 0; i < 5; ++i) {
     EXPECT_LE(std::abs(form.filterEditor.points[i].x - shown[i].x), 1) << i;
     EXPECT_LE(std::abs(form.filterEditor.points[i].y - shown[i].y), 1) << i;
@@ -328,7 +337,7 @@ TEST_F(FormModelTest, CopyOneToTwoOnEitherTab) {
   const auto filter1Points = form.filterEditor.points;
   form.OnCopyFilter1To2();
   EXPECT_EQ(form.filterEditor.points[1].x, 30);  // nothing visible changes
-  EXPECT_EQ(host.filters[1].envelope.points[1].x, form.filterEditor.PercentOf(1).x);
+  EXPECT_EQ(host.patch_.params.filter[1].envelope.points[1].x, form.filterEditor.PercentOf(1).x);
 
   form.OnFilterTabSelected(1);
   form.filterEditor.points[2] = {90, 90};  // filter 2 edited
@@ -337,8 +346,10 @@ TEST_F(FormModelTest, CopyOneToTwoOnEitherTab) {
   EXPECT_LE(std::abs(form.filterEditor.points[1].x - filter1Points[1].x), 1);
   EXPECT_LE(std::abs(form.filterEditor.points[2].x - filter1Points[2].x), 1);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(host.filters[1].envelope.points[i].x, form.filterEditor.PercentOf(i).x) << i;
-    EXPECT_EQ(host.filters[1].envelope.points[i].y, form.filterEditor.PercentOf(i).y) << i;
+    EXPECT_EQ(host.patch_.params.filter[1].envelope.points[i].x, form.filterEditor.PercentOf(i).x)
+        << i;
+    EXPECT_EQ(host.patch_.params.filter[1].envelope.points[i].y, form.filterEditor.PercentOf(i).y)
+        << i;
   }
 }
 
@@ -350,13 +361,16 @@ TEST_F(FormModelTest, ResetOnTheSecondTabLeavesBothFiltersWithFilterOnesEnvelope
   EXPECT_EQ(form.filterEditor.points[1].x, 33);
   EXPECT_EQ(form.filterEditor.points[1].y, 22);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(host.filters[1].envelope.points[i].x, host.filters[0].envelope.points[i].x);
-    EXPECT_EQ(host.filters[1].envelope.points[i].y, host.filters[0].envelope.points[i].y);
+    EXPECT_EQ(host.patch_.params.filter[1].envelope.points[i].x,
+              host.patch_.params.filter[0].envelope.points[i].x);
+    EXPECT_EQ(host.patch_.params.filter[1].envelope.points[i].y,
+              host.patch_.params.filter[0].envelope.points[i].y);
   }
 }
 
 TEST_F(FormModelTest, RevMirrorsInTimeAndTwiceComesBackWithinTwoPixels) {
   form.filterEditor.points = {PixelPoint{6, 30}, {25, 12}, {70, 90}, {133, 51}, {201, 77}};
+  form.filterEditor.Repaint();  // painted points are the patch's
   const auto before = form.filterEditor.points;
   form.OnReverseFilter();
   // Mirrored: point i takes point 4 - i's height at L + R - x (give or take a pixel).
@@ -364,8 +378,10 @@ TEST_F(FormModelTest, RevMirrorsInTimeAndTwiceComesBackWithinTwoPixels) {
     EXPECT_LE(std::abs(form.filterEditor.points[i].x - (6 + 201 - before[4 - i].x)), 1) << i;
     EXPECT_LE(std::abs(form.filterEditor.points[i].y - before[4 - i].y), 1) << i;
   }
-  // The document keeps the unmirrored percentages.
-  EXPECT_EQ(host.filters[0].envelope.points[1].x, PointToPercent(kEditorInnerRect, before[1]).x);
+  // The patch holds what the editor shows.
+  EXPECT_EQ(host.patch_.filterPoints[1].x, form.filterEditor.points[1].x);
+  EXPECT_EQ(FilterEnvelope(host.patch_, 0).points[1].x,
+            PointToPercent(kEditorInnerRect, form.filterEditor.points[1]).x);
   form.OnReverseFilter();
   for (int i = 0; i < 5; ++i) {
     EXPECT_LE(std::abs(form.filterEditor.points[i].x - before[i].x), 2) << i;
@@ -384,8 +400,9 @@ TEST_F(FormModelTest, SourceButtonsFollowTheWaveformSelection) {
   EXPECT_EQ(form.button(ids::kGen2SourceButton).caption, "WaveIn");
   EXPECT_TRUE(form.button(ids::kGen2SourceButton).enabled);
 
-  host.romNames = {"bell.rom", "gong.rom"};
-  form.SelectComboItem(ids::kGen1Waveform, 12);
+  host.patch_.sources[0].romName = "bell.rom";
+  host.patch_.sources[1].romName = "gong.rom";
+  form.OnWaveformSelected(0, 12);
   form.UpdateSourceButtons();
   EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], "bell.rom");
   EXPECT_EQ(form.combo(ids::kGen1Waveform).items.size(), 14u);
@@ -403,7 +420,7 @@ TEST_F(FormModelTest, ImportingAWaveSizesTheSoundAndSelectsTheGeneratorAlone) {
   const Case cases[] = {
       {44100, 100, "1"}, {441000 * 3u, 1000, "10"}, {100, 1, "0.01"}, {4000000000u, 1000, "10"}};
   for (const Case& c : cases) {
-    form.ResetForm();
+    Reset();
     host.importAnswer = c.samples;
     form.OnSourceCommand(ids::kCmdWaveInG2);  // WaveIn G2
     EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, 13);
@@ -418,8 +435,8 @@ TEST_F(FormModelTest, ImportingAWaveSizesTheSoundAndSelectsTheGeneratorAlone) {
     EXPECT_TRUE(form.IsSourceCommandChecked(ids::kCmdWaveInG2));
   }
   // Cancelled or refused: nothing changes.
-  form.ResetForm();
-  host.importAnswer = 0;
+  Reset();
+  host.importAnswer.reset();
   form.OnSourceCommand(ids::kCmdWaveInG1);
   EXPECT_EQ(form.slider(ids::kLengthSlider).position, 75);
   EXPECT_EQ(form.mixSelection(), 0);
@@ -434,7 +451,7 @@ TEST_F(FormModelTest, ChoosingARomShowsItsNameAtEntryTwelve) {
   form.OnSourceButton(0);
   EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], "organ.rom");
   EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, 12);
-  EXPECT_EQ(host.romPaths[0], "/rom/organ.rom");
+  EXPECT_EQ(host.patch_.sources[0].romPath, "/rom/organ.rom");
   EXPECT_TRUE(form.IsSourceCommandChecked(ids::kCmdRomG1));
   EXPECT_FALSE(form.IsSourceCommandChecked(ids::kCmdRomG2));
 }

@@ -7,34 +7,59 @@
 #include <set>
 #include <vector>
 
+#include "document/envelope_pixels.h"
 #include "fakes.h"
 #include "tests/support/id_printing.h"
-#include "ui/model/envelope_pixels.h"
-#include "ui/model/patch_io.h"
 
 namespace plim {
 namespace {
 
 using testing::FakeHost;
 
+// A randomize command as the program runs it: the patch drawn, then shown. The sample ROMs
+// are entries of romList; the indexes drawn are recorded.
+struct Randomizing {
+  FakeHost host;
+  FormModel form{host, host, host};
+  RandomGenerator random;
+  std::vector<std::string> romList;
+  std::vector<int32_t> selectedIndexes;
+  Randomizing() { form.ShowAll(); }
+  void Run(RandomizeGroup group) {
+    RomChoices roms;
+    roms.count = static_cast<int32_t>(romList.size());
+    roms.choose = [this](int32_t k, GeneratorSource& source) {
+      selectedIndexes.push_back(k);
+      source.romName = romList.at(k);
+      source.romPath = "/rom/" + source.romName;
+    };
+    RandomizePatch(host.patch_, random, group, roms);
+    form.ShowAll();
+    form.UpdateSourceButtons();
+  }
+  int checks(ControlId id) const { return form.check(id).checked ? 1 : 0; }
+};
+
 // Every value the randomizer may touch, by a short name.
-std::map<std::string, double> Snapshot(const FormModel& form, const FakeHost& host) {
+std::map<std::string, double> Snapshot(const FormModel& form, FakeHost& host) {
   std::map<std::string, double> s;
   for (ControlId id : FormModel::kSliderIds)
     s["s" + std::to_string(ToInt(id))] = form.slider(id).position;
   for (ControlId id : FormModel::kCheckIds)
-    s["c" + std::to_string(ToInt(id))] = form.values().checks.at(id);
+    s["c" + std::to_string(ToInt(id))] = form.check(id).checked;
   s["w1018"] = form.combo(ids::kGen1Waveform).selection;
   s["w1019"] = form.combo(ids::kGen2Waveform).selection;
-  s["mix"] = form.values().mixMode;
+  s["mix"] = host.patch_.params.mixMode;
   s["tab"] = form.activeFilterTab();
   for (int f = 0; f < 2; ++f) {
     const std::string k = "f" + std::to_string(f);
-    s[k + "lp"] = host.filters[f].lowPassOn;
-    s[k + "res"] = host.filters[f].resonance;
+    const FilterParams& filter = host.patch_.params.filter[f];
+    const Envelope envelope = FilterEnvelope(host.patch_, f);
+    s[k + "lp"] = filter.lowPassOn;
+    s[k + "res"] = filter.resonance;
     for (int i = 0; i < 5; ++i) {
-      s[k + "x" + std::to_string(i)] = host.filters[f].envelope.points[i].x;
-      s[k + "y" + std::to_string(i)] = host.filters[f].envelope.points[i].y;
+      s[k + "x" + std::to_string(i)] = envelope.points[i].x;
+      s[k + "y" + std::to_string(i)] = envelope.points[i].y;
     }
   }
   for (int i = 0; i < 5; ++i) {
@@ -43,8 +68,8 @@ std::map<std::string, double> Snapshot(const FormModel& form, const FakeHost& ho
     s["fedx" + std::to_string(i)] = form.filterEditor.points[i].x;
     s["fedy" + std::to_string(i)] = form.filterEditor.points[i].y;
   }
-  s["rom0"] = host.romNames[0].size();
-  s["rom1"] = host.romNames[1].size();
+  s["rom0"] = host.patch_.sources[0].romName.size();
+  s["rom1"] = host.patch_.sources[1].romName.size();
   return s;
 }
 
@@ -90,38 +115,24 @@ bool Allowed(RandomizeGroup group, const std::string& key) {
   return false;
 }
 
-class RandomizerTest : public ::testing::TestWithParam<RandomizeGroup> {
- protected:
-  RandomizerTest() : form(host) {}
-  void SetUp() override {
-    form.onFocusRequest = [this](ControlId id) { focus.push_back(id); };
-    form.ResetForm();
-    host.romList = {"a.rom", "b.rom", "c.rom"};
-  }
-  FakeHost host;
-  FormModel form;
-  std::vector<ControlId> focus;
-};
+class RandomizerTest : public ::testing::TestWithParam<RandomizeGroup> {};
 
-TEST_P(RandomizerTest, EachGroupChangesOnlyItsOwnValuesAndPreviews) {
+TEST_P(RandomizerTest, EachGroupChangesOnlyItsOwnValues) {
   int changed = 0;
   for (uint32_t seed : {1u, 77u, 123456u}) {
-    SetUp();
-    host.previews = 0;
-    focus.clear();
-    host.random.Seed(seed);
-    const auto before = Snapshot(form, host);
-    Randomize(form, host, GetParam());
-    const auto after = Snapshot(form, host);
+    Randomizing r;
+    r.romList = {"a.rom", "b.rom", "c.rom"};
+    r.random.Seed(seed);
+    const auto before = Snapshot(r.form, r.host);
+    r.Run(GetParam());
+    const auto after = Snapshot(r.form, r.host);
     for (const auto& [key, value] : before) {
       if (after.at(key) != value) {
         ++changed;
         EXPECT_TRUE(Allowed(GetParam(), key)) << key << " changed";
       }
     }
-    EXPECT_EQ(host.previews, 1);
-    EXPECT_EQ(focus.back(), ids::kMasterVolume);
-    EXPECT_EQ(form.slider(ids::kMasterVolume).position, 100);  // the master volume is never drawn
+    EXPECT_EQ(r.form.slider(ids::kMasterVolume).position, 100);  // the master volume is never drawn
   }
   EXPECT_GT(changed, 0);
 }
@@ -142,24 +153,26 @@ TEST(RandomizerGroups, EachIntegerIsDrawnByTheGroupTheTableGivesIt) {
         RandomizeGroup::Amp, RandomizeGroup::Dist}) {
     std::vector<bool> changed(kPatchIntegers.size(), false);
     for (uint32_t seed = 1; seed <= 20; ++seed) {
-      FakeHost host;
-      FormModel form(host);
-      form.ResetForm();
-      host.random.Seed(seed);
-      PatchParams before;
-      ReadPatchIntegers(form, before);
-      Randomize(form, host, group);
-      PatchParams after;
-      ReadPatchIntegers(form, after);
+      Randomizing r;
+      r.random.Seed(seed);
+      const PatchParams before = r.host.patch_.params;
+      r.Run(group);
+      const PatchParams after = r.host.patch_.params;
       for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
         if (ValueOf(after, kPatchIntegers[row]) != ValueOf(before, kPatchIntegers[row]))
           changed[row] = true;
       }
     }
     for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
-      const RandomizeGroup own = kPatchControls[row].group;
-      const bool drawn = group == RandomizeGroup::All || own == group ||
-                         (group == RandomizeGroup::AllButLength && own != RandomizeGroup::All);
+      const ParamGroup own = kPatchIntegers[row].group;
+      const bool drawn = group == RandomizeGroup::All ||
+                         (group == RandomizeGroup::AllButLength && own != ParamGroup::Length) ||
+                         (group == RandomizeGroup::Generator && own == ParamGroup::Generator) ||
+                         (group == RandomizeGroup::Mix && own == ParamGroup::Mix) ||
+                         (group == RandomizeGroup::Option && own == ParamGroup::Option) ||
+                         (group == RandomizeGroup::Edit && own == ParamGroup::Edit) ||
+                         (group == RandomizeGroup::Filter && own == ParamGroup::Filter) ||
+                         (group == RandomizeGroup::Dist && own == ParamGroup::Dist);
       EXPECT_EQ(changed[row], drawn)
           << kPatchIntegers[row].name << " under group " << static_cast<int>(group);
     }
@@ -169,60 +182,60 @@ TEST(RandomizerGroups, EachIntegerIsDrawnByTheGroupTheTableGivesIt) {
 // An independent replay of the whole draw sequence of "全てのパラメータ".
 TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
   for (uint32_t seed : {3u, 4242u, 99999u}) {
-    FakeHost host;
-    FormModel form(host);
-    form.ResetForm();
-    host.romList = {"a.rom", "b.rom", "c.rom", "d.rom", "e.rom"};
-    host.random.Seed(seed);
-    Randomize(form, host, RandomizeGroup::All);
+    Randomizing run;
+    run.romList = {"a.rom", "b.rom", "c.rom", "d.rom", "e.rom"};
+    run.random.Seed(seed);
+    run.Run(RandomizeGroup::All);
+    FormModel& form = run.form;
+    FakeHost& host = run.host;
 
     RandomGenerator g;
     g.Seed(seed);
     auto r = [&g](int n) { return g.Next() % n; };
     auto coin = [&g] { return g.Next() & 1; };
-    const auto& checks = form.values().checks;
     auto pos = [&form](int32_t id) { return form.slider(ControlId{id}).position; };
     EXPECT_EQ(pos(1032), r(1000) + 1);
     EXPECT_EQ(pos(1024), r(201));
     EXPECT_EQ(pos(1029), r(201));
     EXPECT_EQ(pos(1022), r(193));
     EXPECT_EQ(pos(1027), r(193));
-    EXPECT_EQ(checks.at(ids::kGen2Lfo), coin());
-    EXPECT_EQ(checks.at(ids::kGen2Sync), coin());
+    EXPECT_EQ(run.checks(ids::kGen2Lfo), coin());
+    EXPECT_EQ(run.checks(ids::kGen2Sync), coin());
     EXPECT_EQ(pos(1026), r(100) + 1);
     EXPECT_EQ(pos(1031), r(100) + 1);
     EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, r(13));
     EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, r(13));
-    EXPECT_EQ(checks.at(ids::kGen1Reverse), coin());
+    EXPECT_EQ(run.checks(ids::kGen1Reverse), coin());
     const int rom1 = r(5);
     const int rom2 = r(5);
-    EXPECT_EQ(host.selectedIndexes, (std::vector<int32_t>{rom1, rom2}));
-    EXPECT_EQ(host.romNames[0], host.romList[rom1]);
-    EXPECT_EQ(host.romNames[1], host.romList[rom2]);
-    EXPECT_EQ(form.values().mixMode, r(8));
-    EXPECT_EQ(form.mixSelection(), form.values().mixMode);
+    EXPECT_EQ(run.selectedIndexes, (std::vector<int32_t>{rom1, rom2}));
+    EXPECT_EQ(host.patch_.sources[0].romName, run.romList[rom1]);
+    EXPECT_EQ(host.patch_.sources[1].romName, run.romList[rom2]);
+    EXPECT_EQ(host.patch_.params.mixMode, r(8));
+    EXPECT_EQ(form.mixSelection(), host.patch_.params.mixMode);
     for (ControlId id :
          {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm,
           ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
-      EXPECT_EQ(checks.at(id), coin()) << id;
+      EXPECT_EQ(run.checks(id), coin()) << id;
     const int32_t edits[8][4] = {{1057, 1058, 100, 1}, {1050, 1051, 201, 0}, {1044, 1045, 100, 1},
                                  {1055, 1056, 100, 1}, {1039, 1040, 101, 0}, {1059, 1060, 100, 1},
                                  {1038, 1037, 101, 0}, {1042, 1043, 101, 0}};
     for (const auto& e : edits) {
-      EXPECT_EQ(checks.at(ControlId{e[0]}), coin()) << e[0];
+      EXPECT_EQ(run.checks(ControlId{e[0]}), coin()) << e[0];
       EXPECT_EQ(pos(e[1]), r(e[2]) + e[3]) << e[1];
     }
     // Filter.
-    EXPECT_EQ(checks.at(ids::kHpFilter), coin());
+    EXPECT_EQ(run.checks(ids::kHpFilter), coin());
     EXPECT_EQ(pos(1009), r(101));
-    EXPECT_EQ(checks.at(ids::kInsertG1), coin());
-    EXPECT_EQ(checks.at(ids::kInsertG2), coin());
-    EXPECT_EQ(host.filters[0].lowPassOn, coin());
-    EXPECT_EQ(host.filters[1].lowPassOn, coin());
-    EXPECT_EQ(host.filters[0].resonance, r(99) + 1);
-    EXPECT_EQ(host.filters[1].resonance, r(99) + 1);
-    EXPECT_EQ(pos(1010), host.filters[0].resonance);
-    EXPECT_EQ(checks.at(ids::kLpFilter), host.filters[0].lowPassOn);
+    EXPECT_EQ(run.checks(ids::kInsertG1), coin());
+    EXPECT_EQ(run.checks(ids::kInsertG2), coin());
+    const auto& filters = host.patch_.params.filter;
+    EXPECT_EQ(filters[0].lowPassOn, coin());
+    EXPECT_EQ(filters[1].lowPassOn, coin());
+    EXPECT_EQ(filters[0].resonance, r(99) + 1);
+    EXPECT_EQ(filters[1].resonance, r(99) + 1);
+    EXPECT_EQ(pos(1010), filters[0].resonance);
+    EXPECT_EQ(run.checks(ids::kLpFilter), filters[0].lowPassOn);
     double x[2][5] = {}, y[2][5] = {};
     y[0][0] = r(101);
     y[1][0] = r(101);
@@ -239,8 +252,8 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     y[1][4] = r(101);
     for (int f = 0; f < 2; ++f) {
       for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(host.filters[f].envelope.points[i].x, x[f][i]) << f << i;
-        EXPECT_EQ(host.filters[f].envelope.points[i].y, y[f][i]) << f << i;
+        EXPECT_EQ(filters[f].envelope.points[i].x, x[f][i]) << f << i;
+        EXPECT_EQ(filters[f].envelope.points[i].y, y[f][i]) << f << i;
         EXPECT_GE(x[f][i], i == 0 ? 0 : x[f][i - 1]);
         EXPECT_LE(x[f][i], 20 * (i + 1));
       }
@@ -262,33 +275,32 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     // Dist.
     EXPECT_EQ(pos(1048), r(100) + 1);
     EXPECT_EQ(pos(1061), r(101));
-    EXPECT_EQ(checks.at(ids::kDistOn), coin());
+    EXPECT_EQ(run.checks(ids::kDistOn), coin());
     // Nothing else was drawn.
     RandomGenerator rest = g;
-    EXPECT_EQ(host.random.Next(), rest.Next());
+    EXPECT_EQ(run.random.Next(), rest.Next());
     // The finish: edits and the length display follow the sliders, ROM names show.
     EXPECT_EQ(form.editText(ids::kGen1PitchEdit), std::to_string(pos(1022) - 96));
     EXPECT_EQ(form.editText(ids::kGen2FineEdit), std::to_string(pos(1029) - 100));
     EXPECT_EQ(form.editText(ids::kLengthDisplay),
               FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
     if (form.combo(ids::kGen1Waveform).selection == 12) {
-      EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], host.romNames[0]);
+      EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], host.patch_.sources[0].romName);
     }
   }
 }
 
 TEST(RandomizerDraws, FilterGroupShowsFilterOneAndFilterTwoKeepsItsNewValues) {
-  FakeHost host;
-  FormModel form(host);
-  form.ResetForm();
+  Randomizing run;
+  FormModel& form = run.form;
   form.OnFilterTabSelected(1);
-  host.random.Seed(5);
-  Randomize(form, host, RandomizeGroup::Filter);
+  run.random.Seed(5);
+  run.Run(RandomizeGroup::Filter);
   EXPECT_EQ(form.activeFilterTab(), 0);
   EXPECT_TRUE(form.check(ids::kInsertG1).visible);
   EXPECT_FALSE(form.check(ids::kInsertG2).visible);
   EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
-  const FilterValues second = host.filters[1];
+  const FilterParams second = run.host.patch_.params.filter[1];
   form.OnFilterTabSelected(1);
   EXPECT_EQ(form.slider(ids::kResoSlider).position, second.resonance);
   EXPECT_EQ(form.check(ids::kLpFilter).checked, second.lowPassOn == 1);
@@ -300,21 +312,20 @@ TEST(RandomizerDraws, FilterGroupShowsFilterOneAndFilterTwoKeepsItsNewValues) {
 }
 
 TEST(RandomizerDraws, EmptyRomListKeepsTheSampleRomsAndDrawsNothingForThem) {
-  FakeHost host;
-  FormModel form(host);
-  form.ResetForm();
-  host.romNames = {"keep1.rom", "keep2.rom"};
-  host.random.Seed(11);
-  Randomize(form, host, RandomizeGroup::Generator);
-  EXPECT_EQ(host.romNames[0], "keep1.rom");
-  EXPECT_EQ(host.romNames[1], "keep2.rom");
-  EXPECT_TRUE(host.selectedIndexes.empty());
+  Randomizing run;
+  run.host.patch_.sources[0].romName = "keep1.rom";
+  run.host.patch_.sources[1].romName = "keep2.rom";
+  run.random.Seed(11);
+  run.Run(RandomizeGroup::Generator);
+  EXPECT_EQ(run.host.patch_.sources[0].romName, "keep1.rom");
+  EXPECT_EQ(run.host.patch_.sources[1].romName, "keep2.rom");
+  EXPECT_TRUE(run.selectedIndexes.empty());
   // Eleven draws for the generator section: 4 sliders, 2 coins, 2 volumes, 2 lists, 1 coin.
   RandomGenerator g;
   g.Seed(11);
   for (int i = 0; i < 11; ++i)
     g.Next();
-  EXPECT_EQ(host.random.Next(), g.Next());
+  EXPECT_EQ(run.random.Next(), g.Next());
 }
 
 TEST(RandomizerCommands, EveryMenuCommandMapsToItsGroup) {

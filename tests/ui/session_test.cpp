@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
 #include "fakes.h"
@@ -17,9 +18,7 @@
 #include "tests/support/editor_envelopes.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/id_printing.h"
-#include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
-#include "ui/model/patch_io.h"
 
 namespace plim {
 namespace {
@@ -132,10 +131,11 @@ TEST_F(SessionFixture, TheRenderGetsTheAmpEditorsPointsInPercent) {
     }
   };
   RenderInput input;
-  session->ReadForRender(input);
+  input.patch = ParamsOf(session->document().patch());
   expectSameBits(input.patch.ampEnvelope, EditorResetEnvelope());
   session->form().ampEditor.points = {PixelPoint{6, 6}, {55, 6}, {104, 6}, {152, 6}, {201, 6}};
-  session->ReadForRender(input);
+  session->form().ampEditor.Repaint();  // an editor's points are the patch's once painted
+  input.patch = ParamsOf(session->document().patch());
   expectSameBits(input.patch.ampEnvelope, EditorFlatTopEnvelope());
 }
 
@@ -158,8 +158,8 @@ TEST_F(SessionFixture, LoadingThenSavingGivesTheSameBytes) {
     first->Randomize(RandomizeGroup::All);
     SnapToStablePixels(first->form().ampEditor);
     SnapToStablePixels(first->form().filterEditor);
-    first->document().sources()[0].romName = "bell.rom";
-    first->document().sources()[1].romName = "長い名前.rom";
+    first->document().patch().sources[0].romName = "bell.rom";
+    first->document().patch().sources[1].romName = "長い名前.rom";
     first->form().OnFilterTabSelected(1);
     first->form().OnSliderScrolled(ids::kResoSlider, 55);
     first->form().OnSliderScrolled(ids::kMasterVolume, 37);
@@ -176,6 +176,8 @@ TEST_F(SessionFixture, EditorPointsCarryThePixelTruncationThroughAFile) {
   auto session = NewSession();
   session->form().ampEditor.points[1] = {15, 32};
   session->form().filterEditor.points[1] = {20, 34};
+  session->form().ampEditor.Repaint();  // painted points are the patch's
+  session->form().filterEditor.Repaint();
   ASSERT_TRUE(session->SavePatch(temp / "px.pl2"));
   auto second = NewSession();
   ASSERT_TRUE(second->OpenPatch(temp / "px.pl2"));
@@ -210,18 +212,18 @@ TEST_F(SessionFixture, OutOfRangeValuesShowAsTheControlsCanShowThem) {
   EXPECT_EQ(form.slider(ids::kGen1PitchSlider).position, 0);
   EXPECT_EQ(form.editText(ids::kGen1PitchEdit), "-96");
   EXPECT_EQ(form.slider(ids::kResoSlider).position, 1);
-  EXPECT_EQ(session->document().filters()[0].resonance, 1);    // synced from the slider
-  EXPECT_EQ(session->document().filters()[1].resonance, 150);  // as stored until shown
+  EXPECT_EQ(session->document().patch().params.filter[0].resonance, 1);    // synced from the slider
+  EXPECT_EQ(session->document().patch().params.filter[1].resonance, 150);  // as stored until shown
   EXPECT_TRUE(form.check(ids::kOptOneBit).checked);
-  EXPECT_EQ(session->document().sources()[0].romName, "bell.rom");
-  EXPECT_EQ(session->document().sources()[0].romPath, JoinRomPath(temp / "rom", "bell.rom"));
-  EXPECT_EQ(session->document().sources()[1].romPath, JoinRomPath(temp / "rom", "gong.rom"));
+  EXPECT_EQ(session->document().patch().sources[0].romName, "bell.rom");
+  EXPECT_EQ(session->document().patch().sources[0].romPath, JoinRomPath(temp / "rom", "bell.rom"));
+  EXPECT_EQ(session->document().patch().sources[1].romPath, JoinRomPath(temp / "rom", "gong.rom"));
   EXPECT_EQ(form.lastFocusRequest(), ids::kMasterVolume);
   EXPECT_TRUE(form.button(ids::kGen2SourceButton).enabled);
   EXPECT_EQ(form.button(ids::kGen2SourceButton).caption, "ROM");
   // The render reads what the controls show.
   RenderInput input;
-  session->ReadForRender(input);
+  input.patch = ParamsOf(session->document().patch());
   EXPECT_EQ(input.patch.gen1Waveform, -1);
   EXPECT_EQ(input.patch.mixMode, -1);
   EXPECT_EQ(input.patch.gen1Pitch, -96);
@@ -249,7 +251,7 @@ TEST_F(SessionFixture, LoadingOnTheSecondTabShowsFilterOneAndKeepsFilterTwoAsSto
   EXPECT_TRUE(form.slider(ids::kHpfSlider).enabled);
   EXPECT_EQ(form.slider(ids::kResoSlider).position, 33);
   EXPECT_TRUE(form.check(ids::kLpFilter).checked);
-  const auto& doc = session->document().filters();
+  const auto& doc = session->document().patch().params.filter;
   EXPECT_EQ(doc[1].envelope.points[2].x, 41.123456789);
   EXPECT_EQ(doc[1].envelope.points[2].y, 12.5);
   EXPECT_EQ(doc[1].resonance, 66);
@@ -450,7 +452,7 @@ TEST_F(SessionSourcesTest, ImportingAWaveFileSetsTheSourceAndTheForm) {
   };
   session->form().OnSourceCommand(ids::kCmdWaveInG2);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(session->document().sources()[1].wavePath, wave);
+  EXPECT_EQ(session->document().patch().sources[1].wavePath, wave);
   EXPECT_EQ(session->form().slider(ids::kLengthSlider).position, 100);
   EXPECT_EQ(session->form().editText(ids::kLengthDisplay), "1");
   EXPECT_EQ(session->form().mixSelection(), 5);
@@ -464,7 +466,7 @@ TEST_F(SessionSourcesTest, ImportingAWaveFileSetsTheSourceAndTheForm) {
   session->form().OnSliderScrolled(ids::kLengthSlider, 75);
   session->form().OnSourceCommand(ids::kCmdWaveInG1);
   EXPECT_EQ(messages.texts.size(), 1u);
-  EXPECT_TRUE(session->document().sources()[0].wavePath.empty());
+  EXPECT_TRUE(session->document().patch().sources[0].wavePath.empty());
   EXPECT_EQ(session->form().slider(ids::kLengthSlider).position, 75);
   // Cancelled: nothing at all.
   session->askWaveInPath = [](int) -> std::optional<std::string> { return std::nullopt; };
@@ -485,8 +487,9 @@ TEST_F(SessionSourcesTest, ChoosingAndRandomizingSampleRomsFillBothGenerators) {
     return selector.ConfirmHighlighted(list.at(0), folder, quiet) == RomSelector::OkOutcome::Accept;
   };
   session->form().OnSourceCommand(ids::kCmdRomG1);
-  EXPECT_EQ(session->document().sources()[0].romName, "square.rom");
-  EXPECT_EQ(session->document().sources()[0].romPath, JoinRomPath(temp / "rom", "square.rom"));
+  EXPECT_EQ(session->document().patch().sources[0].romName, "square.rom");
+  EXPECT_EQ(session->document().patch().sources[0].romPath,
+            JoinRomPath(temp / "rom", "square.rom"));
   EXPECT_EQ(session->form().combo(ids::kGen1Waveform).items[12], "square.rom");
   session->form().OnMixClicked(4);  // G1 alone
   session->Preview();
@@ -498,12 +501,12 @@ TEST_F(SessionSourcesTest, ChoosingAndRandomizingSampleRomsFillBothGenerators) {
     messages.texts.clear();
     session->Randomize(RandomizeGroup::Generator);
     for (int g = 0; g < 2; ++g) {
-      const std::string& name = session->document().sources()[g].romName;
+      const std::string& name = session->document().patch().sources[g].romName;
       EXPECT_TRUE(name == "square.rom" || name == "broken.rom") << name;
-      EXPECT_EQ(session->document().sources()[g].romPath, JoinRomPath(temp / "rom", name));
+      EXPECT_EQ(session->document().patch().sources[g].romPath, JoinRomPath(temp / "rom", name));
     }
-    const int broken = (session->document().sources()[0].romName == "broken.rom") +
-                       (session->document().sources()[1].romName == "broken.rom");
+    const int broken = (session->document().patch().sources[0].romName == "broken.rom") +
+                       (session->document().patch().sources[1].romName == "broken.rom");
     EXPECT_EQ(static_cast<int>(messages.texts.size()), broken) << seed;
   }
 }

@@ -7,17 +7,40 @@
 #include <functional>
 #include <set>
 
+#include "document/envelope_pixels.h"
 #include "document/wav_writer.h"
 #include "fakes.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
 #include "tests/support/id_printing.h"
-#include "ui/model/envelope_pixels.h"
 #include "ui/model/headless_session.h"
 #include "ui/model/randomizer.h"
 
 namespace plim {
 namespace {
+
+// What the form shows, for comparing before and after a command.
+struct FormView {
+  std::map<ControlId, SliderState> sliders;
+  std::map<ControlId, CheckState> checks;
+  std::vector<ComboState> combos;
+  int32_t mixSelection = -1;
+  int32_t activeFilterTab = 0;
+  EditorPoints ampEditor{}, filterEditor{};
+};
+FormView ViewOf(const FormModel& f) {
+  FormView view;
+  for (ControlId id : FormModel::kSliderIds)
+    view.sliders[id] = f.slider(id);
+  for (ControlId id : FormModel::kCheckIds)
+    view.checks[id] = f.check(id);
+  view.combos = {f.combo(ids::kGen1Waveform), f.combo(ids::kGen2Waveform)};
+  view.mixSelection = f.mixSelection();
+  view.activeFilterTab = f.activeFilterTab();
+  view.ampEditor = f.ampEditor.points;
+  view.filterEditor = f.filterEditor.points;
+  return view;
+}
 
 using namespace plim::testing;
 
@@ -202,8 +225,8 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly) {
     EXPECT_EQ(Render(*s), before);
     // The number edits show their sliders again, typing included.
     for (const FormModel::NumberEdit& e : FormModel::kNumberEdits)
-      EXPECT_EQ(s->form().editText(e.edit),
-                std::to_string(s->form().slider(e.slider).position - e.offset));
+      EXPECT_EQ(s->form().editText(e.edit), std::to_string(s->form().slider(e.slider).position -
+                                                           kPatchIntegers[e.row].storedOffset));
     EXPECT_EQ(s->document().title(), titleBefore);
     ASSERT_TRUE(s->Redo());
     EXPECT_EQ(Render(*s), after);
@@ -342,9 +365,9 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
     // A switch clicked just before is kept, not written back from stale form values.
     f.OnCheckClicked(ids::kGen1Reverse, !f.check(ids::kGen1Reverse).checked);
     f.OnMixClicked(static_cast<int32_t>(seed % 8));
-    const FormState before = f.CaptureState();
-    const auto filtersBefore = s->document().filters();
-    const auto sourcesBefore = s->document().sources();
+    const FormView before = ViewOf(f);
+    const auto filtersBefore = s->document().patch().params.filter;
+    const auto sourcesBefore = s->document().patch().sources;
     const int shown = f.activeFilterTab();
     const size_t steps = s->history().undoCount();
 
@@ -352,7 +375,7 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
     EXPECT_EQ(s->history().undoCount(), std::min(steps + 1, s->history().limit()));
     EXPECT_TRUE(s->previewPosted());
     EXPECT_EQ(f.lastFocusRequest(), ids::kMasterVolume);
-    const FormState after = f.CaptureState();
+    const FormView after = ViewOf(f);
     // What stays.
     EXPECT_EQ(after.checks, before.checks) << seed;
     EXPECT_EQ(after.combos, before.combos) << seed;
@@ -360,9 +383,9 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
     EXPECT_EQ(after.activeFilterTab, before.activeFilterTab) << seed;
     EXPECT_EQ(after.sliders.at(ids::kMasterVolume), before.sliders.at(ids::kMasterVolume));
     for (int g = 0; g < 2; ++g) {
-      EXPECT_EQ(s->document().sources()[g].romName, sourcesBefore[g].romName);
-      EXPECT_EQ(s->document().sources()[g].wavePath, sourcesBefore[g].wavePath);
-      EXPECT_EQ(s->document().filters()[g].lowPassOn, filtersBefore[g].lowPassOn);
+      EXPECT_EQ(s->document().patch().sources[g].romName, sourcesBefore[g].romName);
+      EXPECT_EQ(s->document().patch().sources[g].wavePath, sourcesBefore[g].wavePath);
+      EXPECT_EQ(s->document().patch().params.filter[g].lowPassOn, filtersBefore[g].lowPassOn);
     }
     // Sliders: within their limits, by at most a twentieth of the range.
     for (const VariedSlider& v : kVaried) {
@@ -378,8 +401,8 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
     }
     for (int k = 0; k < 2; ++k) {
       const int32_t was = filtersBefore[k].resonance;
-      const int32_t now =
-          k == shown ? f.slider(ids::kResoSlider).position : s->document().filters()[k].resonance;
+      const int32_t now = k == shown ? f.slider(ids::kResoSlider).position
+                                     : s->document().patch().params.filter[k].resonance;
       EXPECT_LE(std::abs(now - (k == shown ? before.sliders.at(ids::kResoSlider).position : was)),
                 4);
       EXPECT_GE(now, 1);
@@ -388,12 +411,16 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
     }
     // Envelopes: levels by at most 5 points (one pixel more for the truncation to pixels),
     // times in order.
-    auto checkEditor = [&](const EnvelopeEditorState& b, const EnvelopeEditorState& a) {
-      const double pixelsPerPoint = (a.innerRect.bottom - a.innerRect.top) / 100.0;
+    auto checkEditor = [&](const EditorPoints& bp, const EditorPoints& ap) {
+      struct {
+        const EditorPoints& points;
+      } a{ap}, b{bp};
+      const PixelRect inner = kEditorInnerRect;
+      const double pixelsPerPoint = (inner.bottom - inner.top) / 100.0;
       for (int i = 0; i < 5; ++i) {
         EXPECT_LE(std::abs(a.points[i].y - b.points[i].y), 5 * pixelsPerPoint + 1) << i;
-        EXPECT_GE(a.points[i].y, a.innerRect.top);
-        EXPECT_LE(a.points[i].y, a.innerRect.bottom);
+        EXPECT_GE(a.points[i].y, inner.top);
+        EXPECT_LE(a.points[i].y, inner.bottom);
         // A pair in order stays in order (the randomizer's truncation to pixels can leave
         // a point a pixel or two left of the one before).
         if (i > 0 && b.points[i - 1].x <= b.points[i].x) {
@@ -406,9 +433,9 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
     checkEditor(before.ampEditor, after.ampEditor);
     checkEditor(before.filterEditor, after.filterEditor);
     for (int i = 0; i < 5; ++i)
-      ampLevelMoves += after.ampEditor.points[i].y != before.ampEditor.points[i].y;
+      ampLevelMoves += after.ampEditor[i].y != before.ampEditor[i].y;
     const Envelope& hiddenBefore = filtersBefore[1 - shown].envelope;
-    const Envelope& hiddenAfter = s->document().filters()[1 - shown].envelope;
+    const Envelope& hiddenAfter = s->document().patch().params.filter[1 - shown].envelope;
     for (int i = 0; i < 5; ++i) {
       EXPECT_LE(std::abs(hiddenAfter.points[i].y - hiddenBefore.points[i].y), 5.0);
       EXPECT_LE(std::abs(hiddenAfter.points[i].x - hiddenBefore.points[i].x), 5.0);
@@ -443,12 +470,11 @@ TEST_F(UndoTest, RandomizingOneGroupKeepsTheSwitchesJustClicked) {
   EXPECT_EQ(f.mixSelection(), 3);
 }
 
-TEST_F(UndoTest, VaryTakesItsDrawsInTheDocumentedOrder) {
+TEST(VaryDraws, VaryTakesItsDrawsInTheDocumentedOrder) {
   // Reset patch, a generator seeded alike: the Long slider takes the first draws.
-  FakeHost host;
-  FormModel form(host);
-  form.ResetForm();
-  host.random.Seed(3);
+  Patch patch = ResetPatch();
+  RandomGenerator random;
+  random.Seed(3);
   RandomGenerator expected;
   expected.Seed(3);
   int32_t length = 75;
@@ -456,9 +482,8 @@ TEST_F(UndoTest, VaryTakesItsDrawsInTheDocumentedOrder) {
     const int32_t amount = expected.Next() % 49 + 1;
     length += expected.Next() % 2 == 1 ? amount : -amount;
   }
-  VaryPatch(form, host);
-  EXPECT_EQ(form.slider(ids::kLengthSlider).position, length);
-  EXPECT_EQ(host.previews, 1);
+  VaryPatch(patch, random);
+  EXPECT_EQ(patch.params.lengthPermille, length);
 }
 
 }  // namespace

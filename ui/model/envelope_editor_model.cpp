@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/envelope_pixels.h"
 #include "ui/model/control_ids.h"
-#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "document/envelope_pixels.h"
 #include "engine/patch_params.h"
 #include "ui/model/control_ids.h"
-#include "ui/model/envelope_pixels.h"
 
 namespace plim {
 

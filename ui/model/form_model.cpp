@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ui/model/envelope_pixels.h"
+#include "document/envelope_pixels.h"
 
 namespace plim {
 
@@ -42,11 +42,6 @@ bool ParseInteger(const std::string& text, int64_t& value) {
   return true;
 }
 
-// The form values of the four number edits, in the order of FormModel::kNumberEdits.
-std::array<int32_t*, 4> NumberEditValues(FormValues& values) {
-  return {&values.gen1Fine, &values.gen1Pitch, &values.gen2Pitch, &values.gen2Fine};
-}
-
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
   for (size_t pos = text.find(what); pos != std::string::npos;
        pos = text.find(what, pos + with.size()))
@@ -56,24 +51,44 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 }  // namespace
 
-FormModel::FormModel(FormHost& host) : host_(host) {
-  for (ControlId id : kSliderIds)
-    sliders_[id] = SliderState{};
-  for (ControlId id : kCheckIds) {
-    checks_[id] = CheckState{};
-    values_.checks[id] = 0;
+FormModel::FormModel(FormDocument& document, FormDialogs& dialogs, PreviewRequests& previews)
+    : document_(document), dialogs_(dialogs), previews_(previews) {
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    const PatchControl& c = kPatchControls[row];
+    if (c.kind != ControlKind::Slider)
+      continue;
+    const SliderLimits limits = SliderLimitsOf(row);
+    sliders_[c.id] = SliderState{limits.min, limits.max, SliderPage(row), SliderResetPosition(row)};
   }
-  for (ControlId id : kComboIds)
-    combos_[id] = ComboState{};
+  // The two sliders outside the integers: the shown filter's resonance and the master volume.
+  sliders_[ids::kResoSlider] =
+      SliderState{kResonanceLimits.min, kResonanceLimits.max, 19, FilterParams{}.resonance};
+  sliders_[ids::kMasterVolume] =
+      SliderState{kMasterVolumeLimits.min, kMasterVolumeLimits.max, 20, PatchParams{}.masterVolume};
+  for (ControlId id : kCheckIds)
+    checks_[id] = CheckState{};
+  for (ControlId id : kComboIds) {
+    ComboState& c = combos_[id];
+    c.items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
+    c.selection = 0;
+  }
   for (ControlId id : kSourceButtonIds)
-    buttons_[id] = ButtonState{"WaveIn", true};
+    buttons_[id] = ButtonState{"WaveIn", false};
   for (const NumberEdit& e : kNumberEdits)
     edits_[e.edit] = "";
   edits_[ids::kLengthDisplay] = "";
+  // Both editors take their client area (and so the inner rectangle the patch's points are
+  // in) before they are connected to the form.
+  ampEditor.ResetShape();
+  filterEditor.ResetShape();
   ampEditor.sendCommand = [this](CommandId command) { OnEditorCommand(command); };
   filterEditor.sendCommand = [this](CommandId command) { OnEditorCommand(command); };
-  ampEditor.onChanged = [this] { NotifyChanged(); };
-  filterEditor.onChanged = [this] { NotifyChanged(); };
+  // Whatever an editor paints is the patch's: its points go into the patch as they move.
+  ampEditor.onChanged = [this] {
+    TakeEditorPoints();
+    NotifyChanged();
+  };
+  filterEditor.onChanged = ampEditor.onChanged;
   // A drag of a point, or the double click that flattens the envelope, is one step.
   for (EnvelopeEditorModel* editor : {&ampEditor, &filterEditor}) {
     editor->onGestureBegin = [this] { BeginStep(); };
@@ -131,34 +146,8 @@ void FormModel::SetSliderPosition(ControlId id, int32_t position) {
   s.position = position < s.min ? s.min : (position > s.max ? s.max : position);
 }
 
-void FormModel::SetSliderRange(ControlId id, int32_t min, int32_t max) {
-  SliderState& s = sliderRef(id);
-  s.min = min;
-  s.max = max;
-  SetSliderPosition(id, s.position);
-}
-
-void FormModel::SetSliderPage(ControlId id, int32_t page) {
-  sliderRef(id).page = page;
-}
-
-void FormModel::SetCheckControl(ControlId id, bool checked) {
-  checkRef(id).checked = checked;
-}
-
-void FormModel::SelectComboItem(ControlId id, int32_t index) {
-  ComboState& c = comboRef(id);
-  c.selection = (index >= 0 && index < static_cast<int32_t>(c.items.size())) ? index : -1;
-}
-
-void FormModel::SetMixControl(int32_t index) {
-  mixSelection_ = (index >= 0 && index < 8) ? index : -1;
-}
-
 void FormModel::SetEditText(ControlId id, const std::string& text) {
-  std::string& shown = edits_.at(id);
-  typedOver_.try_emplace(id, shown);
-  shown = text;
+  edits_.at(id) = text;
 }
 
 void FormModel::RequestFocus(ControlId id) {
@@ -172,62 +161,101 @@ void FormModel::NotifyChanged() {
     onChanged();
 }
 
-// ---- Transfer ----
+// ---- Showing the patch ----
+
+void FormModel::TakeEditorPoints() {
+  if (showing_)
+    return;
+  patch().ampPoints = ampEditor.points;
+  patch().filterPoints = filterEditor.points;
+}
+
+void FormModel::ShowPatch() {
+  const Patch& p = patch();
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    const PatchControl& control = kPatchControls[row];
+    const int32_t value = IntegerOf(p, row);
+    switch (control.kind) {
+      case ControlKind::Check:
+        // A switch read from a file may hold any integer; anything but 0 shows as checked.
+        checkRef(control.id).checked = value != 0;
+        break;
+      case ControlKind::Slider:
+        SetSliderPosition(control.id, WrapAdd(value, kPatchIntegers[row].storedOffset));
+        break;
+      case ControlKind::List: {
+        ComboState& c = comboRef(control.id);
+        c.selection = (value >= 0 && value < static_cast<int32_t>(c.items.size())) ? value : -1;
+        break;
+      }
+      case ControlKind::MixButtons:
+        mixSelection_ = (value >= 0 && value <= kMixLpf) ? value : -1;
+        break;
+    }
+  }
+  activeFilterTab_ = p.filterTab == 1 ? 1 : 0;
+  const FilterParams& shownFilter = p.params.filter[activeFilterTab_];
+  SetSliderPosition(ids::kResoSlider, shownFilter.resonance);
+  checkRef(ids::kLpFilter).checked = shownFilter.lowPassOn != 0;
+  SetSliderPosition(ids::kMasterVolume, p.params.masterVolume);
+  // The high-pass belongs to the first tab; each tab shows its own insert box.
+  const bool first = activeFilterTab_ == 0;
+  sliderRef(ids::kHpfSlider).enabled = first;
+  checkRef(ids::kHpFilter).enabled = first;
+  checkRef(ids::kInsertG1).visible = first;
+  checkRef(ids::kInsertG2).visible = !first;
+  SetSourceButtonFor(0);
+  SetSourceButtonFor(1);
+
+  showing_ = true;
+  ampEditor.points = p.ampPoints;
+  filterEditor.points = p.filterPoints;
+  ampEditor.Repaint();
+  filterEditor.Repaint();
+  showing_ = false;
+  NotifyChanged();
+}
+
+void FormModel::ShowNumbers() {
+  for (const NumberEdit& e : kNumberEdits)
+    edits_[e.edit] = std::to_string(slider(e.slider).position - kPatchIntegers[e.row].storedOffset);
+  edits_[ids::kLengthDisplay] = FormatLength(LengthSecondsFor(slider(ids::kLengthSlider).position));
+  NotifyChanged();
+}
+
+void FormModel::ShowAll() {
+  ShowPatch();
+  ShowNumbers();
+}
 
 void FormModel::ShowRangeOrFormatError(const NumberEdit& e, bool notInteger) {
   if (notInteger) {
-    host_.ShowWarning(kMsgNotInteger);
+    dialogs_.ShowWarning(kMsgNotInteger);
   } else {
     std::string text = ReplaceAll(kMsgIntegerRange, "%1", std::to_string(e.min));
-    host_.ShowWarning(ReplaceAll(text, "%2", std::to_string(e.max)));
+    dialogs_.ShowWarning(ReplaceAll(text, "%2", std::to_string(e.max)));
   }
   RequestFocus(e.edit);
 }
 
-bool FormModel::ReadForm() {
-  values_.mixMode = mixSelection_;
-  const std::array<int32_t*, 4> members = NumberEditValues(values_);
+FormModel::TypedNumbers FormModel::CheckTypedNumbers() {
+  TypedNumbers typed;
   for (size_t k = 0; k < kNumberEdits.size(); ++k) {
     const NumberEdit& e = kNumberEdits[k];
     int64_t value = 0;
     if (!ParseInteger(edits_[e.edit], value)) {
       ShowRangeOrFormatError(e, true);
-      return false;
+      typed.refused = k;
+      return typed;
     }
-    // A refused value is not taken: the member keeps what it held, so the slider that
-    // follows it does not move.
     if (value < e.min || value > e.max) {
       ShowRangeOrFormatError(e, false);
-      return false;
+      typed.refused = k;
+      return typed;
     }
-    *members[k] = static_cast<int32_t>(value);
+    typed.values[k] = static_cast<int32_t>(value);
   }
-  for (ControlId id : kCheckIds) {
-    values_.checks[id] = checks_[id].checked ? 1 : 0;
-    if (id == ids::kTimesOn) {
-      // The length display sits between the first five check boxes and the rest.
-      double seconds = 0.0;
-      const std::string& text = edits_[ids::kLengthDisplay];
-      auto result = std::from_chars(text.data(), text.data() + text.size(), seconds);
-      if (result.ec == std::errc() && result.ptr == text.data() + text.size())
-        values_.lengthSeconds = seconds;
-    }
-  }
-  return true;
-}
-
-void FormModel::WriteForm() {
-  SetMixControl(values_.mixMode);
-  edits_[ids::kGen1FineEdit] = std::to_string(values_.gen1Fine);
-  edits_[ids::kGen1PitchEdit] = std::to_string(values_.gen1Pitch);
-  edits_[ids::kGen2PitchEdit] = std::to_string(values_.gen2Pitch);
-  edits_[ids::kGen2FineEdit] = std::to_string(values_.gen2Fine);
-  // A switch read from a file may hold any integer; anything but 0 shows as checked.
-  for (ControlId id : kCheckIds)
-    checks_[id].checked = values_.checks[id] != 0;
-  edits_[ids::kLengthDisplay] = FormatLength(values_.lengthSeconds);
-  typedOver_.clear();
-  NotifyChanged();
+  return typed;
 }
 
 std::string FormModel::FormatLength(double seconds) {
@@ -241,76 +269,8 @@ std::string FormModel::FormatLength(double seconds) {
 }
 
 double FormModel::LengthSecondsFor(int32_t position) {
-  const double maxSize = static_cast<double>(host_.MaxSizeSetting());
+  const double maxSize = static_cast<double>(document_.MaxSizeSetting());
   return std::trunc(static_cast<double>(position) * maxSize / 10.0 / 44100.0) / 100.0;
-}
-
-// ---- Operations ----
-
-void FormModel::ShowFilterTabControls(int tab) {
-  const bool first = tab == 0;
-  sliderRef(ids::kHpfSlider).enabled = first;
-  checkRef(ids::kHpFilter).enabled = first;
-  checkRef(ids::kInsertG1).visible = first;
-  checkRef(ids::kInsertG2).visible = !first;
-}
-
-void FormModel::SetActiveFilterTab(int tab) {
-  activeFilterTab_ = tab == 1 ? 1 : 0;
-  ShowFilterTabControls(activeFilterTab_);
-}
-
-void FormModel::ResetForm() {
-  filterTabs_ = {"Filter 1", "Filter 2"};
-  activeFilterTab_ = 0;
-
-  for (ControlId id : kComboIds) {
-    ComboState& c = comboRef(id);
-    c.items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
-    c.selection = 0;
-  }
-
-  auto resetSlider = [this](ControlId id, int32_t min, int32_t max, int32_t page,
-                            int32_t position) {
-    SliderState& s = sliderRef(id);
-    s.min = min;
-    s.max = max;
-    s.page = page;
-    s.position = position;
-  };
-  for (size_t row = 0; row < kPatchControls.size(); ++row) {
-    const PatchControl& c = kPatchControls[row];
-    if (c.kind == ControlKind::Slider)
-      resetSlider(c.id, c.min, c.max, SliderPage(c), SliderResetPosition(row));
-  }
-  // The two sliders outside the integers: the shown filter's resonance and the master volume.
-  resetSlider(ids::kResoSlider, 1, 99, 19, FilterParams{}.resonance);
-  resetSlider(ids::kMasterVolume, 0, 100, 20, PatchParams{}.masterVolume);
-  for (ControlId id : kSourceButtonIds)
-    buttons_[id].enabled = false;
-
-  values_.mixMode = 0;
-  for (auto& [id, value] : values_.checks)
-    value = 0;
-  values_.gen1Fine = values_.gen1Pitch = values_.gen2Pitch = values_.gen2Fine = 0;
-  values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
-  WriteForm();
-
-  ShowFilterTabControls(0);
-  filterEditor.ResetShape();
-  ampEditor.ResetShape();
-  filterEditor.Repaint();
-  ampEditor.Repaint();
-}
-
-void FormModel::SyncValueDisplays() {
-  ReadForm();
-  const std::array<int32_t*, 4> members = NumberEditValues(values_);
-  for (size_t k = 0; k < kNumberEdits.size(); ++k)
-    *members[k] = slider(kNumberEdits[k].slider).position - kNumberEdits[k].offset;
-  host_.DocumentFilter(activeFilterTab_).resonance = slider(ids::kResoSlider).position;
-  values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
-  WriteForm();
 }
 
 void FormModel::SetSourceButtonFor(int generator) {
@@ -328,29 +288,26 @@ void FormModel::SetSourceButtonFor(int generator) {
 }
 
 void FormModel::UpdateSourceButtons() {
-  SetSourceButtonFor(0);
-  SetSourceButtonFor(1);
   for (int g = 0; g < 2; ++g) {
     ComboState& c = comboRef(kComboIds[g]);
     if (c.selection != kWaveformRom)
       continue;
-    const std::string name = host_.RomName(g);
+    const std::string& name = patch().sources[g].romName;
     if (name.empty())
       continue;
-    // The new name goes in at 12 and the old entry 12, now at 13, goes out.
-    c.items.insert(c.items.begin() + kWaveformRom, name);
-    c.items.erase(c.items.begin() + kWaveformRom + 1);
-    c.selection = kWaveformRom;
+    // The name takes the place of entry 12.
+    c.items[kWaveformRom] = name;
   }
   NotifyChanged();
 }
 
-void FormModel::StoreFilterEnvelope(int filter) {
-  host_.DocumentFilter(filter).envelope = filterEditor.ToEnvelope();
+void FormModel::ResetLists() {
+  for (ControlId id : kComboIds)
+    comboRef(id).items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
 }
 
-void FormModel::LoadFilterEnvelope(int filter) {
-  filterEditor.SetFromEnvelope(host_.DocumentFilter(filter).envelope);
+void FormModel::PutFilterEditorInto(int filter) {
+  patch().params.filter[filter].envelope = EnvelopeOf(patch().filterPoints);
 }
 
 // ---- User input ----
@@ -359,30 +316,52 @@ void FormModel::OnSliderScrolled(ControlId id, int32_t position) {
   // Outside a drag (keyboard, wheel, a click on the groove) each move is a step of its own.
   const Step step(*this);
   SetSliderPosition(id, position);
-  SyncValueDisplays();
+  const int32_t shown = slider(id).position;
+  if (id == ids::kResoSlider) {
+    patch().params.filter[activeFilterTab_].resonance = shown;
+  } else if (id == ids::kMasterVolume) {
+    patch().params.masterVolume = shown;
+  } else {
+    const size_t row = SliderRow(id);
+    if (row < kPatchControls.size())
+      IntegerOf(patch(), row) = WrapSub(shown, kPatchIntegers[row].storedOffset);
+  }
+  // The shown filter keeps its resonance as "Reso" shows it, and the number boxes follow
+  // their sliders; what they held is checked first, as a refused number is reported wherever
+  // the form is read.
+  patch().params.filter[activeFilterTab_].resonance = slider(ids::kResoSlider).position;
+  CheckTypedNumbers();
+  ShowNumbers();
+  ShowPatch();
 }
 
 void FormModel::OnCheckClicked(ControlId id, bool checked) {
   const Step step(*this);
-  SetCheckControl(id, checked);
   if (id == ids::kLpFilter) {
-    ReadForm();
-    host_.DocumentFilter(activeFilterTab_).lowPassOn = values_.checks[ids::kLpFilter] == 1 ? 1 : 0;
+    CheckTypedNumbers();
+    patch().params.filter[activeFilterTab_].lowPassOn = checked ? 1 : 0;
+  } else {
+    for (size_t row = 0; row < kPatchControls.size(); ++row) {
+      if (kPatchControls[row].kind == ControlKind::Check && kPatchControls[row].id == id)
+        IntegerOf(patch(), row) = checked ? 1 : 0;
+    }
   }
-  NotifyChanged();
+  ShowPatch();
 }
 
 void FormModel::OnMixClicked(int32_t index) {
   const Step step(*this);
-  SetMixControl(index);
-  NotifyChanged();
+  patch().params.mixMode = (index >= 0 && index <= kMixLpf) ? index : -1;
+  ShowPatch();
 }
 
 void FormModel::OnWaveformSelected(int generator, int32_t index) {
   const Step step(*this);
-  SelectComboItem(kComboIds[generator], index);
-  SetSourceButtonFor(generator);
-  NotifyChanged();
+  const ComboState& c = combo(kComboIds[generator == 1 ? 1 : 0]);
+  const int32_t waveform =
+      (index >= 0 && index < static_cast<int32_t>(c.items.size())) ? index : -1;
+  (generator == 1 ? patch().params.gen2Waveform : patch().params.gen1Waveform) = waveform;
+  ShowPatch();
 }
 
 void FormModel::CommitTypedNumber(ControlId editId) {
@@ -391,10 +370,11 @@ void FormModel::CommitTypedNumber(ControlId editId) {
     if (e.edit != editId)
       continue;
     const Step step(*this);
-    if (ReadForm())
-      typedOver_.erase(e.edit);  // a refused number stays typing
-    SetSliderPosition(e.slider, *NumberEditValues(values_)[k] + e.offset);
-    NotifyChanged();
+    const TypedNumbers typed = CheckTypedNumbers();
+    // The number counts when it was read, even if a box after it was refused.
+    if (typed.refused > k)
+      IntegerOf(patch(), e.row) = typed.values[k];
+    ShowPatch();
     return;
   }
 }
@@ -403,44 +383,45 @@ void FormModel::OnFilterTabSelected(int tab) {
   if ((tab != 0 && tab != 1) || tab == activeFilterTab_)
     return;
   const int shown = 1 - tab;
-  ShowFilterTabControls(tab);
-  host_.DocumentFilter(shown).resonance = slider(ids::kResoSlider).position;
-  SetSliderPosition(ids::kResoSlider, host_.DocumentFilter(tab).resonance);
-  ReadForm();
-  host_.DocumentFilter(shown).lowPassOn = values_.checks[ids::kLpFilter];
-  values_.checks[ids::kLpFilter] = host_.DocumentFilter(tab).lowPassOn;
-  WriteForm();
-  StoreFilterEnvelope(shown);
-  LoadFilterEnvelope(tab);
-  activeFilterTab_ = tab;
-  NotifyChanged();
+  CheckTypedNumbers();
+  TakeEditorPoints();
+  Patch& p = patch();
+  // The tab that goes keeps its switch as shown and its envelope in percent; the tab that
+  // comes shows its envelope in the editor.
+  p.params.filter[shown].lowPassOn = p.params.filter[shown].lowPassOn != 0 ? 1 : 0;
+  p.params.filter[shown].resonance = slider(ids::kResoSlider).position;
+  PutFilterEditorInto(shown);
+  p.filterPoints = PointsOf(p.params.filter[tab].envelope);
+  p.filterTab = tab;
+  ShowPatch();
 }
 
 void FormModel::OnCopyFilter1To2() {
   const Step step(*this);
-  if (activeFilterTab_ == 0) {
-    StoreFilterEnvelope(1);
-  } else {
-    LoadFilterEnvelope(0);
-    StoreFilterEnvelope(1);
-    filterEditor.Repaint();
-  }
+  // An editor's own reset sends this before it repaints: take its points first.
+  TakeEditorPoints();
+  Patch& p = patch();
+  if (activeFilterTab_ == 1)
+    p.filterPoints = PointsOf(p.params.filter[0].envelope);
+  PutFilterEditorInto(1);
+  ShowPatch();
 }
 
 void FormModel::OnReverseFilter() {
   const Step step(*this);
-  StoreFilterEnvelope(activeFilterTab_);
-  const Envelope& stored = host_.DocumentFilter(activeFilterTab_).envelope;
+  TakeEditorPoints();
+  Patch& p = patch();
+  const Envelope shown = EnvelopeOf(p.filterPoints);
   for (int i = 0; i < 5; ++i) {
-    const EnvelopePoint& source = stored.points[4 - i];
-    filterEditor.points[i] =
-        PercentToPoint(filterEditor.innerRect, EnvelopePoint{100.0 - source.x, source.y});
+    const EnvelopePoint& source = shown.points[4 - i];
+    p.filterPoints[i] = PercentToPoint(kEditorInnerRect, EnvelopePoint{100.0 - source.x, source.y});
   }
-  filterEditor.Repaint();
+  ShowPatch();
 }
 
 void FormModel::OnResetFilter() {
   const Step step(*this);
+  // The editor's reset copies its new shape into filter 2 ("1 ⇒ 2") as it always did.
   filterEditor.ResetShape();
   filterEditor.Repaint();
 }
@@ -451,25 +432,32 @@ void FormModel::OnSourceButton(int generator) {
   const Step step(*this);
   const int32_t selection = comboRef(kComboIds[generator]).selection;
   if (selection == kWaveformWaveIn) {
-    const uint32_t samples = host_.ImportWave(generator);
-    if (samples == 0)
+    const std::optional<ImportedWave> wave = dialogs_.ImportWave(generator);
+    if (!wave)
       return;
-    const int64_t maxSize = host_.MaxSizeSetting();
-    int64_t permille = static_cast<int64_t>(samples) * 1000 / (maxSize > 0 ? maxSize : 1);
+    patch().sources[generator].wavePath = wave->path;
+    if (wave->samples == 0) {
+      ShowPatch();
+      return;
+    }
+    // The length follows the file, the mix plays the generator alone, the amp holds.
+    const int64_t maxSize = document_.MaxSizeSetting();
+    int64_t permille = static_cast<int64_t>(wave->samples) * 1000 / (maxSize > 0 ? maxSize : 1);
     if (permille > INT32_MAX)
       permille = INT32_MAX;
     SetSliderPosition(ids::kLengthSlider, static_cast<int32_t>(permille));
-    values_.lengthSeconds = LengthSecondsFor(slider(ids::kLengthSlider).position);
-    values_.mixMode = generator == 0 ? kMixG1 : kMixG2;
-    WriteForm();
+    patch().params.lengthPermille = slider(ids::kLengthSlider).position;
+    patch().params.mixMode = generator == 0 ? kMixG1 : kMixG2;
+    ShowNumbers();
+    ShowPatch();
     ampEditor.SetSustainShape();
   } else if (selection == kWaveformRom) {
-    if (!host_.ChooseRom(generator))
+    const std::optional<ChosenRom> rom = dialogs_.ChooseRom(generator);
+    if (!rom)
       return;
-    ComboState& c = comboRef(kComboIds[generator]);
-    c.items.insert(c.items.begin() + kWaveformRom, host_.RomName(generator));
-    c.items.erase(c.items.begin() + kWaveformRom + 1);
-    c.selection = kWaveformRom;
+    patch().sources[generator].romName = rom->name;
+    patch().sources[generator].romPath = rom->path;
+    comboRef(kComboIds[generator]).items[kWaveformRom] = rom->name;
     NotifyChanged();
   }
 }
@@ -498,11 +486,8 @@ void FormModel::OnSourceCommand(CommandId command) {
       return;
   }
   const Step step(*this);
-  SelectComboItem(kComboIds[generator], entry);
-  ButtonState& b = buttons_[kSourceButtonIds[generator]];
-  b.caption = entry == kWaveformRom ? "ROM" : "WaveIn";
-  b.enabled = true;
-  NotifyChanged();
+  (generator == 1 ? patch().params.gen2Waveform : patch().params.gen1Waveform) = entry;
+  ShowPatch();
   OnSourceButton(generator);
 }
 
@@ -525,10 +510,10 @@ void FormModel::OnEditorCommand(CommandId command) {
   if (command == ids::kCmdCopyFilter1To2)
     OnCopyFilter1To2();
   else if (command == ids::kCmdPreview)
-    host_.PostPreview();
+    previews_.PostPreview();
 }
 
-// ---- Undo history ----
+// ---- Undo steps ----
 
 void FormModel::OnSliderPressed(ControlId id) {
   if (pressedSlider_ != ControlId{})
@@ -542,76 +527,6 @@ void FormModel::OnSliderReleased(ControlId id) {
     return;
   pressedSlider_ = ControlId{};
   EndStep();
-}
-
-namespace {
-
-EnvelopeEditorState EditorStateOf(const EnvelopeEditorModel& editor) {
-  return EnvelopeEditorState{editor.innerRect, editor.clientRect, editor.points};
-}
-
-void PutEditorState(EnvelopeEditorModel& editor, const EnvelopeEditorState& state) {
-  editor.innerRect = state.innerRect;
-  editor.clientRect = state.clientRect;
-  editor.points = state.points;
-}
-
-bool SameRect(const PixelRect& a, const PixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-bool SameEditorState(const EnvelopeEditorState& a, const EnvelopeEditorState& b) {
-  if (!SameRect(a.innerRect, b.innerRect) || !SameRect(a.clientRect, b.clientRect))
-    return false;
-  for (size_t i = 0; i < a.points.size(); ++i) {
-    if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y)
-      return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool SameFormState(const FormState& a, const FormState& b) {
-  return a.sliders == b.sliders && a.checks == b.checks && a.combos == b.combos &&
-         a.buttons == b.buttons && a.edits == b.edits && a.mixSelection == b.mixSelection &&
-         a.activeFilterTab == b.activeFilterTab && a.filterTabs == b.filterTabs &&
-         a.values == b.values && SameEditorState(a.ampEditor, b.ampEditor) &&
-         SameEditorState(a.filterEditor, b.filterEditor);
-}
-
-FormState FormModel::CaptureState() const {
-  FormState state;
-  state.sliders = sliders_;
-  state.checks = checks_;
-  state.combos = combos_;
-  state.buttons = buttons_;
-  state.edits = edits_;
-  for (const auto& [id, text] : typedOver_)
-    state.edits[id] = text;
-  state.mixSelection = mixSelection_;
-  state.activeFilterTab = activeFilterTab_;
-  state.filterTabs = filterTabs_;
-  state.values = values_;
-  state.ampEditor = EditorStateOf(ampEditor);
-  state.filterEditor = EditorStateOf(filterEditor);
-  return state;
-}
-
-void FormModel::RestoreState(const FormState& state) {
-  sliders_ = state.sliders;
-  checks_ = state.checks;
-  combos_ = state.combos;
-  buttons_ = state.buttons;
-  edits_ = state.edits;
-  typedOver_.clear();
-  mixSelection_ = state.mixSelection;
-  activeFilterTab_ = state.activeFilterTab;
-  filterTabs_ = state.filterTabs;
-  values_ = state.values;
-  PutEditorState(ampEditor, state.ampEditor);
-  PutEditorState(filterEditor, state.filterEditor);
-  NotifyChanged();
 }
 
 }  // namespace plim

@@ -1,21 +1,22 @@
-// The main form's state and logic without widgets: what every control holds (slider
-// positions, list selections, check boxes, the mix radio group, the edit texts, the filter
-// tab, which insert box is shown, enabled states, source button captions), the form values
-// transferred to and from the controls, the two envelope editors and every form operation.
-// The desktop widgets mirror this model: they call the operations below on user input and
-// refresh themselves from the model whenever onChanged fires.
+// The main form's state and logic without widgets: a projection of the document's patch.
+// What every control shows (slider positions, list selections, check boxes, the mix radio
+// group, the filter tab, which insert box is shown, enabled states, source button captions,
+// the two envelope editors) follows the patch; each user gesture becomes a change of the
+// patch, one undo step. The form keeps of its own only what the user is typing into the
+// number boxes and how the controls look. The desktop widgets mirror this model: they call
+// the operations below on user input and refresh themselves whenever onChanged fires.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "document/document.h"
+#include "document/patch.h"
 #include "engine/patch_params.h"
-#include "engine/render.h"
 #include "ui/model/control_ids.h"
 #include "ui/model/envelope_editor_model.h"
 #include "ui/model/patch_controls.h"
@@ -54,75 +55,61 @@ struct ButtonState {
   bool operator==(const ButtonState&) const = default;
 };
 
-// What the form needs from its surroundings: the document's per-filter values and sample
-// sources, the settings, messages, dialogs, the random generator and the rom folder.
-class FormHost {
+// The document as the form sees it: the patch it shows and changes, the "MaxSize" setting
+// the length display follows, and the history's steps. A gesture of the user that may change
+// the patch runs between BeginPatchStep and EndPatchStep; calls nest, and only the outermost
+// pair makes a step (none when the patch came out unchanged).
+class FormDocument {
  public:
-  virtual ~FormHost() = default;
-  // The document's values of filter 0 or 1 ("insert" lives in the form's check boxes).
-  virtual FilterValues& DocumentFilter(int filter) = 0;
-  virtual std::string RomName(int generator) = 0;
-  // romName := name; romPath := the rom folder joined with name.
-  virtual void SetRom(int generator, const std::string& name) = 0;
+  virtual ~FormDocument() = default;
+  virtual Patch& patch() = 0;
   virtual int32_t MaxSizeSetting() = 0;  // "Wave"/"MaxSize" read now, sanitised
-  virtual void ShowWarning(const std::string& text) = 0;
-  // "WaveIn" source: the open dialog, the header check and wavePath; returns the number of
-  // samples of the file, 0 when nothing was imported.
-  virtual uint32_t ImportWave(int generator) = 0;
-  // "ROM" source: the selector dialog; true when romName and romPath were set.
-  virtual bool ChooseRom(int generator) = 0;
-  // Randomizer needs.
-  virtual RandomGenerator& Random() = 0;
-  virtual const std::vector<std::string>& RomList() = 0;
-  // Sets the selector's results from entry k of RomList (message on a broken file) and
-  // returns chosenName.
-  virtual std::string SelectRomByIndex(int32_t k) = 0;
-  // Queues a Preview command to run once the current operation has returned.
-  virtual void PostPreview() = 0;
-
-  // The history of patch changes. A gesture of the user that may change the patch runs
-  // between BeginPatchStep and EndPatchStep; calls nest, and only the outermost pair makes a
-  // step (none when the patch came out unchanged). Hosts without a history ignore them.
   virtual void BeginPatchStep() {}
   virtual void EndPatchStep() {}
-  virtual bool UndoPatchStep() { return false; }
-  virtual bool RedoPatchStep() { return false; }
-  virtual bool CanUndoPatchStep() { return false; }
-  virtual bool CanRedoPatchStep() { return false; }
 };
 
-// The plain values transferred between the controls and the form in one step.
-struct FormValues {
-  int32_t mixMode = 0;
-  int32_t gen1Fine = 0, gen1Pitch = 0, gen2Pitch = 0, gen2Fine = 0;
-  double lengthSeconds = 0.0;
-  std::map<ControlId, int32_t> checks;  // by check-box id: 0 or 1 (other values show unchecked)
-  bool operator==(const FormValues&) const = default;
+// A "WaveIn" file the user chose and the header check accepted.
+struct ImportedWave {
+  std::string path;
+  uint32_t samples = 0;
+};
+// A sample ROM the user chose in the selector.
+struct ChosenRom {
+  std::string name;  // file name with extension
+  std::string path;  // the rom folder joined with name
 };
 
-// An envelope editor's geometry and points: what a restore puts back, in pixels.
-struct EnvelopeEditorState {
-  PixelRect innerRect{};
-  PixelRect clientRect{};
-  std::array<PixelPoint, 5> points{};
+// The form's dialogs and messages.
+class FormDialogs {
+ public:
+  virtual ~FormDialogs() = default;
+  virtual void ShowWarning(const std::string& text) = 0;
+  // "WaveIn" source: the open dialog and the header check (which shows its own messages).
+  virtual std::optional<ImportedWave> ImportWave(int generator) = 0;
+  // "ROM" source: the selector dialog.
+  virtual std::optional<ChosenRom> ChooseRom(int generator) = 0;
 };
 
-// Everything the form holds of a patch and of how it is shown: every control, the form
-// values, the filter tab and both editors' points. Kept by the undo history.
-struct FormState {
-  std::map<ControlId, SliderState> sliders;
-  std::map<ControlId, CheckState> checks;
-  std::map<ControlId, ComboState> combos;
-  std::map<ControlId, ButtonState> buttons;
-  std::map<ControlId, std::string> edits;
-  int32_t mixSelection = -1;
-  int32_t activeFilterTab = 0;
-  std::vector<std::string> filterTabs;
-  FormValues values;
-  EnvelopeEditorState ampEditor, filterEditor;
+// Where the form's preview requests go (an editor's right click): queued to run once the
+// current operation has returned.
+class PreviewRequests {
+ public:
+  virtual ~PreviewRequests() = default;
+  virtual void PostPreview() = 0;
 };
 
-bool SameFormState(const FormState& a, const FormState& b);
+// A number box beside a slider: it shows the slider's integer with its sign, and takes
+// exactly the integer's limits.
+struct FormNumberEdit {
+  ControlId edit;
+  ControlId slider;
+  size_t row;  // the integer of kPatchIntegers
+  int32_t min, max;
+};
+constexpr FormNumberEdit MakeNumberEdit(ControlId edit, ControlId slider) {
+  const size_t row = SliderRow(slider);
+  return {edit, slider, row, kPatchIntegers[row].min, kPatchIntegers[row].max};
+}
 
 class FormModel {
  public:
@@ -134,21 +121,16 @@ class FormModel {
   // volume.
   static constexpr auto kSliderIds = PatchControlIds<ControlKind::Slider>(
       std::array<ControlId, 2>{ids::kResoSlider, ids::kMasterVolume});
-  // The four numeric edits with their sliders, offsets and bounds, in transfer order.
-  struct NumberEdit {
-    ControlId edit;
-    ControlId slider;
-    int32_t offset;  // slider position = value + offset
-    int32_t min, max;
-  };
+  // The four numeric edits with their sliders and bounds, in the order they are read.
+  using NumberEdit = FormNumberEdit;
   static constexpr std::array<NumberEdit, 4> kNumberEdits = {{
-      {ids::kGen1FineEdit, ids::kGen1FineSlider, 100, -100, 100},
-      {ids::kGen1PitchEdit, ids::kGen1PitchSlider, 96, -96, 96},
-      {ids::kGen2PitchEdit, ids::kGen2PitchSlider, 96, -96, 96},
-      {ids::kGen2FineEdit, ids::kGen2FineSlider, 100, -100, 100},
+      MakeNumberEdit(ids::kGen1FineEdit, ids::kGen1FineSlider),
+      MakeNumberEdit(ids::kGen1PitchEdit, ids::kGen1PitchSlider),
+      MakeNumberEdit(ids::kGen2PitchEdit, ids::kGen2PitchSlider),
+      MakeNumberEdit(ids::kGen2FineEdit, ids::kGen2FineSlider),
   }};
 
-  explicit FormModel(FormHost& host);
+  FormModel(FormDocument& document, FormDialogs& dialogs, PreviewRequests& previews);
   FormModel(const FormModel&) = delete;
   FormModel& operator=(const FormModel&) = delete;
 
@@ -165,39 +147,36 @@ class FormModel {
   int32_t mixSelection() const { return mixSelection_; }  // -1: no button selected
   int32_t activeFilterTab() const { return activeFilterTab_; }
   const std::vector<std::string>& filterTabs() const { return filterTabs_; }
-  const FormValues& values() const { return values_; }
-  FormValues& values() { return values_; }
 
   EnvelopeEditorModel ampEditor;     // 1001
   EnvelopeEditorModel filterEditor;  // 1004
 
-  // ---- Control setters as code uses them (no notification side effects) ----
-  void SetSliderPosition(ControlId id, int32_t position);  // clamps to the slider's range
-  void SetSliderRange(ControlId id, int32_t min, int32_t max);
-  void SetSliderPage(ControlId id, int32_t page);
-  void SetCheckControl(ControlId id, bool checked);
-  void SelectComboItem(ControlId id, int32_t index);  // outside the list: no selection
-  void SetMixControl(int32_t index);                  // outside 0..7: no button selected
-  // Typing: the text counts once it is committed (CommitTypedNumber) or the form is written.
+  // ---- Showing the patch ----
+  // Every control from the patch. The number boxes keep what is typed into them.
+  void ShowPatch();
+  // The number boxes and the length display from the patch; what was typed is replaced.
+  void ShowNumbers();
+  // Both: after the patch was replaced (New, Open, undo, randomize).
+  void ShowAll();
+  // The ROM lists show the chosen ROM's name in place of "ROM" for a generator on "ROM".
+  void UpdateSourceButtons();
+  // The lists as a new patch shows them: "ROM" again in place of a ROM's name.
+  void ResetLists();
+  // The numbers typed into the four boxes, read in order; the first one refused shows its
+  // message and takes the focus, and reading stops there. The index of the refused box (4:
+  // none) and the values read before it.
+  struct TypedNumbers {
+    size_t refused = 4;
+    std::array<int32_t, 4> values{};
+  };
+  TypedNumbers CheckTypedNumbers();
+  // Typing: the text counts once it is committed (CommitTypedNumber) into the patch.
   void SetEditText(ControlId id, const std::string& text);
   void RequestFocus(ControlId id);
   void NotifyChanged();
 
-  // ---- The form's transfer and operations ----
-  // Copies the controls into the values, testing the four integers in transfer order; the
-  // first failure shows its message, requests focus on the edit and stops. False on failure.
-  bool ReadForm();
-  void WriteForm();  // copies the values into the controls
-  void ResetForm();
-  void SyncValueDisplays();
   double LengthSecondsFor(int32_t position);        // trunc(p x MaxSize / 10 / 44100) / 100
   static std::string FormatLength(double seconds);  // shortest form, up to 15 digits
-  void UpdateSourceButtons();
-  void StoreFilterEnvelope(int filter);
-  void LoadFilterEnvelope(int filter);
-  // The filter tab controls' state for a tab (enables, shown insert box) without storing.
-  void ShowFilterTabControls(int tab);
-  void SetActiveFilterTab(int tab);  // selects the tab without storing (loader, randomizer)
 
   // ---- User input (the desktop calls these on its widgets' notifications) ----
   void OnSliderScrolled(ControlId id, int32_t position);  // sets the position, then syncs
@@ -217,14 +196,14 @@ class FormModel {
   // Dispatches an editor's command (1034, 32771) as the form handles it.
   void OnEditorCommand(CommandId command);
 
-  // ---- Undo history ----
+  // ---- Undo steps ----
   // A slider dragged with the mouse is one step, made when it is released; the positions it
   // passes on the way (OnSliderScrolled) belong to that step.
   void OnSliderPressed(ControlId id);
   void OnSliderReleased(ControlId id);
   // A gesture of several calls (drags) marks its start and end; nested marks are ignored.
-  void BeginStep() { host_.BeginPatchStep(); }
-  void EndStep() { host_.EndPatchStep(); }
+  void BeginStep() { document_.BeginPatchStep(); }
+  void EndStep() { document_.EndPatchStep(); }
   // Marks one step around a scope.
   class Step {
    public:
@@ -236,23 +215,22 @@ class FormModel {
    private:
     FormModel& form_;
   };
-  bool Undo() { return host_.UndoPatchStep(); }
-  bool Redo() { return host_.RedoPatchStep(); }
-  bool CanUndo() { return host_.CanUndoPatchStep(); }
-  bool CanRedo() { return host_.CanRedoPatchStep(); }
-
-  FormState CaptureState() const;
-  // Puts every control, value and editor point back as captured, then notifies.
-  void RestoreState(const FormState& state);
 
  private:
+  Patch& patch() { return document_.patch(); }
   SliderState& sliderRef(ControlId id);
   CheckState& checkRef(ControlId id);
   ComboState& comboRef(ControlId id);
+  void SetSliderPosition(ControlId id, int32_t position);  // clamps to the slider's limits
   void SetSourceButtonFor(int generator);
   void ShowRangeOrFormatError(const NumberEdit& e, bool notInteger);
+  // The editors' points into the patch (an editor changes its points as the mouse moves).
+  void TakeEditorPoints();
+  void PutFilterEditorInto(int filter);  // the shown filter editor's envelope, in percent
 
-  FormHost& host_;
+  FormDocument& document_;
+  FormDialogs& dialogs_;
+  PreviewRequests& previews_;
   std::map<ControlId, SliderState> sliders_;
   std::map<ControlId, CheckState> checks_;
   std::map<ControlId, ComboState> combos_;
@@ -260,25 +238,10 @@ class FormModel {
   std::map<ControlId, std::string> edits_;
   int32_t mixSelection_ = -1;
   int32_t activeFilterTab_ = 0;
-  std::vector<std::string> filterTabs_;
-  FormValues values_;
+  std::vector<std::string> filterTabs_{"Filter 1", "Filter 2"};
   ControlId lastFocusRequest_{};
   ControlId pressedSlider_{};  // the slider being dragged, ControlId{} (0) for none
-  // Edits holding typing not committed yet, with the text they showed before it. The undo
-  // history keeps that text: typing becomes part of the patch only when committed.
-  std::map<ControlId, std::string> typedOver_;
+  bool showing_ = false;       // the editors are being set from the patch
 };
-
-// The pitch and fine edits accept exactly the values their sliders can show.
-constexpr bool NumberEditsMatchTheirSliders() {
-  for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
-    const ValueRange range = SliderValueRange(e.slider);
-    if (range.storedOffset != e.offset || range.min != e.min || range.max != e.max)
-      return false;
-  }
-  return true;
-}
-static_assert(NumberEditsMatchTheirSliders(),
-              "a number edit's offset or bounds differ from its slider's in kPatchControls");
 
 }  // namespace plim

@@ -12,12 +12,12 @@
 
 #include "document/document.h"
 #include "document/patch_file.h"
+#include "document/patch_history.h"
+#include "document/patch_making.h"
 #include "document/platform.h"
 #include "engine/render.h"
 #include "engine/services.h"
 #include "ui/model/form_model.h"
-#include "ui/model/patch_history.h"
-#include "ui/model/randomizer.h"
 
 namespace plim {
 
@@ -42,15 +42,17 @@ struct SessionServices {
   SecondsClock clockSeconds{};
 };
 
-class PlimtoneSession : private FormHost, private DocumentForm {
+class PlimtoneSession : private FormDocument,
+                        private FormDialogs,
+                        private PreviewRequests,
+                        private DocumentForm {
  public:
   explicit PlimtoneSession(SessionServices services);
   ~PlimtoneSession() override;
   PlimtoneSession(const PlimtoneSession&) = delete;
   PlimtoneSession& operator=(const PlimtoneSession&) = delete;
 
-  // Program start: the document's first new-document step, then the form's first initial
-  // update (form values to controls, random seed, ResetForm).
+  // Program start: the reset patch, shown; the history begins here.
   void Start();
 
   FormModel& form() { return *form_; }
@@ -66,7 +68,7 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   std::function<bool(RomSelector& selector, const std::vector<std::string>& romList,
                      const std::string& romFolder)>
       chooseRom;
-  // Called when the randomizer (or an editor's right click) posts a Preview: the desktop
+  // Called when a command (or an editor's right click) posts a Preview: the desktop
   // queues RunPostedPreview() on its event loop. Unset: the caller runs it.
   std::function<void()> onPreviewPosted;
   bool previewPosted() const { return previewPosted_; }
@@ -75,7 +77,8 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   // ---- Commands ----
   // File Open: true when the patch was opened (the document takes the file's name). Every
   // failure shows its message: a wrong signature or an unreadable file changes nothing; a
-  // malformed file resets the patch as File New does and leaves the document untitled.
+  // malformed file resets the patch as File New does and leaves the document untitled
+  // (PlimtoneDocument::OpenPatch).
   bool OpenPatch(const std::string& path);
   // The same for bytes already read from path (the file's name is path).
   bool OpenPatchData(const FileBytes& file, const std::string& path);
@@ -85,14 +88,15 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   void Preview() { document_->OnPreview(); }
   void Replay() { document_->OnReplay(); }
   void WaveOut() { document_->OnWaveOut(); }
+  // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
-  // "少しだけ変える": a small random variation of the current sound (see VaryPatch).
+  // "少しだけ変える": a small random variation of the current sound (VaryPatch).
   void Vary();
 
   // ---- Undo history ----
   // Each change the user makes is one step: File New and Open, the randomize and vary
   // commands, and every gesture of the form (the form marks its own). Undo and Redo put the
-  // whole patch back exactly (form, editors' pixels, both filters, sources, file name) and
+  // whole patch back exactly (the editors' pixels, both filters, sources, file name) and
   // post a preview of the restored sound. Nothing happens while a gesture is still open.
   bool Undo();
   bool Redo();
@@ -107,33 +111,24 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   std::function<void()> onHistoryChanged;
   bool ExitEnabled() const { return document_->ExitEnabled(); }
 
-  // The form's initial update after a new or opened patch: form values to the controls and
-  // a fresh random seed from the clock.
-  void InitialUpdate();
-
-  // DocumentForm, public for the document and for tests.
-  void ReadForRender(RenderInput& input) override;
-  void ResetForm() override;
-
  private:
-  // FormHost
-  FilterValues& DocumentFilter(int filter) override;
-  std::string RomName(int generator) override;
-  void SetRom(int generator, const std::string& name) override;
+  // FormDocument
+  Patch& patch() override { return document_->patch(); }
   int32_t MaxSizeSetting() override;
-  void ShowWarning(const std::string& text) override;
-  uint32_t ImportWave(int generator) override;
-  bool ChooseRom(int generator) override;
-  RandomGenerator& Random() override;
-  const std::vector<std::string>& RomList() override;
-  std::string SelectRomByIndex(int32_t k) override;
-  void PostPreview() override;
   void BeginPatchStep() override { BeginStep(); }
   void EndPatchStep() override { EndStep(); }
-  bool UndoPatchStep() override { return Undo(); }
-  bool RedoPatchStep() override { return Redo(); }
-  bool CanUndoPatchStep() override { return CanUndo(); }
-  bool CanRedoPatchStep() override { return CanRedo(); }
+  // FormDialogs
+  void ShowWarning(const std::string& text) override;
+  std::optional<ImportedWave> ImportWave(int generator) override;
+  std::optional<ChosenRom> ChooseRom(int generator) override;
+  // PreviewRequests
+  void PostPreview() override;
+  // DocumentForm
+  void CheckTypedNumbers() override { form_->CheckTypedNumbers(); }
+
+  // After a command made a new patch: the form shows it with the focus on the master volume,
+  // and its preview is posted.
+  void ShowMadePatch();
 
   PatchSnapshot CaptureSnapshot() const;
   void RestoreSnapshot(const PatchSnapshot& snapshot);
@@ -144,7 +139,6 @@ class PlimtoneSession : private FormHost, private DocumentForm {
   std::unique_ptr<PlimtoneDocument> document_;
   std::unique_ptr<FormModel> form_;
   bool previewPosted_ = false;
-  bool firstUpdateDone_ = false;
   PatchHistory history_;
   int stepDepth_ = 0;
   // The current document's number (see PatchSnapshot::document); File New and Open take a

@@ -1,6 +1,6 @@
-// The undo history of the patch: snapshots of everything the form and the document hold of a
-// patch, taken before each change the user makes. A step is a snapshot of values (a few
-// kilobytes), never of rendered sound, so hundreds of steps stay cheap.
+// The undo history of the patch: copies of the document's patch with its file name, taken
+// before each change the user makes. A step is a copy of values (about a kilobyte), never of
+// rendered sound, so hundreds of steps stay cheap.
 #pragma once
 
 #include <array>
@@ -10,16 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "document/document.h"
-#include "ui/model/form_model.h"
+#include "document/patch.h"
 
 namespace plim {
 
 struct PatchSnapshot {
-  FormState form;                            // every control, the filter tab, both editors' pixels
-  std::array<FilterValues, 2> filters{};     // the document's per-filter values
-  std::array<GeneratorSource, 2> sources{};  // WAV paths, ROM names and paths
-  std::string documentPath;                  // "" while untitled; the title follows from it
+  Patch patch;
+  std::string documentPath;  // "" while untitled; the title follows from it
   // Which document the patch belonged to: File New and Open start another one. Saving names
   // every step of the current document, so undoing an edit after a save keeps the name.
   uint64_t document = 0;

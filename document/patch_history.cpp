@@ -1,39 +1,11 @@
-#include "ui/model/patch_history.h"
+#include "document/patch_history.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace plim {
 
-namespace {
-
-bool SameBits(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
-bool SameFilter(const FilterValues& a, const FilterValues& b) {
-  if (a.lowPassOn != b.lowPassOn || a.resonance != b.resonance)
-    return false;
-  for (size_t i = 0; i < a.envelope.points.size(); ++i) {
-    if (!SameBits(a.envelope.points[i].x, b.envelope.points[i].x) ||
-        !SameBits(a.envelope.points[i].y, b.envelope.points[i].y))
-      return false;
-  }
-  return true;
-}
-
-bool SameSource(const GeneratorSource& a, const GeneratorSource& b) {
-  return a.wavePath == b.wavePath && a.romName == b.romName && a.romPath == b.romPath;
-}
-
-}  // namespace
-
 bool SamePatchSnapshot(const PatchSnapshot& a, const PatchSnapshot& b) {
-  for (size_t k = 0; k < 2; ++k) {
-    if (!SameFilter(a.filters[k], b.filters[k]) || !SameSource(a.sources[k], b.sources[k]))
-      return false;
-  }
-  return a.documentPath == b.documentPath && SameFormState(a.form, b.form);
+  return a.documentPath == b.documentPath && SamePatch(a.patch, b.patch);
 }
 
 void PatchHistory::Record(PatchSnapshot before) {

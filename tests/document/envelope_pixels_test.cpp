@@ -1,4 +1,4 @@
-#include "ui/model/envelope_pixels.h"
+#include "document/envelope_pixels.h"
 
 #include <gtest/gtest.h>
 

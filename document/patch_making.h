@@ -1,0 +1,34 @@
+// Making patches: the randomize commands and "少しだけ変える" work on a Patch with the random
+// generator they are given, with no form, so the desktop program and plimtone-render make
+// the same patch from the same patch and seed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "document/patch.h"
+#include "engine/render.h"
+
+namespace plim {
+
+// The randomize commands: everything, everything but the length, or one group of the form.
+enum class RandomizeGroup { All, AllButLength, Generator, Mix, Option, Edit, Filter, Amp, Dist };
+
+// The sample ROMs a randomized generator may take: how many there are, and entry k as a
+// source (its name and path; a broken file may show its message and give an empty name).
+struct RomChoices {
+  int32_t count = 0;
+  std::function<void(int32_t index, GeneratorSource& source)> choose;
+};
+
+// Draws the values of the group in their fixed order, each from random (see the draws listed
+// in patch_making.cpp). The patch shows filter 1 afterwards when the filters were drawn.
+void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
+                    const RomChoices& roms = {});
+
+// "少しだけ変える": the sliders of the Long, Generator, Edit, Filter and Dist groups and the
+// points of the three envelopes move a little, each on a coin. Switches, waveforms, the mix
+// mode, options, sources, ROM names, the master volume and the filter tab stay.
+void VaryPatch(Patch& patch, RandomGenerator& random);
+
+}  // namespace plim
