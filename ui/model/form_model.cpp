@@ -1,55 +1,10 @@
 #include "ui/model/form_model.h"
 
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 #include "document/envelope_pixels.h"
 
 namespace plim {
-
-namespace {
-
-constexpr ControlId kComboIds[2] = {ids::kGen1Waveform, ids::kGen2Waveform};
-constexpr ControlId kSourceButtonIds[2] = {ids::kGen1SourceButton, ids::kGen2SourceButton};
-
-// An integer as the edit boxes accept it: optional blanks, an optional sign, decimal digits,
-// optional blanks. Values too large for 64 bits saturate (they fail the range test anyway).
-bool ParseInteger(const std::string& text, int64_t& value) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t'))
-    ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const size_t firstDigit = i;
-  int64_t magnitude = 0;
-  while (i < n && text[i] >= '0' && text[i] <= '9') {
-    if (magnitude < 1000000000000LL)
-      magnitude = magnitude * 10 + (text[i] - '0');
-    ++i;
-  }
-  if (i == firstDigit)
-    return false;
-  while (i < n && (text[i] == ' ' || text[i] == '\t'))
-    ++i;
-  if (i != n)
-    return false;
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-  for (size_t pos = text.find(what); pos != std::string::npos;
-       pos = text.find(what, pos + with.size()))
-    text.replace(pos, what.size(), with);
-  return text;
-}
-
-}  // namespace
 
 FormModel::FormModel(FormDocument& document, FormDialogs& dialogs, PreviewRequests& previews)
     : document_(document), dialogs_(dialogs), previews_(previews) {
@@ -67,12 +22,12 @@ FormModel::FormModel(FormDocument& document, FormDialogs& dialogs, PreviewReques
       SliderState{kMasterVolumeLimits.min, kMasterVolumeLimits.max, 20, PatchParams{}.masterVolume};
   for (ControlId id : kCheckIds)
     checks_[id] = CheckState{};
-  for (ControlId id : kComboIds) {
+  for (ControlId id : kWaveformLists) {
     ComboState& c = combos_[id];
     c.items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
     c.selection = 0;
   }
-  for (ControlId id : kSourceButtonIds)
+  for (ControlId id : kSourceButtons)
     buttons_[id] = ButtonState{"WaveIn", false};
   for (const NumberEdit& e : kNumberEdits)
     edits_[e.edit] = "";
@@ -146,10 +101,6 @@ void FormModel::SetSliderPosition(ControlId id, int32_t position) {
   s.position = position < s.min ? s.min : (position > s.max ? s.max : position);
 }
 
-void FormModel::SetEditText(ControlId id, const std::string& text) {
-  edits_.at(id) = text;
-}
-
 void FormModel::RequestFocus(ControlId id) {
   lastFocusRequest_ = id;
   if (onFocusRequest)
@@ -216,98 +167,9 @@ void FormModel::ShowPatch() {
   NotifyChanged();
 }
 
-void FormModel::ShowNumbers() {
-  for (const NumberEdit& e : kNumberEdits)
-    edits_[e.edit] = std::to_string(slider(e.slider).position - kPatchIntegers[e.row].storedOffset);
-  edits_[ids::kLengthDisplay] = FormatLength(LengthSecondsFor(slider(ids::kLengthSlider).position));
-  NotifyChanged();
-}
-
 void FormModel::ShowAll() {
   ShowPatch();
   ShowNumbers();
-}
-
-void FormModel::ShowRangeOrFormatError(const NumberEdit& e, bool notInteger) {
-  if (notInteger) {
-    dialogs_.ShowWarning(kMsgNotInteger);
-  } else {
-    std::string text = ReplaceAll(kMsgIntegerRange, "%1", std::to_string(e.min));
-    dialogs_.ShowWarning(ReplaceAll(text, "%2", std::to_string(e.max)));
-  }
-  RequestFocus(e.edit);
-}
-
-FormModel::TypedNumbers FormModel::CheckTypedNumbers() {
-  TypedNumbers typed;
-  for (size_t k = 0; k < kNumberEdits.size(); ++k) {
-    const NumberEdit& e = kNumberEdits[k];
-    int64_t value = 0;
-    if (!ParseInteger(edits_[e.edit], value)) {
-      ShowRangeOrFormatError(e, true);
-      typed.refused = k;
-      return typed;
-    }
-    if (value < e.min || value > e.max) {
-      ShowRangeOrFormatError(e, false);
-      typed.refused = k;
-      return typed;
-    }
-    typed.values[k] = static_cast<int32_t>(value);
-  }
-  return typed;
-}
-
-std::string FormModel::FormatLength(double seconds) {
-  char buffer[64];
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::general, 15);
-  if (result.ec != std::errc())
-    return "0";
-  std::string text(buffer, result.ptr);
-  return text;
-}
-
-double FormModel::LengthSecondsFor(int32_t position) {
-  const double maxSize = static_cast<double>(document_.MaxSizeSetting());
-  return std::trunc(static_cast<double>(position) * maxSize / 10.0 / 44100.0) / 100.0;
-}
-
-void FormModel::SetSourceButtonFor(int generator) {
-  ButtonState& b = buttons_[kSourceButtonIds[generator]];
-  const int32_t selection = comboRef(kComboIds[generator]).selection;
-  if (selection == kWaveformRom) {
-    b.caption = "ROM";
-    b.enabled = true;
-  } else if (selection == kWaveformWaveIn) {
-    b.caption = "WaveIn";
-    b.enabled = true;
-  } else {
-    b.enabled = false;
-  }
-}
-
-void FormModel::UpdateSourceButtons() {
-  for (int g = 0; g < 2; ++g) {
-    ComboState& c = comboRef(kComboIds[g]);
-    if (c.selection != kWaveformRom)
-      continue;
-    const std::string& name = patch().sources[g].romName;
-    if (name.empty())
-      continue;
-    // The name takes the place of entry 12.
-    c.items[kWaveformRom] = name;
-  }
-  NotifyChanged();
-}
-
-void FormModel::ResetLists() {
-  for (ControlId id : kComboIds)
-    comboRef(id).items.assign(std::begin(kWaveformNames), std::end(kWaveformNames));
-}
-
-void FormModel::PutFilterEditorInto(int filter) {
-  patch().params.filter[filter].envelope = EnvelopeOf(patch().filterPoints);
 }
 
 // ---- User input ----
@@ -357,153 +219,11 @@ void FormModel::OnMixClicked(int32_t index) {
 
 void FormModel::OnWaveformSelected(int generator, int32_t index) {
   const Step step(*this);
-  const ComboState& c = combo(kComboIds[generator == 1 ? 1 : 0]);
+  const ComboState& c = combo(kWaveformLists[generator == 1 ? 1 : 0]);
   const int32_t waveform =
       (index >= 0 && index < static_cast<int32_t>(c.items.size())) ? index : -1;
   (generator == 1 ? patch().params.gen2Waveform : patch().params.gen1Waveform) = waveform;
   ShowPatch();
-}
-
-void FormModel::CommitTypedNumber(ControlId editId) {
-  for (size_t k = 0; k < kNumberEdits.size(); ++k) {
-    const NumberEdit& e = kNumberEdits[k];
-    if (e.edit != editId)
-      continue;
-    const Step step(*this);
-    const TypedNumbers typed = CheckTypedNumbers();
-    // The number counts when it was read, even if a box after it was refused.
-    if (typed.refused > k)
-      IntegerOf(patch(), e.row) = typed.values[k];
-    ShowPatch();
-    return;
-  }
-}
-
-void FormModel::OnFilterTabSelected(int tab) {
-  if ((tab != 0 && tab != 1) || tab == activeFilterTab_)
-    return;
-  const int shown = 1 - tab;
-  CheckTypedNumbers();
-  TakeEditorPoints();
-  Patch& p = patch();
-  // The tab that goes keeps its switch as shown and its envelope in percent; the tab that
-  // comes shows its envelope in the editor.
-  p.params.filter[shown].lowPassOn = p.params.filter[shown].lowPassOn != 0 ? 1 : 0;
-  p.params.filter[shown].resonance = slider(ids::kResoSlider).position;
-  PutFilterEditorInto(shown);
-  p.filterPoints = PointsOf(p.params.filter[tab].envelope);
-  p.filterTab = tab;
-  ShowPatch();
-}
-
-void FormModel::OnCopyFilter1To2() {
-  const Step step(*this);
-  // An editor's own reset sends this before it repaints: take its points first.
-  TakeEditorPoints();
-  Patch& p = patch();
-  if (activeFilterTab_ == 1)
-    p.filterPoints = PointsOf(p.params.filter[0].envelope);
-  PutFilterEditorInto(1);
-  ShowPatch();
-}
-
-void FormModel::OnReverseFilter() {
-  const Step step(*this);
-  TakeEditorPoints();
-  Patch& p = patch();
-  const Envelope shown = EnvelopeOf(p.filterPoints);
-  for (int i = 0; i < 5; ++i) {
-    const EnvelopePoint& source = shown.points[4 - i];
-    p.filterPoints[i] = PercentToPoint(kEditorInnerRect, EnvelopePoint{100.0 - source.x, source.y});
-  }
-  ShowPatch();
-}
-
-void FormModel::OnResetFilter() {
-  const Step step(*this);
-  // The editor's reset copies its new shape into filter 2 ("1 ⇒ 2") as it always did.
-  filterEditor.ResetShape();
-  filterEditor.Repaint();
-}
-
-void FormModel::OnSourceButton(int generator) {
-  if (generator != 0 && generator != 1)
-    return;
-  const Step step(*this);
-  const int32_t selection = comboRef(kComboIds[generator]).selection;
-  if (selection == kWaveformWaveIn) {
-    const std::optional<ImportedWave> wave = dialogs_.ImportWave(generator);
-    if (!wave)
-      return;
-    patch().sources[generator].wavePath = wave->path;
-    if (wave->samples == 0) {
-      ShowPatch();
-      return;
-    }
-    // The length follows the file, the mix plays the generator alone, the amp holds.
-    const int64_t maxSize = document_.MaxSizeSetting();
-    int64_t permille = static_cast<int64_t>(wave->samples) * 1000 / (maxSize > 0 ? maxSize : 1);
-    if (permille > INT32_MAX)
-      permille = INT32_MAX;
-    SetSliderPosition(ids::kLengthSlider, static_cast<int32_t>(permille));
-    patch().params.lengthPermille = slider(ids::kLengthSlider).position;
-    patch().params.mixMode = generator == 0 ? kMixG1 : kMixG2;
-    ShowNumbers();
-    ShowPatch();
-    ampEditor.SetSustainShape();
-  } else if (selection == kWaveformRom) {
-    const std::optional<ChosenRom> rom = dialogs_.ChooseRom(generator);
-    if (!rom)
-      return;
-    patch().sources[generator].romName = rom->name;
-    patch().sources[generator].romPath = rom->path;
-    comboRef(kComboIds[generator]).items[kWaveformRom] = rom->name;
-    NotifyChanged();
-  }
-}
-
-void FormModel::OnSourceCommand(CommandId command) {
-  int generator = 0;
-  int32_t entry = 0;
-  switch (command) {
-    case ids::kCmdWaveInG1:
-      generator = 0;
-      entry = kWaveformWaveIn;
-      break;
-    case ids::kCmdWaveInG2:
-      generator = 1;
-      entry = kWaveformWaveIn;
-      break;
-    case ids::kCmdRomG1:
-      generator = 0;
-      entry = kWaveformRom;
-      break;
-    case ids::kCmdRomG2:
-      generator = 1;
-      entry = kWaveformRom;
-      break;
-    default:
-      return;
-  }
-  const Step step(*this);
-  (generator == 1 ? patch().params.gen2Waveform : patch().params.gen1Waveform) = entry;
-  ShowPatch();
-  OnSourceButton(generator);
-}
-
-bool FormModel::IsSourceCommandChecked(CommandId command) const {
-  switch (command) {
-    case ids::kCmdWaveInG1:
-      return combo(kComboIds[0]).selection == kWaveformWaveIn;
-    case ids::kCmdWaveInG2:
-      return combo(kComboIds[1]).selection == kWaveformWaveIn;
-    case ids::kCmdRomG1:
-      return combo(kComboIds[0]).selection == kWaveformRom;
-    case ids::kCmdRomG2:
-      return combo(kComboIds[1]).selection == kWaveformRom;
-    default:
-      return false;
-  }
 }
 
 void FormModel::OnEditorCommand(CommandId command) {

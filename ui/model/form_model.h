@@ -121,6 +121,11 @@ class FormModel {
   // volume.
   static constexpr auto kSliderIds = PatchControlIds<ControlKind::Slider>(
       std::array<ControlId, 2>{ids::kResoSlider, ids::kMasterVolume});
+  // The two waveform lists and the source buttons beside them, by generator.
+  static constexpr std::array<ControlId, 2> kWaveformLists = {ids::kGen1Waveform,
+                                                              ids::kGen2Waveform};
+  static constexpr std::array<ControlId, 2> kSourceButtons = {ids::kGen1SourceButton,
+                                                              ids::kGen2SourceButton};
   // The four numeric edits with their sliders and bounds, in the order they are read.
   using NumberEdit = FormNumberEdit;
   static constexpr std::array<NumberEdit, 4> kNumberEdits = {{
