@@ -1,9 +1,6 @@
 #include "ui/model/session.h"
 
-#include "document/patch_file.h"
-#include "samples/file_error.h"
 #include "samples/rom_selector.h"
-#include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 
 namespace plim {
@@ -56,20 +53,18 @@ void PlimtoneSession::NewDocument() {
 }
 
 bool PlimtoneSession::OpenPatch(const std::string& path) {
-  FileBytes file;
-  try {
-    file = ReadFileBytes(path);
-  } catch (const FileError& error) {
-    services_.messages.ShowMessage(error.what(), MessageIcon::Warning);
-    return false;
-  }
-  return OpenPatchData(file, path);
+  const SessionStep step(*this);
+  return ShowOpened(document_->OpenPatch(path));
 }
 
 bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& path) {
-  // A file refused before anything is read changes nothing and makes no step.
   const SessionStep step(*this);
-  switch (document_->OpenPatchData(file, path)) {
+  return ShowOpened(document_->OpenPatchData(file, path));
+}
+
+bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
+  // A file refused before anything is read changes nothing and so makes no step.
+  switch (result) {
     case PlimtoneDocument::OpenResult::Opened:
       documentNumber_ = ++lastDocumentNumber_;
       form_->ShowAll();

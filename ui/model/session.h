@@ -126,6 +126,8 @@ class PlimtoneSession : private FormDocument,
   // DocumentForm
   void CheckTypedNumbers() override { form_->CheckTypedNumbers(); }
 
+  // The form after File Open; true when the patch was opened.
+  bool ShowOpened(PlimtoneDocument::OpenResult result);
   // After a command made a new patch: the form shows it with the focus on the master volume,
   // and its preview is posted.
   void ShowMadePatch();
