@@ -2,7 +2,8 @@
 // belong, missing or repeated sections, broken lines. It is read through plimtone-render's
 // profile reader and the desktop's recent-file list, then one session starts, previews and
 // asks for a WaveOut with it. What plimtone-render reads from it must be what the desktop
-// program reads. Shared by the libFuzzer target and the replay test.
+// program reads, unless the profile uses what plimtone-render leaves alone. Shared by the
+// libFuzzer target and the replay test.
 #pragma once
 
 #include <QSettings>
@@ -70,11 +71,11 @@ inline std::string InstallProfile(const uint8_t* data, size_t size) {
 
 inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
   const std::string folder = InstallProfile(data, size);
-  // The renderer reads the numbers the desktop program reads. Serialised values are left out:
-  // the renderer does not decode them, and the toolkit's decoder may allocate whatever size
-  // the bytes claim.
+  // The renderer reads the numbers the desktop program reads, where the profile keeps to what
+  // the renderer reads. (That leaves out serialised values too, whose decoding in the toolkit
+  // may allocate whatever size the bytes claim.)
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (text.find("@Variant(") == text.npos && text.find("@DateTime(") == text.npos) {
+  if (WithinTheRenderersReading(text)) {
     const ProfileReadings readings = ReadProfileBothWays(folder);
     RequireSettings(readings.renderer == readings.desktop);
   }
