@@ -9,13 +9,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "fuzz/cli/profile_match_check.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
@@ -26,7 +26,7 @@ class ProfileReaderTest : public ::testing::Test {
   std::string Install(const std::string& text) {
     const std::string folder = dir_.path().toStdString() + "/" + std::to_string(serial_++);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/plimtone.ini", std::ios::binary) << text;
+    testing::WriteAll(folder + "/plimtone.ini", text);
     return folder;
   }
 
@@ -277,9 +277,8 @@ TEST_F(ProfileReaderTest, CommandLineValuesAndWritesStayInTheRun) {
   EXPECT_EQ(settings.ReadInt("Wave", "MaxSize", 0), 200);
   settings.WriteString("String", "FileFolder", "/other");
   EXPECT_EQ(settings.ReadString("String", "FileFolder", ""), "/other");
-  std::ifstream in(folder + "/plimtone.ini");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "[Wave]\nMaxSize=100\n[String]\nFileFolder=/music\n");
+  EXPECT_EQ(testing::ReadAllText(folder + "/plimtone.ini"),
+            "[Wave]\nMaxSize=100\n[String]\nFileFolder=/music\n");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ namespace {
 
 using plim::testing::Fnv1a64;
 using plim::testing::GoldenPrintMode;
+using plim::testing::ResetInput;
 
 // The filters truncate their recursions either through an integer conversion or with the
 // processor's rounding instruction; both must give the golden values. This is the only place
@@ -592,15 +593,6 @@ uint32_t GoldenClock() {
 }
 constexpr uint32_t kGoldenSeed = 7;
 constexpr int32_t kGoldenMaxSize = 44100;
-
-// The patch after File New, with the editors' reset shapes, at 44100 samples of MaxSize.
-RenderInput ResetInput() {
-  RenderInput in;
-  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
-  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
-  in.patch.ampEnvelope = testing::EditorResetEnvelope();
-  return in;
-}
 
 struct NullProgress : ProgressSink {
   void SetProgress(int) override {}

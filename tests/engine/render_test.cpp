@@ -22,15 +22,7 @@ namespace {
 constexpr int32_t kFull = 2147483647;
 
 using plim::testing::RecordingProgress;
-
-// The patch after File New, with the editors' reset shapes.
-RenderInput ResetInput() {
-  RenderInput in;
-  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
-  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
-  in.patch.ampEnvelope = testing::EditorResetEnvelope();
-  return in;
-}
+using plim::testing::ResetInput;
 
 uint32_t FixedClock() {
   return 424242u;
