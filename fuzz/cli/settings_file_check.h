@@ -10,13 +10,13 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "cli/profile_settings.h"
 #include "fuzz/cli/profile_match_check.h"
 #include "fuzz/render/render_check.h"
+#include "tests/support/files.h"
 #include "ui/desktop/recent_files.h"
 
 namespace plim::fuzz {
@@ -64,8 +64,7 @@ inline std::string InstallProfile(const uint8_t* data, size_t size) {
   ++serial;
   const std::filesystem::path folder = root / std::to_string(serial);
   std::filesystem::create_directories(folder, ignored);
-  std::ofstream(folder / "plimtone.ini", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  testing::WriteAll((folder / "plimtone.ini").string(), data, size);
   return folder.string();
 }
 
