@@ -1,61 +1,65 @@
-// The settings profile the desktop program writes ($XDG_CONFIG_HOME/plimtone.ini, falling back
-// to the system-wide /etc/xdg/plimtone.ini for a key the user's file does not have), read
-// without a toolkit so that the command-line renderer starts in a few milliseconds. Values
-// given on the command line take precedence; nothing is written back to the profile: writes
-// are kept for this run only.
+// The settings profile ($XDG_CONFIG_HOME/plimtone.ini, falling back to the system-wide
+// /etc/xdg/plimtone.ini for a key the user's file does not have), read without a toolkit so
+// that the command-line renderer starts in a few milliseconds. Values given on the command line
+// take precedence; nothing is written back to the profile: writes are kept for this run only.
 //
-// The profile is an INI file in the desktop toolkit's own dialect, and it is read the way the
-// desktop program reads it, down to that dialect's corner cases: "[Section]" lines, "key=value"
-// lines, ';' comments, %XX / %UXXXX escapes in names, quoted values with C-style escapes,
-// unquoted commas making a list (which reads as no number), "@"-typed values, the last of
-// repeated keys or sections winning, and the order in which sections are looked into.
-// One kind of value is not decoded: a serialised "@Variant(…)" / "@DateTime(…)", which the
-// desktop program never writes for these keys, reads as no value.
+// The profile is the INI file the desktop program writes ([Wave] MaxSize and GeneralPitch,
+// [String] FileFolder, [Recent%20File%20List] File1..File9), perhaps edited by hand. Read here,
+// as the desktop program reads it:
+//   - "[Section]" and "key=value" lines; blanks around names and values are ignored, a UTF-8
+//     byte order mark at the start is skipped, lines end in LF, CRLF or CR;
+//   - lines beginning with ';' are comments, and a ';' outside quotes ends a line; a line
+//     beginning with '#' serves as a comment too, as its key begins with '#';
+//   - "%XX" in names stands for one ASCII character ("Recent%20File%20List");
+//   - a value may be quoted ("..."), and a backslash escapes '\', '"' and the C letters
+//     (\t, \n, ...); any other escaped ASCII character is dropped;
+//   - of a key given twice, the last one counts;
+//   - a number is an optional sign and decimal digits that fit 32 bits, with white space around
+//     it (Unicode spaces too).
+// Left alone, so that the default applies (the desktop reads some of these in its own way):
+//   - a value with a "\x.." or "\0.." character code, a backslash before a character beyond
+//     ASCII or at the line's end (a continuation line), a quote left open at the line's end (a
+//     value over several lines), a comma outside quotes (a list), or a type ("@Type(...)";
+//     "@@" stands for a plain '@');
+//   - names are taken as they stand but for "%XX": "%UXXXX" is no escape, and a backslash makes
+//     no sub-section ("[Wave\Hold]" is a section of its own);
+//   - text is taken as the UTF-8 bytes it is: a broken character, or a byte order mark inside a
+//     value, makes it no number;
+//   - a file larger than 1 MiB is no profile.
 #pragma once
 
+#include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/services.h"
 
 namespace plim {
 
-// One INI file as the desktop program reads it. Sections are parsed when a key is first
-// looked up in them, as the desktop's reader does; this decides which of several sections with
-// similar names are looked into, so lookups go through this object in the order they happen.
+// One INI file: every key's value, by section and name.
 class ProfileFile {
  public:
   struct Value {
-    bool valid = false;   // false: the key is there with no value ("@Invalid()")
-    std::u16string text;  // the value as text; empty for a list or a typed value
+    bool readable = false;  // false: the key is there with a value not read here (see above)
+    std::string text;       // UTF-8
   };
 
   explicit ProfileFile(std::string_view bytes);
-  // The file's bytes, or an empty profile when it cannot be read or is no regular file.
+  // The file's bytes, or an empty profile when it cannot be read, is no regular file or is
+  // larger than 1 MiB.
   static ProfileFile Load(const std::string& path);
 
-  // The value of "Section/key", if the file has it.
-  std::optional<Value> Find(const std::u16string& key);
+  // The value of the key, nullptr where the file does not have it.
+  const Value* Find(const std::string& section, const std::string& key) const;
 
  private:
-  void ParseSection(const std::u16string& name, std::string_view data);
-
-  std::map<std::u16string, std::string> unparsed_;  // section name ("" or "Name/") -> lines
-  std::map<std::u16string, Value> parsed_;          // "Section/key" -> value
+  std::map<std::pair<std::string, std::string>, Value> values_;
 };
-
-// The number a value reads as: surrounding white space is ignored, then an optional sign and
-// decimal digits that fit 32 bits, up to a NUL character if there is one; anything else is no
-// number.
-std::optional<int32_t> ProfileNumber(const std::u16string& text);
-
-std::u16string Utf16FromUtf8(std::string_view bytes);
-std::string Utf8FromUtf16(const std::u16string& text);
 
 // The files of a profile, the user's first, read once and shared by every session of a run as
 // the desktop program shares its one reading of the file. A key the first file lacks is

@@ -5,8 +5,10 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/profile_settings.h"
 
@@ -38,6 +40,56 @@ inline ProfileReadings ReadProfileBothWays(const std::string& folder) {
     readings.renderer += std::to_string(renderer.ReadInt("Wave", key, -1)) + " ";
   }
   return readings;
+}
+
+// Whether the profile stays within what plimtone-render reads as the desktop program does
+// (cli/profile_settings.h), so that the two readings must agree: at most 1 MiB, no '@' (typed
+// values), no "%U" (wide escapes in names), no NUL byte, nothing but UTF-8 and no byte order
+// mark after the start, and line by line no quote left open, no backslash at the end or before
+// a character code, no section name with a backslash or '/' (sub-sections).
+inline bool WithinTheRenderersReading(std::string_view text) {
+  if (text.size() > (size_t{1} << 20) ||
+      text.find_first_of(std::string_view("@\0", 2)) != text.npos || text.find("%U") != text.npos ||
+      text.find("\xEF\xBB\xBF", 1) != text.npos)
+    return false;
+  size_t follow = 0;  // UTF-8 continuation bytes still due
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (follow > 0 && (b & 0xC0) != 0x80)
+      return false;
+    if (follow > 0)
+      --follow;
+    else if (b >= 0x80 && (b < 0xC0 || b >= 0xF8))
+      return false;
+    else if (b >= 0x80)
+      follow = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+  }
+  if (follow > 0)
+    return false;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == line.npos || line[first] == ';')
+      continue;
+    const bool section = line[first] == '[';
+    if (section && (line.find('/') != line.npos || line.find("%2F") != line.npos ||
+                    line.find("%2f") != line.npos))
+      return false;
+    bool inQuotes = false;
+    for (size_t i = first; i < line.size() && (inQuotes || line[i] != ';'); ++i) {
+      if (line[i] == '"') {
+        inQuotes = !inQuotes;
+      } else if (line[i] == '\\') {
+        if (section || ++i == line.size() || line[i] == 'x' || (line[i] >= '0' && line[i] <= '7'))
+          return false;
+      }
+    }
+    if (inQuotes)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace plim::fuzz

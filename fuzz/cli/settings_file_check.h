@@ -2,20 +2,21 @@
 // belong, missing or repeated sections, broken lines. It is read through plimtone-render's
 // profile reader and the desktop's recent-file list, then one session starts, previews and
 // asks for a WaveOut with it. What plimtone-render reads from it must be what the desktop
-// program reads. Shared by the libFuzzer target and the replay test.
+// program reads, unless the profile uses what plimtone-render leaves alone. Shared by the
+// libFuzzer target and the replay test.
 #pragma once
 
 #include <QSettings>
 #include <QString>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "cli/profile_settings.h"
 #include "fuzz/cli/profile_match_check.h"
 #include "fuzz/render/render_check.h"
+#include "tests/support/files.h"
 #include "ui/desktop/recent_files.h"
 
 namespace plim::fuzz {
@@ -63,18 +64,17 @@ inline std::string InstallProfile(const uint8_t* data, size_t size) {
   ++serial;
   const std::filesystem::path folder = root / std::to_string(serial);
   std::filesystem::create_directories(folder, ignored);
-  std::ofstream(folder / "plimtone.ini", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  testing::WriteAll((folder / "plimtone.ini").string(), data, size);
   return folder.string();
 }
 
 inline void CheckSettingsFileBytes(const uint8_t* data, size_t size) {
   const std::string folder = InstallProfile(data, size);
-  // The renderer reads the numbers the desktop program reads. Serialised values are left out:
-  // the renderer does not decode them, and the toolkit's decoder may allocate whatever size
-  // the bytes claim.
+  // The renderer reads the numbers the desktop program reads, where the profile keeps to what
+  // the renderer reads. (That leaves out serialised values too, whose decoding in the toolkit
+  // may allocate whatever size the bytes claim.)
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (text.find("@Variant(") == text.npos && text.find("@DateTime(") == text.npos) {
+  if (WithinTheRenderersReading(text)) {
     const ProfileReadings readings = ReadProfileBothWays(folder);
     RequireSettings(readings.renderer == readings.desktop);
   }

@@ -15,6 +15,7 @@
 #include "samples/rom_folder.h"
 #include "samples/sample_rom.h"
 #include "samples/sample_sources.h"
+#include "tests/support/files.h"
 
 namespace plim::fuzz {
 
@@ -54,32 +55,21 @@ inline const std::string& RomRunFolder() {
 inline bool PatchWithRom(const uint8_t* data, size_t size) {
   const std::string& romFolder = RomRunFolder();
   const std::string patchPath = RunTempFolder() + "patch.pl2";
-  std::ofstream(patchPath, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  testing::WriteAll(patchPath, data, size);
 
   SmallSettings settings;
   KnownMessages messages;
   CountingSound sound;
-  HeadlessSession session({.settings = &settings,
-                           .messages = &messages,
-                           .sound = &sound,
-                           .tempFolder = RunTempFolder(),
-                           .romFolder = romFolder,
-                           .programPath = "/nonexistent/plimtone",
-                           .romList = ScanRomFolder(RunTempFolder()),
-                           .clockSeconds = FixedClock});
+  HeadlessServices services = CheckServices(settings, messages, sound);
+  services.romFolder = romFolder;
+  services.romList = ScanRomFolder(RunTempFolder());
+  HeadlessSession session(services);
   session.Start();
   if (session.romList().size() != 3)
     return false;
   if (!session.OpenPatch(patchPath))
     return messages.count > 0;  // every refusal is reported
-  session.Preview();
-  session.form().OnFilterTabSelected(1);
-  session.Preview();
-  if (sound.plays != 2)
-    return false;
-  const int32_t count = session.document().renderer().sampleCount();
-  if (count < 1 || count > 2205)
+  if (!PreviewsWithEitherFilterShown(session, sound))
     return false;
   // What the document saves always reads back, ROM names included.
   const StoredPatch stored = ToStoredPatch(session.document().patch());

@@ -88,6 +88,16 @@ inline HeadlessServices CheckServices(SettingsSource& settings, MessageSink& mes
           .clockSeconds = FixedClock};
 }
 
+// Previews the opened patch once with each filter's tab shown: two plays of a sound of 1 to
+// 2205 samples (MaxSize 2205).
+inline bool PreviewsWithEitherFilterShown(HeadlessSession& session, const CountingSound& sound) {
+  session.Preview();
+  session.form().OnFilterTabSelected(1);
+  session.Preview();
+  const int32_t count = session.document().renderer().sampleCount();
+  return sound.plays == 2 && count >= 1 && count <= 2205;
+}
+
 // Returns false when a property fails (the fuzzer then aborts).
 inline bool LoadThenRender(const uint8_t* data, size_t size) {
   SmallSettings settings;
@@ -99,13 +109,7 @@ inline bool LoadThenRender(const uint8_t* data, size_t size) {
   file.bytes.assign(data, data + size);
   if (!session.OpenPatchData(file, "fuzz.pl2"))
     return messages.count > 0;  // every refusal is reported
-  session.Preview();
-  session.form().OnFilterTabSelected(1);
-  session.Preview();
-  if (sound.plays != 2)
-    return false;
-  const int32_t count = session.document().renderer().sampleCount();
-  if (count < 1 || count > 2205)
+  if (!PreviewsWithEitherFilterShown(session, sound))
     return false;
   // What the document saves always reads back.
   std::vector<uint8_t> saved = EncodePatch(ToStoredPatch(session.document().patch()));

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "fuzz/render/render_check.h"
 #include "samples/sample_sources.h"
 #include "samples/wave_header.h"
+#include "tests/support/files.h"
 #include "ui/model/control_ids.h"
 
 namespace plim::fuzz {
@@ -33,8 +33,7 @@ class WaveMessages : public MessageSink {
 
 inline bool ImportWaveBytes(const uint8_t* data, size_t size) {
   const std::string path = RunTempFolder() + "import.wav";
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  testing::WriteAll(path, data, size);
 
   // The file side: a refusal says why, once; an import says nothing and counts whole samples.
   WaveMessages fileMessages;

@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace plim::fuzzing {
 
@@ -17,12 +18,8 @@ inline std::string ScratchPath(const char* name) {
 }
 
 inline void WriteScratch(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr)
+  if (!testing::WriteAll(path, data, size))
     __builtin_trap();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size)
-    __builtin_trap();
-  std::fclose(file);
 }
 
 // Stops the run at a broken invariant, so that the fuzzer keeps the input.

@@ -19,8 +19,11 @@
 #include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
-#include "fakes.h"
+#include "tests/support/core_fakes.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
+#include "tests/support/golden.h"
+#include "tests/support/reset_patch.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {
@@ -29,15 +32,6 @@ namespace {
 using namespace plim::testing;
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s)
@@ -159,43 +153,6 @@ TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
     ASSERT_GT(reference.size(), 44u);
     EXPECT_EQ(cli, reference) << c.patch << " seed " << c.seed;
   }
-}
-
-// FNV-1a, 64 bits, over a file's bytes.
-uint64_t Fnv1a64(const std::vector<uint8_t>& bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t b : bytes) {
-    hash ^= b;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-bool GoldenPrintMode() {
-  const char* value = std::getenv("PLIM_GOLDEN_PRINT");
-  return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-}
-
-// A patch file's values after File New, written out field by field so that the golden inputs
-// do not depend on the form's reset code.
-StoredPatch ResetStoredPatch() {
-  StoredPatch stored;
-  PatchParams& p = stored.params;
-  p.distAmount = 1;
-  p.gen1Fine = p.gen2Fine = 0;
-  p.gen1Pitch = p.gen2Pitch = 0;
-  p.editFirSweep = 1;
-  p.editIir = 100;
-  p.editMod = 1;
-  p.editNazo = 100;
-  p.editPhase = 1;
-  p.gen1Volume = p.gen2Volume = 100;
-  p.lengthPermille = 75;
-  p.ampEnvelope = ResetEnvelope();
-  p.filter[0].resonance = p.filter[1].resonance = 1;
-  p.filter[0].envelope = p.filter[1].envelope = ResetEnvelope();
-  p.masterVolume = 100;
-  return stored;
 }
 
 struct WavGoldenCase {
@@ -380,7 +337,7 @@ TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
 }
 
 TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
-  std::ofstream(temp / "config/plimtone.ini") << "[Wave]\nMaxSize=22050\nGeneralPitch=5\n";
+  WriteAll(temp / "config/plimtone.ini", "[Wave]\nMaxSize=22050\nGeneralPitch=5\n");
   const std::string out = temp / "p.wav";
   ASSERT_EQ(Run({"-o", out, "--seed", "1"}).exitCode, 0);
   EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (22050u * 75u / 1000u));
@@ -393,7 +350,7 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   EXPECT_NE(ReadAll(a), ReadAll(b));
   EXPECT_EQ(ReadAll(b), SessionPreview("", 22050, 1));
   // A value that is no integer counts as absent.
-  std::ofstream(temp / "config/plimtone.ini") << "[Wave]\nMaxSize=22050\nGeneralPitch=abc\n";
+  WriteAll(temp / "config/plimtone.ini", "[Wave]\nMaxSize=22050\nGeneralPitch=abc\n");
   ASSERT_EQ(Run({"-o", a, "--seed", "1"}).exitCode, 0);
   EXPECT_EQ(ReadAll(a), ReadAll(b));
 }
@@ -611,8 +568,8 @@ TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
 
   // The write call fails once the disk is full: always available.
   for (const std::string& target : {wav, dump}) {
-    WriteAll(wav, {old.begin(), old.end()});
-    WriteAll(dump, {oldDump.begin(), oldDump.end()});
+    WriteAll(wav, old);
+    WriteAll(dump, oldDump);
     std::string errors;
     int code = 0;
     {
@@ -645,7 +602,7 @@ TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
   if (!disk.mounted())
     GTEST_SKIP() << disk.reason();
   const std::string onDisk = disk.File("x.wav");
-  WriteAll(onDisk, {old.begin(), old.end()});
+  WriteAll(onDisk, old);
   disk.FillUp();
   const RunResult r = Run({"--max-size", "44100", "--seed", "1", "-o", onDisk});
   EXPECT_EQ(r.exitCode, 1);

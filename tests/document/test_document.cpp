@@ -16,6 +16,7 @@
 #include "tests/support/core_fakes.h"
 #include "tests/support/editor_envelopes.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
@@ -32,7 +33,7 @@ class FakeSound : public SoundOutput {
   void Play(const std::string& path) override {
     std::lock_guard<std::mutex> lock(mutex);
     events.push_back("play " + path);
-    playedBytes = test::ReadAll(path);
+    playedBytes = testing::ReadAll(path);
   }
   void Stop() override {
     std::lock_guard<std::mutex> lock(mutex);
@@ -89,13 +90,16 @@ class DocumentTest : public ::testing::Test {
   DocumentTest() { settings.ints["Wave/MaxSize"] = 44100; }
 
   std::unique_ptr<PlimtoneDocument> MakeDocument(const std::string& tempFolder) {
-    auto document = std::make_unique<PlimtoneDocument>(settings, messages, sound, dialog, fileOps,
-                                                       runState, tempFolder, rom.path(), progress);
+    auto document =
+        std::make_unique<PlimtoneDocument>(settings, messages, sound, dialog, fileOps, runState,
+                                           tempFolder, rom.path().string(), progress);
     document->SetForm(&form);
     document->SetProgramPath("/opt/plimtone/bin/plimtone");
     return document;
   }
-  std::unique_ptr<PlimtoneDocument> MakeDocument() { return MakeDocument(temp.path() + "/"); }
+  std::unique_ptr<PlimtoneDocument> MakeDocument() {
+    return MakeDocument(temp.path().string() + "/");
+  }
 
   // Positions of one complete render.
   static std::vector<int> RenderPositions() {
@@ -109,8 +113,8 @@ class DocumentTest : public ::testing::Test {
     return document.playing() == 0;
   }
 
-  test::TempFolder temp;
-  test::TempFolder rom;
+  testing::TempFolder temp;
+  testing::TempFolder rom;
   MapSettings settings;
   RecordingMessages messages;
   FakeSound sound;
@@ -123,9 +127,9 @@ class DocumentTest : public ::testing::Test {
 
 TEST_F(DocumentTest, CreationSetsPathsBuffersAndFlags) {
   settings.ints["Wave/MaxSize"] = 1234;
-  auto document = MakeDocument(temp.path());  // no trailing separator given
-  EXPECT_EQ(document->renderWavPath(), temp.path() + "/Plimtone.wav");
-  EXPECT_EQ(document->playWavPath(), temp.path() + "/Plimtone2.wav");
+  auto document = MakeDocument(temp.path().string());  // no trailing separator given
+  EXPECT_EQ(document->renderWavPath(), temp / "Plimtone.wav");
+  EXPECT_EQ(document->playWavPath(), temp / "Plimtone2.wav");
   EXPECT_EQ(document->maxSize(), 1234);
   EXPECT_EQ(document->rendered(), 0);
   EXPECT_EQ(document->playing(), 0);
@@ -139,7 +143,7 @@ TEST_F(DocumentTest, CreationSetsPathsBuffersAndFlags) {
 
 TEST_F(DocumentTest, PreviewRendersMovesStopsAndPlays) {
   auto document = MakeDocument();
-  test::WriteAll(document->playWavPath(), std::vector<uint8_t>(99999, 1));  // an older sound
+  testing::WriteAll(document->playWavPath(), std::vector<uint8_t>(99999, 1));  // an older sound
 
   document->OnPreview();
 
@@ -157,7 +161,7 @@ TEST_F(DocumentTest, PreviewRendersMovesStopsAndPlays) {
   EXPECT_FALSE(std::filesystem::exists(document->renderWavPath()));
 
   // 75 permille of 44100 samples; the played file is the fresh render, not the older one.
-  const std::vector<uint8_t> played = test::ReadAll(document->playWavPath());
+  const std::vector<uint8_t> played = testing::ReadAll(document->playWavPath());
   ASSERT_EQ(played.size(), 44u + 2u * 3307u);
   EXPECT_EQ(sound.playedBytes, played);
   EXPECT_EQ(test::U32At(played, 40), 2u * 3307u);
@@ -196,7 +200,7 @@ TEST_F(DocumentTest, ReplayBeforeAnyPreviewPlaysWhateverIsThere) {
   }
   const std::vector<std::string> events = sound.Events();
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[2], "play " + temp.path() + "/Plimtone2.wav");
+  EXPECT_EQ(events[2], "play " + temp / "Plimtone2.wav");
   EXPECT_TRUE(sound.playedBytes.empty());  // no such file: the platform beeps
   EXPECT_TRUE(progress.positions.empty());
 }
@@ -206,7 +210,7 @@ TEST_F(DocumentTest, FirstWaveOutRendersTwiceAndStoresTheFolder) {
   const std::string outFolder = temp / "out";
   std::filesystem::create_directory(outFolder);
   const std::string chosen = outFolder + "/snd.wav";
-  test::WriteAll(chosen, std::vector<uint8_t>(100000, 3));  // replaced without asking
+  testing::WriteAll(chosen, std::vector<uint8_t>(100000, 3));  // replaced without asking
   settings.strings["String/FileFolder"] = "/previous/";
   dialog.answer = chosen;
 
@@ -223,8 +227,8 @@ TEST_F(DocumentTest, FirstWaveOutRendersTwiceAndStoresTheFolder) {
   EXPECT_EQ(settings.strings["String/FileFolder"], outFolder + "/");
   const std::vector<std::string> expectedOps = {"copy " + document->renderWavPath() + " " + chosen};
   EXPECT_EQ(fileOps.ops, expectedOps);
-  EXPECT_EQ(test::ReadAll(chosen), test::ReadAll(document->renderWavPath()));
-  EXPECT_EQ(test::ReadAll(chosen).size(), 44u + 2u * 3307u);
+  EXPECT_EQ(testing::ReadAll(chosen), testing::ReadAll(document->renderWavPath()));
+  EXPECT_EQ(testing::ReadAll(chosen).size(), 44u + 2u * 3307u);
   EXPECT_TRUE(sound.Events().empty());  // WaveOut plays nothing
   EXPECT_EQ(document->playing(), 0);
 }
@@ -242,7 +246,7 @@ TEST_F(DocumentTest, WaveOutAfterPreviewRendersOnceAndProposesTheDocumentTitle) 
   ASSERT_EQ(dialog.asked.size(), 1u);
   EXPECT_EQ(dialog.asked[0].first, "bell");
   EXPECT_EQ(dialog.asked[0].second, "");
-  EXPECT_EQ(settings.strings["String/FileFolder"], temp.path() + "/");
+  EXPECT_EQ(settings.strings["String/FileFolder"], temp.path().string() + "/");
   EXPECT_TRUE(std::filesystem::exists(temp / "bell.wav"));
 }
 
@@ -252,7 +256,7 @@ TEST_F(DocumentTest, AWaveOutThatCannotBeWrittenKeepsTheChosenFileAndSaysWhy) {
   std::filesystem::create_directory(outFolder);
   const std::string chosen = outFolder + "/snd.wav";
   const std::vector<uint8_t> previous(100000, 3);
-  test::WriteAll(chosen, previous);
+  testing::WriteAll(chosen, previous);
   dialog.answer = chosen;
   {
     // The render's own file goes to the temporary folder; the chosen folder's disk is full.
@@ -261,7 +265,7 @@ TEST_F(DocumentTest, AWaveOutThatCannotBeWrittenKeepsTheChosenFileAndSaysWhy) {
   }
   EXPECT_EQ(messages.texts,
             std::vector<std::string>{chosen + " へのアクセス中にディスクがいっぱいになりました。"});
-  EXPECT_EQ(test::ReadAll(chosen), previous);
+  EXPECT_EQ(testing::ReadAll(chosen), previous);
   EXPECT_EQ(NamesIn(outFolder), std::set<std::string>{"snd.wav"});
   EXPECT_EQ(document->rendered(), 1);
 }
@@ -314,7 +318,7 @@ TEST_F(DocumentTest, NewPatchResetsThePatchAndKeepsTheSources) {
 
 TEST_F(DocumentTest, UnwritableTempFolderStopsTheCommandWithTheFileMessage) {
   const std::string notAFolder = temp / "file";
-  test::WriteAll(notAFolder, {1});
+  testing::WriteAll(notAFolder, {1});
   auto document = MakeDocument(notAFolder + "/");
 
   document->OnPreview();
@@ -340,18 +344,18 @@ TEST_F(DocumentTest, RenderNeverGoesBeyondTheBuffers) {
   settings.ints["Wave/MaxSize"] = 441000;  // raised while the program runs
   document->patch().params.lengthPermille = 1000;
   ASSERT_TRUE(document->RenderSound());
-  EXPECT_EQ(test::ReadAll(document->renderWavPath()).size(), 44u + 2000u);
+  EXPECT_EQ(testing::ReadAll(document->renderWavPath()).size(), 44u + 2000u);
 
   settings.ints["Wave/MaxSize"] = 500;  // lowered: the render follows the setting
   ASSERT_TRUE(document->RenderSound());
-  EXPECT_EQ(test::ReadAll(document->renderWavPath()).size(), 44u + 1000u);
+  EXPECT_EQ(testing::ReadAll(document->renderWavPath()).size(), 44u + 1000u);
 }
 
 TEST_F(DocumentTest, RenderUsesTheDocumentFilterValuesAndGeneralPitch) {
   auto document = MakeDocument();
   auto renderBytes = [&] {
     EXPECT_TRUE(document->RenderSound());
-    return test::ReadAll(document->renderWavPath());
+    return testing::ReadAll(document->renderWavPath());
   };
   // The patch's filter switch is heard, and switching it off again gives the first sound.
   const std::vector<uint8_t> documentOff = renderBytes();
@@ -374,7 +378,7 @@ TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
   document->patch().params.gen1Waveform = kWaveformWaveIn;
   auto renderSamples = [&] {
     EXPECT_TRUE(document->RenderSound());
-    const std::vector<uint8_t> bytes = test::ReadAll(document->renderWavPath());
+    const std::vector<uint8_t> bytes = testing::ReadAll(document->renderWavPath());
     std::vector<int16_t> samples;
     for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
       samples.push_back(static_cast<int16_t>(test::U16At(bytes, i)));
@@ -404,7 +408,7 @@ TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
   WriteSampleRom(rom / "wave.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
   StoredPatch stored = ToStoredPatch(document->patch());
   stored.romName = {"", "D:\\old\\wave.rom"};
-  document->patch() = PatchFromStored(stored, document->patch().sources, rom.path());
+  document->patch() = PatchFromStored(stored, document->patch().sources, rom.path().string());
   EXPECT_FALSE(silent(renderSamples()));
   EXPECT_TRUE(messages.texts.empty());
 }
@@ -412,11 +416,11 @@ TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
 TEST_F(DocumentTest, StoredRomNamesAreReducedAndJoinedToTheRomFolder) {
   StoredPatch stored;
   stored.romName = {"D:\\old\\bell.rom", ""};
-  const Patch patch = PatchFromStored(stored, {}, rom.path());
+  const Patch patch = PatchFromStored(stored, {}, rom.path().string());
   EXPECT_EQ(patch.sources[0].romName, "bell.rom");
   EXPECT_EQ(patch.sources[0].romPath, rom / "bell.rom");
   EXPECT_EQ(patch.sources[1].romName, "");
-  EXPECT_EQ(patch.sources[1].romPath, rom.path());
+  EXPECT_EQ(patch.sources[1].romPath, rom.path().string());
 }
 
 TEST(DocumentPaths, TitleAndFolderOfAPath) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/document/patch_decoder_check.h"
-#include "tests/document/test_helpers.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
@@ -38,7 +38,7 @@ TEST(PatchDecoderCorpus, EveryCommittedInputReplays) {
       continue;
     }
     const std::string name = entry.path().filename().string();
-    const std::vector<uint8_t> bytes = test::ReadAll(entry.path().string());
+    const std::vector<uint8_t> bytes = testing::ReadAll(entry.path().string());
     const PatchDecodeStatus status = CheckPatchBytes(bytes.data(), bytes.size());
     bool known = false;
     const PatchDecodeStatus expected = ExpectedStatus(name, known);
@@ -52,11 +52,11 @@ TEST(PatchDecoderCorpus, EveryCommittedInputReplays) {
 
 TEST(PatchDecoderCorpus, SeedsDecodeToTheirValues) {
   const std::string folder = PLIM_DOCUMENT_CORPUS_DIR;
-  const PatchDecodeResult wide = DecodePatch(test::ReadAll(folder + "/ok_wide_strings.pl2"));
+  const PatchDecodeResult wide = DecodePatch(testing::ReadAll(folder + "/ok_wide_strings.pl2"));
   ASSERT_EQ(wide.status, PatchDecodeStatus::Ok);
   EXPECT_EQ(wide.patch.romName[0], "ベル①.rom");
   EXPECT_EQ(wide.patch.params.masterVolume, 42);
-  const PatchDecodeResult narrow = DecodePatch(test::ReadAll(folder + "/ok_cp932_names.pl2"));
+  const PatchDecodeResult narrow = DecodePatch(testing::ReadAll(folder + "/ok_cp932_names.pl2"));
   ASSERT_EQ(narrow.status, PatchDecodeStatus::Ok);
   EXPECT_EQ(narrow.patch.romName[0], "D:\\old\\ベル①.rom");
   EXPECT_EQ(RomFileNameOnly(narrow.patch.romName[0]), "ベル①.rom");

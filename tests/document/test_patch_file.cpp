@@ -13,6 +13,8 @@
 #include "document/patch_file.h"
 #include "samples/file_error.h"
 #include "tests/document/test_helpers.h"
+#include "tests/support/files.h"
+#include "tests/support/reset_patch.h"
 
 namespace plim {
 namespace {
@@ -22,6 +24,7 @@ using test::I32At;
 using test::U16At;
 using test::U32At;
 using test::U64At;
+using testing::ResetStoredPatch;
 
 // The 46 integers of a file with their offsets, as the format lays them out. Pitch and fine
 // are stored as slider positions: value + position.
@@ -78,49 +81,6 @@ const IntField kIntFields[] = {
     {&PatchParams::optPlusZ2, 185, "optPlusZ2"},
     {&PatchParams::optMinusZ8, 189, "optMinusZ8"},
 };
-
-// The reset shape in the editors' pixels, converted with x% = (L - x) * 100 / (L - R) and
-// y% = (B - y) * 100 / (B - T) on the inner rectangle (6, 6, 201, 104).
-Envelope ResetShapePercent() {
-  const int points[5][2] = {{6, 104}, {20, 7}, {60, 34}, {80, 68}, {201, 104}};
-  Envelope envelope;
-  for (int i = 0; i < 5; ++i) {
-    envelope.points[i].x =
-        static_cast<double>(6 - points[i][0]) * 100 / static_cast<double>(6 - 201);
-    envelope.points[i].y =
-        static_cast<double>(104 - points[i][1]) * 100 / static_cast<double>(104 - 6);
-  }
-  return envelope;
-}
-
-// The patch after File New, as a save writes it.
-StoredPatch ResetStoredPatch() {
-  StoredPatch stored;
-  PatchParams& p = stored.params;
-  for (const IntField& field : kIntFields) {
-    p.*field.member = 0;
-  }
-  p.distAmount = 1;
-  p.editFirSweep = 1;
-  p.editIir = 100;
-  p.editMod = 1;
-  p.editNazo = 100;
-  p.editPhase = 1;
-  p.gen1Volume = 100;
-  p.gen2Volume = 100;
-  p.lengthPermille = 75;
-  p.ampEnvelope = ResetShapePercent();
-  for (FilterParams& filter : p.filter) {
-    filter.lowPassOn = 0;
-    filter.resonance = 1;
-    filter.insert = 0;
-    filter.envelope = ResetShapePercent();
-  }
-  stored.romName = {"", ""};
-  stored.hasMasterVolume = true;
-  p.masterVolume = 100;
-  return stored;
-}
 
 void ExpectSameEnvelope(const Envelope& a, const Envelope& b, const char* what) {
   for (int i = 0; i < 5; ++i) {
@@ -549,11 +509,11 @@ TEST(RomFileNameOnly, DropsDriveAndFolders) {
 }
 
 TEST(PatchFileIo, ReadingStopsAtTheLimitAndSaysSo) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "p.pl2";
   std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
   bytes.insert(bytes.end(), 100, 0xEE);  // ignored tail
-  test::WriteAll(path, bytes);
+  testing::WriteAll(path, bytes);
 
   const FileBytes whole = ReadFileBytes(path);
   EXPECT_FALSE(whole.truncated);
@@ -577,7 +537,7 @@ TEST(PatchFileIo, ReadingStopsAtTheLimitAndSaysSo) {
 }
 
 TEST(PatchFileIo, FailuresNameTheFile) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string missing = folder / "none/p.pl2";
   try {
     ReadFileBytes(missing);
@@ -592,20 +552,21 @@ TEST(PatchFileIo, FailuresNameTheFile) {
     EXPECT_EQ(error.path(), missing);
   }
   try {
-    WriteFileBytes(folder.path(), {1});  // a folder cannot be written as a file
+    WriteFileBytes(folder.path().string(), {1});  // a folder cannot be written as a file
     FAIL() << "no error";
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), folder.path() + " へのアクセスは拒否されました。");
+    EXPECT_EQ(std::string(error.what()),
+              folder.path().string() + " へのアクセスは拒否されました。");
   }
 }
 
 TEST(PatchFileIo, APipeADeviceOrAFolderIsRefusedAtOnceAsAccessDenied) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string fifo = folder / "fifo.pl2";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Nobody writes the pipe: the read must neither block nor pass it off as an empty patch.
   for (const std::string& path :
-       {fifo, std::string("/dev/null"), std::string("/dev/zero"), folder.path()}) {
+       {fifo, std::string("/dev/null"), std::string("/dev/zero"), folder.path().string()}) {
     try {
       ReadFileBytes(path);
       ADD_FAILURE() << path << ": no error";
@@ -623,12 +584,12 @@ TEST(PatchFileIo, APipeADeviceOrAFolderIsRefusedAtOnceAsAccessDenied) {
 }
 
 TEST(PatchFileIo, WriteThenReadGivesTheSameBytes) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "ベル.pl2";
   const std::vector<uint8_t> bytes = EncodePatch(ResetStoredPatch());
   WriteFileBytes(path, std::vector<uint8_t>(2000, 7));
   WriteFileBytes(path, bytes);  // a shorter file replaces the longer one completely
-  EXPECT_EQ(test::ReadAll(path), bytes);
+  EXPECT_EQ(testing::ReadAll(path), bytes);
 }
 
 }  // namespace

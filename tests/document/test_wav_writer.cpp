@@ -9,17 +9,18 @@
 #include "document/wav_writer.h"
 #include "samples/file_error.h"
 #include "tests/document/test_helpers.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
 
 using test::I32At;
-using test::ReadAll;
 using test::U16At;
 using test::U32At;
+using testing::ReadAll;
 
 TEST(WaveWriter, ResetPatchLengthGivesTheKnownHeader) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "Plimtone.wav";
   const int32_t count = 33075;
   std::vector<int32_t> main(count);
@@ -67,7 +68,7 @@ TEST(WaveWriter, SamplesKeepTheirUpper16BitsArithmetically) {
       {32768, 0},
       {-32768, -1},
   };
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "map.wav";
   std::vector<int32_t> main;
   for (const Case& c : cases) {
@@ -87,7 +88,7 @@ TEST(WaveWriter, SamplesKeepTheirUpper16BitsArithmetically) {
 }
 
 TEST(WaveWriter, RewritingShorterLeavesNoTrailingBytes) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   const std::string path = folder / "twice.wav";
   std::vector<int32_t> main(1000, 1 << 20);
   std::vector<int16_t> output(1000);
@@ -101,7 +102,7 @@ TEST(WaveWriter, RewritingShorterLeavesNoTrailingBytes) {
 }
 
 TEST(WaveWriter, EmptyAndNegativeCountsWriteAHeaderOnly) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   for (int32_t count : {0, -5}) {
     const std::string path = folder / ("empty" + std::to_string(count) + ".wav");
     WriteWaveFile(path, nullptr, count, nullptr);
@@ -113,7 +114,7 @@ TEST(WaveWriter, EmptyAndNegativeCountsWriteAHeaderOnly) {
 }
 
 TEST(WaveWriter, FailuresNameTheFile) {
-  test::TempFolder folder;
+  testing::TempFolder folder;
   int32_t sample = 0;
   int16_t output = 0;
   struct Case {
@@ -122,7 +123,7 @@ TEST(WaveWriter, FailuresNameTheFile) {
   };
   const Case cases[] = {
       {folder / "missing/Plimtone.wav", folder / "missing/Plimtone.wav" + " が見つかりません。"},
-      {folder.path(), folder.path() + " へのアクセスは拒否されました。"},
+      {folder.path().string(), folder.path().string() + " へのアクセスは拒否されました。"},
       {"/dev/full", "/dev/full へのアクセス中にディスクがいっぱいになりました。"},
       // A pipe nobody reads: refused at once rather than waited on.
       {folder / "fifo", folder / "fifo" + " へのアクセス中に予期しないエラーが発生しました。"},

@@ -26,17 +26,18 @@ TEST(EditEffects, ListedNumbers) {
       // Shift 0 still averages neighbours: 10, 20/2 + 10/2, 30/2 + 15/2.
       {"Shift 0", EditShift, 0, {10, 20, 30}, {10, 15, 22}},
       // Shift 100 adds full scale: 2147483647 + 2147483647 wraps to -2, then the smoothing.
-      {"Shift 100", EditShift, 100, {kFull, kFull, 0}, {-2, -2, -2 / 2 + 2147483647 / 2}},
+      {"Shift 100", EditShift, 100, {kFull, kFull, 0}, {-2, -2, 1073741822}},
       // n Times 0 multiplies by 1.1; 2200000000 wraps to -2094967296.
       {"n Times 0", EditTimes, 0, {2000000000, -10, 7}, {-2094967296, -11, 7}},
       {"n Times 100", EditTimes, 100, {10, -3}, {111, -33}},
-      // Mod 1: steps of 5000000 folded to -1..1.
+      // Mod 1: steps of 5000000 folded to -1..1; -kFull is -429 steps, odd: -1.
       {"Mod 1",
        EditMod,
        1,
        {12000000, 7000000, -7000000, 4999999, -kFull},
-       {0, 5000000, -5000000, 0, -5000000 * (429 % 2)}},
-      {"Mod 100", EditMod, 100, {kFull, 499999999}, {429 % 101 * 5000000, 99 * 5000000}},
+       {0, 5000000, -5000000, 0, -5000000}},
+      // Mod 100: 429 steps fold to 429 % 101 = 25.
+      {"Mod 100", EditMod, 100, {kFull, 499999999}, {125000000, 495000000}},
       // 1Step IIR 100: c = 0, so every sample from index 1 on is divided by 32.
       {"IIR 100", EditIir, 100, {3200, 3200, -64, 33}, {3200, 100, -2, 1}},
       // 1Step IIR 151: c = 51 / 102 = 0.5.
@@ -51,8 +52,9 @@ TEST(EditEffects, ListedNumbers) {
        {0, 1, 1, 1, 1, 1, 1, 1, 1, 9, 9}},
       // FIR Sweep 100 on n = 4: v = trunc(h1/n * x - h2/n * prev) with h1 = (n+i)/2, h2 = (n-i)/2.
       {"FIR Sweep 100", EditFirSweep, 100, {5, 1000, 2000, 4000}, {5, 500, 1200, 3000}},
-      // FIR Sweep 1: 99% of the dry signal plus 1% of the filtered one.
-      {"FIR Sweep 1", EditFirSweep, 1, {5, 1000, 2000, 4000}, {5, 990 + 5, 1980 + 12, 3960 + 30}},
+      // FIR Sweep 1: 99% of the dry signal plus 1% of the filtered one (990 + 5, 1980 + 12,
+      // 3960 + 30).
+      {"FIR Sweep 1", EditFirSweep, 1, {5, 1000, 2000, 4000}, {5, 995, 1992, 3990}},
       // Phase on a short sound (n < step): only position 0 (delay 0) changes, by halving.
       {"Phase short", EditPhase, 1, {5, 7, -9, 11}, {4, 7, -9, 11}},
   };
@@ -73,14 +75,13 @@ TEST(EditEffects, SqrtPulseKeepsSignAndZero) {
   EXPECT_NEAR(buf[2], -0.5 * kFull, 0.5 * kFull * 1e-6);
   EXPECT_EQ(buf[3], kFull);
   EXPECT_EQ(buf[4], -kFull);
-  EXPECT_EQ(buf[5], static_cast<int32_t>(std::pow(1 / 2147483647.0, 0.1) * 2147483647.0));
+  EXPECT_EQ(buf[5], 250459136);  // the smallest sample to the power 0.1: 0.1166 of full scale
   EXPECT_EQ(buf[6], -buf[5]);
 
   // Large exponents narrow the wave toward pulses; repeated values give repeated results.
   std::vector<int32_t> narrow = {kFull / 2, kFull / 2, 1000, kFull / 2};
   EditSqrtPulse(narrow.data(), 4, 100);
-  const int32_t half =
-      static_cast<int32_t>(std::pow((kFull / 2) / 2147483647.0, 10.1) * 2147483647.0);
+  const int32_t half = 1956711;  // half scale to the power 10.1: 0.000911 of full scale
   EXPECT_EQ(narrow, (std::vector<int32_t>{half, half, 0, half}));
 }
 
@@ -111,9 +112,10 @@ TEST(EditEffects, PhaseAccumulatorWrapsAndReadsAhead) {
   EXPECT_EQ(buf[97392], 102261 + 97392);
   // i = 10: acc = 220500, acc / n = 0: d = 10, the sample mixed with itself.
   EXPECT_EQ(buf[10], 20);
-  // i = 30000: acc = 661500000, acc / n = 1500, d = 28500 (already processed, read as is).
-  const int32_t processedD = buf[28500];
-  EXPECT_EQ(buf[30000], processedD / 2 + 30000);
+  // i = 30000: acc = 661500000, acc / n = 1500, d = 28500, already processed (54286, where
+  // the input was 57000): 54286 / 2 + 60000 / 2.
+  EXPECT_EQ(buf[28500], 54286);
+  EXPECT_EQ(buf[30000], 57143);
 }
 
 TEST(EditEffects, ChainRunsInOrderAndPhaseReseeds) {

@@ -77,14 +77,11 @@ TEST(Filters, CoefficientTables) {
     ASSERT_EQ(std::memcmp(&diagonal.a2[c], &row.a2[c], sizeof(double)), 0) << c;
     ASSERT_EQ(std::memcmp(&diagonal.a0[c], &row.a0[c], sizeof(double)), 0) << c;
   }
-  // One entry from the formulas: c = 50 (707 Hz), j = 1 (zeta = 0.9801).
-  const double w = std::pow(2.0, 2.5) * 6.28318 * 125;
-  const double zeta = 0.99 * 0.99;
-  const double d = std::sqrt(1 - zeta * zeta);
+  // One entry: c = 50 (w = 2 pi x 707.1 Hz), j = 1 (zeta = 0.99^2 = 0.9801); with T = 1 / 44100
+  // and d = sqrt(1 - zeta^2), a1 = 2 e^(-zeta w T / d) cos(w T) and a2 = -e^(-2 zeta w T / d).
   const FilterCoefficientRow& r1 = FilterCoefficientsForResonance(1);
-  EXPECT_DOUBLE_EQ(r1.a1[50], 2 * std::exp(-(zeta * w / d) / 44100) * std::cos(w / 44100));
-  EXPECT_DOUBLE_EQ(r1.a2[50], -std::exp(-2 * w * zeta / d / 44100));
-  EXPECT_NEAR(w / 6.28318, 707.1, 0.05);
+  EXPECT_DOUBLE_EQ(r1.a1[50], 1.210024186513078);
+  EXPECT_DOUBLE_EQ(r1.a2[50], -0.3697800975861298);
 }
 
 TEST(Filters, FirstThreeOutputsAreZero) {
@@ -294,11 +291,11 @@ TEST(Filters, RoundInstructionAndPortableTruncationAgree) {
 }
 
 TEST(Filters, HighPass) {
-  EXPECT_NEAR(HighPassCoefficient(0), 0.003918, 5e-7);
-  EXPECT_DOUBLE_EQ(HighPassCoefficient(0), 0.25 * 6.28318 * 110 / 44100);
-  EXPECT_DOUBLE_EQ(HighPassCoefficient(20), 6.28318 * 110 / 44100);
-  EXPECT_DOUBLE_EQ(HighPassCoefficient(100), 256 * 6.28318 * 110 / 44100);
-  EXPECT_DOUBLE_EQ(HighPassCoefficient(25), std::sqrt(2.0) * 6.28318 * 110 / 44100);
+  // 110 Hz at 20, an octave for every 10 steps, as 6.28318 f / 44100.
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(0), 0.00391808276643991);    // 27.5 Hz
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(20), 0.01567233106575964);   // 110 Hz
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(25), 0.022164023147198463);  // 155.6 Hz
+  EXPECT_DOUBLE_EQ(HighPassCoefficient(100), 4.0121167528344674);   // 28160 Hz
 
   // A constant input: first output 0, then it settles toward 0.
   std::vector<int32_t> dc(20000, 1000000000);
@@ -308,10 +305,10 @@ TEST(Filters, HighPass) {
 
   // prevIn starts at buf[0] itself, not its half, and 2 x diff wraps in 32 bits:
   // x = 1073741823, diff = x + 2147483647 wraps to -1073741826, 2 x diff wraps to 2147483644.
+  // The output is 2147483644 / (K + 2) with K at 110 Hz.
   std::vector<int32_t> wrap = {-kFull, kFull};
   ApplyHighPass(wrap.data(), 2, 20);
-  const double K = HighPassCoefficient(20);
-  EXPECT_EQ(wrap[1], static_cast<int32_t>(2147483644.0 / (K + 2)));
+  EXPECT_EQ(wrap[1], 1065393224);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //   PLIM_GOLDEN_PRINT=1 build/release/bin/engine_tests --gtest_filter='Golden*'
 // which prints every table in source form instead of comparing; paste the printed rows over
 // the tables.
+#include "tests/support/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,26 +33,9 @@
 namespace plim {
 namespace {
 
-bool PrintMode() {
-  const char* value = std::getenv("PLIM_GOLDEN_PRINT");
-  return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-}
-
-// FNV-1a, 64 bits, over the samples as little-endian int32 bytes.
-uint64_t Fnv1a64(const int32_t* samples, size_t n) {
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t v = static_cast<uint32_t>(samples[i]);
-    for (int b = 0; b < 4; ++b) {
-      hash ^= (v >> (8 * b)) & 0xffu;
-      hash *= 1099511628211ull;
-    }
-  }
-  return hash;
-}
-uint64_t Fnv1a64(const std::vector<int32_t>& samples) {
-  return Fnv1a64(samples.data(), samples.size());
-}
+using plim::testing::Fnv1a64;
+using plim::testing::GoldenPrintMode;
+using plim::testing::ResetInput;
 
 // The filters truncate their recursions either through an integer conversion or with the
 // processor's rounding instruction; both must give the golden values. This is the only place
@@ -59,7 +44,7 @@ void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
   using detail::FilterRounding;
   const FilterRounding previous = detail::UseFilterRounding(FilterRounding::kPortable);
   body("portable");
-  if (!PrintMode()) {
+  if (!GoldenPrintMode()) {
     // Stays portable where the processor lacks the instruction.
     detail::UseFilterRounding(FilterRounding::kRoundInstruction);
     body(detail::FilterRoundInstructionAvailable() ? "round instruction"
@@ -73,7 +58,7 @@ void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
 // program's blocks and in blocks of a few samples: all must give the same samples.
 void RunWholeAndInHalves(const std::function<void(const char* split)>& body) {
   body("loops whole where short");
-  if (!PrintMode()) {
+  if (!GoldenPrintMode()) {
     const int32_t previous = detail::SetParallelMinimum(2);
     body("every loop in halves, chains on two threads");
     for (int32_t block : {1, 7, 64}) {
@@ -134,7 +119,7 @@ void PrintSignalRow(const std::string& name, const std::vector<int32_t>& out) {
 
 void CheckSignalGoldens(const char* table, const std::vector<SignalCase>& cases,
                         const std::vector<SignalGolden>& goldens) {
-  if (PrintMode()) {
+  if (GoldenPrintMode()) {
     std::printf("// %s\n", table);
     for (const SignalCase& c : cases)
       PrintSignalRow(c.name, c.run());
@@ -609,15 +594,6 @@ uint32_t GoldenClock() {
 constexpr uint32_t kGoldenSeed = 7;
 constexpr int32_t kGoldenMaxSize = 44100;
 
-// The patch after File New, with the editors' reset shapes, at 44100 samples of MaxSize.
-RenderInput ResetInput() {
-  RenderInput in;
-  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
-  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
-  in.patch.ampEnvelope = testing::EditorResetEnvelope();
-  return in;
-}
-
 struct NullProgress : ProgressSink {
   void SetProgress(int) override {}
 };
@@ -932,19 +908,19 @@ const std::vector<RenderGolden> kRenderGoldens = {
 
 TEST(Golden, WholeRenders) {
   const std::vector<RenderCase> cases = RenderCases();
-  if (!PrintMode()) {
+  if (!GoldenPrintMode()) {
     ASSERT_EQ(cases.size(), kRenderGoldens.size()) << "regenerate the table";
   }
   RunWholeAndInHalves([&](const char* split) {
     SCOPED_TRACE(split);
     RunOnRoundingPaths([&](const char* path) {
       SCOPED_TRACE(path);
-      if (PrintMode())
+      if (GoldenPrintMode())
         std::printf("// kRenderGoldens\n");
       for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::vector<int32_t> out = RenderOnce(cases[i].input);
-        if (PrintMode()) {
+        if (GoldenPrintMode()) {
           std::printf("    {\"%s\", %d, 0x%016llxull},\n", cases[i].name.c_str(),
                       static_cast<int>(out.size()), static_cast<unsigned long long>(Fnv1a64(out)));
           continue;
@@ -983,7 +959,7 @@ TEST(Golden, ShortSounds) {
         const std::vector<int32_t> out = RenderOnce(in, golden.maxSize);
         all.insert(all.end(), out.begin(), out.end());
       }
-      if (PrintMode()) {
+      if (GoldenPrintMode()) {
         std::printf("    {%d, 0x%016llxull},\n", golden.maxSize,
                     static_cast<unsigned long long>(Fnv1a64(all)));
         continue;

@@ -70,8 +70,8 @@ TEST(Mix, SweepCrossesFromGenerator1ToGenerator2) {
   f.Mix(kMixSweep);
   EXPECT_EQ(f.out[0], 1000000);
   EXPECT_EQ(f.out[n / 2], 0);  // equal weights
-  // Last sample: weight (n - 1) / n on generator 2.
-  EXPECT_EQ(f.out[n - 1], static_cast<int32_t>(1000000 * (1 - 0.999) + 0.999 * -1000000));
+  // Last sample: weight 0.999 on generator 2, 0.001 on generator 1.
+  EXPECT_EQ(f.out[n - 1], -998000);
 }
 
 TEST(Mix, FmReadsGenerator1AtADisplacedPosition) {

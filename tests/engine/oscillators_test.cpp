@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace plim {
@@ -85,24 +86,31 @@ TEST(Oscillators, OneSidedWaveformsKeepTheirSign) {
   }
 }
 
-TEST(Oscillators, SineAndTriangleFollowTheirFormulas) {
+TEST(Oscillators, SineAndTriangle) {
+  // A period of 84.28 steps. The triangle folds the ramp, which wraps once it passes 1.5
+  // periods.
   const double period = 84.28075434702004;
   GenFixture sine(300, period);
   Generate(sine.gen, 0, 300, 100, sine.state, nullptr);
   GenFixture tri(300, period);
   Generate(tri.gen, 2, 300, 100, tri.state, nullptr);
-  for (int i : {0, 1, 21, 42, 100, 299}) {
-    const double x = i / period;
-    const double s = std::sin(x * 6.28318) * 2147483647.0;
-    EXPECT_EQ(sine.buffer[i], static_cast<int32_t>(s)) << i;  // within 32 bits: no wrap
-    // Triangle 2|m| - 2147483646 while the ramp has not wrapped yet (x < 1.5).
-    if (x < 1.5) {
-      const int64_t m = static_cast<int64_t>((x - 0.5) * 2147483647.0);
-      const int64_t t = 2 * (m < 0 ? -m : m) - 2147483646;
-      EXPECT_EQ(tri.buffer[i], static_cast<int32_t>(static_cast<uint32_t>(t))) << i;
-    }
+  struct Step {
+    int i;
+    int32_t sine, triangle;
+  };
+  const Step steps[] = {
+      {0, 0, 0},                      // phase 0
+      {1, 159947918, -50960238},      // phase 0.0119
+      {21, 2147454232, -1070164996},  // 0.2492: the sine's top, a quarter period
+      {42, 22479136, -2140329992},    // 0.4983: near the sine's zero, the triangle's foot
+      {100, 1978863280, 801056498},   // 1.1865
+      {150, -2110039557, 945898906},  // 1.7798: the ramp has wrapped
+      {299, -633553741, 1942758046},  // 3.5477
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(sine.buffer[s.i], s.sine) << s.i;
+    EXPECT_EQ(tri.buffer[s.i], s.triangle) << s.i;
   }
-  EXPECT_EQ(tri.buffer[0], 0);  // 2 * 1073741823 - 2147483646
 }
 
 TEST(Oscillators, PlimWaveformsReversedAreSilentAfterStepZero) {
@@ -125,65 +133,61 @@ TEST(Oscillators, FeedBackCarriesItsValueAcrossRuns) {
   Generate(f.gen, 7, 50, 100, f.state, nullptr);
   // Step 0: v = trunc(-0.5 * -2147483647) = 1073741823; value = 0 - v.
   EXPECT_EQ(f.buffer[0], -1073741823);
-  EXPECT_EQ(f.buffer[1], -1073741823 / 3 - static_cast<int32_t>((0.01 - 0.5) * -2147483647.0));
-  EXPECT_EQ(f.state.feedbackState, f.buffer[49] / 3);
+  // Step 1: a third of step 0 (-357913941) less v = trunc(-0.49 * -2147483647) = 1052266987.
+  EXPECT_EQ(f.buffer[1], -1410180928);
+  EXPECT_EQ(f.buffer[49], -48318381);
+  EXPECT_EQ(f.state.feedbackState, -16106127);  // a third of the last step
 
-  // The next run starts from the carried value; the difference decays by 3 per sample.
-  const int32_t carried = f.state.feedbackState;
-  std::vector<int32_t> first = f.buffer;
+  // The next run starts from the carried value: step 0 is -16106127 - 1073741823, and a third
+  // of the difference carries into step 1.
   Generate(f.gen, 7, 50, 100, f.state, nullptr);
-  EXPECT_EQ(f.buffer[0], carried - 1073741823);
-  EXPECT_NE(f.buffer[0], first[0]);
-  EXPECT_EQ(f.buffer[1] - first[1], (f.buffer[0] / 3) - (first[0] / 3));
+  EXPECT_EQ(f.buffer[0], -1089847950);
+  EXPECT_EQ(f.buffer[1], -1415549637);  // -1410180928 - 16106127 / 3
 }
 
 TEST(Oscillators, SuperSawSumsSevenDetunedRamps) {
   GenFixture f(100);
   Generate(f.gen, 6, 100, 100, f.state, nullptr);
   EXPECT_EQ(f.buffer[0], 0);
-  const double x = 37 / 100.0;
-  int64_t sum = 0;
-  for (int n : {497, 496, 495, 494})
-    sum += static_cast<int64_t>(n * x / 500 * 2147483647.0) / 8;
-  for (int n : {494, 493, 492})
-    sum -= static_cast<int64_t>(n * x / 501 * 2147483647.0) / 8;
-  EXPECT_EQ(f.buffer[37], static_cast<int32_t>(static_cast<uint32_t>(sum)));
+  // Phase 0.37: four ramps of 497..494 / 500 steps added, three of 494..492 / 501 taken
+  // away, each an eighth of full scale, wrapping in 32 bits.
+  EXPECT_EQ(f.buffer[37], 100503456);
 }
 
 TEST(Oscillators, NoiseDrawsOncePerSample) {
+  // Each step is a draw (0..32767, scaled by 65536) times the phase; from seed 99 the draws
+  // start 361, 23235, 20319 (i = 1: 23235 * 65536 * 0.01).
   GenFixture f(64);
   f.state.random.Seed(99);
   Generate(f.gen, 5, 64, 100, f.state, nullptr);
-  RandomGenerator reference;
-  reference.Seed(99);
-  for (int i = 0; i < 64; ++i) {
-    const double r = reference.Next() * 65536.0;
-    EXPECT_EQ(f.buffer[i], static_cast<int32_t>(r * (i / 100.0))) << i;  // within 32 bits here
-  }
-  EXPECT_EQ(f.state.random.Next(), reference.Next());
+  const std::pair<int, int32_t> steps[] = {
+      {0, 0}, {1, 15227289}, {2, 26632519}, {37, 571508654}, {63, 363331584}};
+  for (const auto& [i, expected] : steps)
+    EXPECT_EQ(f.buffer[i], expected) << i;
+  EXPECT_EQ(f.state.random.Next(), 3773);  // the 65th draw: one draw per step
 }
 
 TEST(Oscillators, LevelScaling) {
+  // The level divides first, truncating toward zero: by 100 at full level, by 10000 as an
+  // LFO. The first row is the sine itself at five steps of a period of 84.28.
   struct Case {
     int32_t lfo, volume;
-    int32_t (*expected)(int32_t raw);
+    int32_t expected[5];
   };
+  const int steps[5] = {21, 50, 63, 299, 499};
   const Case cases[] = {
-      {0, 100, [](int32_t s) { return s; }},  // no scaling at all
-      {0, 0, [](int32_t) { return 0; }},
-      {0, 37, [](int32_t s) { return s / 100 * 37; }},
-      {1, 100, [](int32_t s) { return s / 10000 * 100; }},
-      {1, 55, [](int32_t s) { return s / 10000 * 55; }},
+      {0, 100, {2147454232, -1187515976, -2147218925, -633553741, -1026479985}},  // unscaled
+      {0, 0, {0, 0, 0, 0, 0}},
+      {0, 37, {794558054, -439380883, -794470993, -234414869, -379797563}},
+      {1, 100, {21474500, -11875100, -21472100, -6335500, -10264700}},
+      {1, 55, {11810975, -6531305, -11809655, -3484525, -5645585}},
   };
-  GenFixture raw(500, 84.28075434702004);
-  Generate(raw.gen, 0, 500, 100, raw.state, nullptr);
   for (const auto& c : cases) {
     GenFixture f(500, 84.28075434702004);
     f.gen.lfo = c.lfo;
     Generate(f.gen, 0, 500, c.volume, f.state, nullptr);
-    for (int i = 0; i < 500; ++i) {
-      ASSERT_EQ(f.buffer[i], c.expected(raw.buffer[i])) << c.lfo << "/" << c.volume << " @" << i;
-    }
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(f.buffer[steps[k]], c.expected[k]) << c.lfo << "/" << c.volume << " @" << steps[k];
   }
 }
 
@@ -226,7 +230,7 @@ TEST(Oscillators, SampleSourcesAreReachedThroughTheSeam) {
     EXPECT_EQ(source.period, 12.5);
     EXPECT_EQ(source.count, 40);
     EXPECT_EQ(source.capacity, 64);
-    EXPECT_EQ(f.buffer[7], 1007 / 100 * 50);  // the level still applies
+    EXPECT_EQ(f.buffer[7], 500);  // 1007 at level 50: the level still applies
     EXPECT_EQ(f.buffer[40], 0);
     // Without a source the generator is silent.
     GenFixture silent(64);

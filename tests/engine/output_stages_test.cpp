@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace plim {
@@ -32,7 +33,8 @@ TEST(Options, ListedMappings) {
        {0, -kFull, kFull, -1073741825, -1073741826},
        {-1073741823, 1073741826, 1073741823, kMin, kFull}},  // -1073741826 wraps to the top
       {"xZ-1", OptionTimesZ1, {kFull, kFull, kFull, -kFull}, {0, kFull, kFull, -kFull}},
-      {"+Z-2", OptionPlusZ2, {10, 20, 31, 41, -7}, {5, 10, 15 + 5, 20 + 10, -3 + 15}},
+      // x / 2 plus x two samples back / 2.
+      {"+Z-2", OptionPlusZ2, {10, 20, 31, 41, -7}, {5, 10, 20, 30, 12}},
       {"Change", OptionChange, {1, 2, 3, 4, 5}, {1, 1, 3, 3, 5}},
       {"Smooth", OptionSmooth, {800, 800, 800, 800, 800}, {0, 25, 43, 58, 68}},
       {"1bit", OptionOneBit, {0, -1, 1, kMin, kFull}, {kFull, 0, kFull, 0, kFull}},
@@ -58,18 +60,24 @@ TEST(Options, MinusZ8SubtractsTheInputEightSamplesBack) {
   expected[8] = -500;
   expected[11] = 300;
   expected[20] = 1073741823;
-  expected[28] = -1073741824 - 1073741823;  // x/2 - x[i-8]/2 at the extremes still fits
+  expected[28] = -2147483647;  // x/2 - x[i-8]/2 at the extremes still fits
   EXPECT_EQ(buf, expected);
 }
 
-TEST(Options, SineFmFollowsItsFormula) {
-  std::vector<int32_t> buf = {kFull / 4, -kFull / 8, 123456789};
-  const std::vector<int32_t> in = buf;
-  OptionSineFm(buf.data(), 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(buf[i],
-              static_cast<int32_t>(std::sin(in[i] / 2147483647.0 * 6.28318) * 2147483647.0));
-  }
+TEST(Options, SineFmIsTheSineOfEachSample) {
+  // Full scale stands for 6.28318 radians (just short of a whole turn); the sine comes back at
+  // full scale, truncated toward zero. A repeated input gives the same output again.
+  std::vector<int32_t> buf = {kFull / 4, kFull / 4, -kFull / 8, 0, 123456789, kFull, kMin};
+  OptionSineFm(buf.data(), static_cast<int32_t>(buf.size()));
+  EXPECT_EQ(buf, (std::vector<int32_t>{
+                     2147483646,   // a quarter turn: the top of the sine
+                     2147483646,   // the same input again
+                     -1518499238,  // an eighth of a turn back: -sin(pi / 4)
+                     0,            // sin(0)
+                     758942587,    // 0.3612 rad: 0.3534 of full scale
+                     -11397,       // 6.28318 rad, short of a turn: just below zero
+                     11390,        // -6.2831800029 rad: just above zero
+                 }));
 }
 
 TEST(Options, ChainOrder) {
@@ -109,7 +117,7 @@ TEST(AmpEnvelope, SegmentsAndLevels) {
   EXPECT_EQ(buf[500], 0);
   EXPECT_EQ(buf[750], v);
   EXPECT_EQ(buf[125], v / 2);  // (125 * 0 / 250 + 125 * 100 / 250) / 100 = 0.5
-  EXPECT_EQ(buf[999], static_cast<int32_t>(((1.0 * 100 / 250 + 249 * 0.0 / 250) / 100) * v));
+  EXPECT_EQ(buf[999], 4000);   // one step before the end of 100 -> 0: 0.4 % of 1000003
 
   // All levels 100: unchanged up to truncation toward zero.
   std::vector<int32_t> full(n);
@@ -125,11 +133,11 @@ TEST(AmpEnvelope, SegmentsAndLevels) {
 
 TEST(AmpEnvelope, SamplesAfterTheLastSegmentKeepTheLastLevel) {
   // 10.01, 20.02, 30.03 on 1000 samples: segments of 100, 100, 100, 699: one sample left over.
-  for (double last : {50.0, 0.0, 100.0}) {
+  for (const auto& [last, expected] : {std::pair{50.0, -1000000}, {0.0, 0}, {100.0, -2000000}}) {
     std::vector<int32_t> buf(1000, -2000000);
     ApplyAmpEnvelope(buf.data(), 1000,
                      Points({{0, 100}, {10.01, 100}, {20.02, 100}, {30.03, 100}, {100, last}}));
-    EXPECT_EQ(buf[999], static_cast<int32_t>(last / 100 * -2000000)) << last;
+    EXPECT_EQ(buf[999], expected) << last;
   }
   // An envelope that ends early (x[4] < 100, possible from a file) holds its last level too.
   std::vector<int32_t> early(100, 3000);
@@ -144,8 +152,8 @@ TEST(AmpEnvelope, LevelsBeyondTheEditorWrapLikeAnyProduct) {
   std::vector<int32_t> buf(100, 1000000000);
   ApplyAmpEnvelope(buf.data(), 100,
                    Points({{0, 300}, {25, 300}, {50, 300}, {75, -300}, {100, -300}}));
-  EXPECT_EQ(buf[25], static_cast<int32_t>(3000000000LL - 4294967296LL));
-  EXPECT_EQ(buf[99], static_cast<int32_t>(-3000000000LL + 4294967296LL));
+  EXPECT_EQ(buf[25], -1294967296);  // 3e9 wrapped into 32 bits
+  EXPECT_EQ(buf[99], 1294967296);   // -3e9 wrapped
 }
 
 TEST(Distortion, GainClipAndBlend) {
@@ -156,10 +164,10 @@ TEST(Distortion, GainClipAndBlend) {
       {1, 0, 1000000000, kFull},  // gain 11/3 into the clip
       {1, 0, -1000000000, -kFull},
       {1, 0, kMin, -kFull},
-      {1, 0, 3, 11},         // 3 * 11 / 3
-      {100, 0, 300, 11000},  // gain 110 / 3
-      {1, 100, 1000, 1242},  // (1000 * 11/3 + 10 * 1000) / 11
-      {1, 100, 1000000000, static_cast<int32_t>((2147483647.0 + 1e10) / 11)},
+      {1, 0, 3, 11},                     // 3 * 11 / 3
+      {100, 0, 300, 11000},              // gain 110 / 3
+      {1, 100, 1000, 1242},              // (1000 * 11/3 + 10 * 1000) / 11
+      {1, 100, 1000000000, 1104316695},  // (full scale + 10 * 1e9) / 11
       {50, 20, 0, 0},
   };
   for (const auto& c : cases) {

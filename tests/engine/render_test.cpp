@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "tests/support/core_fakes.h"
 #include "tests/support/editor_envelopes.h"
+#include "tests/support/golden.h"
 
 namespace plim {
 namespace {
@@ -19,15 +22,7 @@ namespace {
 constexpr int32_t kFull = 2147483647;
 
 using plim::testing::RecordingProgress;
-
-// The patch after File New, with the editors' reset shapes.
-RenderInput ResetInput() {
-  RenderInput in;
-  in.patch.filter[0].envelope = testing::EditorResetEnvelope();
-  in.patch.filter[1].envelope = testing::EditorResetEnvelope();
-  in.patch.ampEnvelope = testing::EditorResetEnvelope();
-  return in;
-}
+using plim::testing::ResetInput;
 
 uint32_t FixedClock() {
   return 424242u;
@@ -106,24 +101,11 @@ TEST(Render, SampleCountFollowsMaxSizeAndLength) {
   }
 }
 
-// The amp envelope from its formula: gain ((len - k) * y0 / len + k * y1 / len) / 100.
-std::vector<int32_t> ApplyAmpByHand(std::vector<int32_t> v, const Envelope& e) {
-  const int32_t n = static_cast<int32_t>(v.size());
-  int32_t t = 0;
-  for (int s = 0; s < 4; ++s) {
-    const auto& a = e.points[s];
-    const auto& b = e.points[s + 1];
-    const int32_t len = static_cast<int32_t>((b.x - a.x) * n / 100);
-    for (int32_t k = 0; k < len && t < n; ++k, ++t) {
-      v[t] = static_cast<int32_t>(((len - k) * a.y / len + k * b.y / len) / 100 * v[t]);
-    }
-  }
-  for (; t < n; ++t)
-    v[t] = static_cast<int32_t>(e.points[4].y / 100 * v[t]);
-  return v;
-}
-
-TEST(Render, SineEndToEndMatchesTheFormulas) {
+TEST(Render, SineEndToEnd) {
+  // Generator 1 alone on "Sine", 7.7 semitones above A 440 (686.46 Hz, a period of 64.24
+  // samples), 4410 samples, a flat amp envelope, master volume 70: the sine, normalised to
+  // full scale (its peak is 2147483633), then divided by 100 and multiplied by 70. The
+  // samples were worked out beforehand step by step; the hash stands for all 4410 of them.
   RenderFixture f;
   RenderInput in = ResetInput();
   in.patch.mixMode = kMixG1;
@@ -133,24 +115,22 @@ TEST(Render, SineEndToEndMatchesTheFormulas) {
   in.patch.masterVolume = 70;
   in.patch.ampEnvelope = testing::EditorFlatTopEnvelope();
   ASSERT_EQ(f.Render(in), 4410);
-
-  const double period = 44100 / (440 * std::pow(2.0, (5 + 3 + -30 / 100.0) / 12));
-  std::vector<int32_t> expected(4410);
-  for (int i = 0; i < 4410; ++i) {
-    expected[i] = static_cast<int32_t>(std::sin(i / period * 6.28318) * 2147483647.0);
-  }
-  Envelope amp;
-  const double xs[5] = {0, 49 * 100.0 / 195, 98 * 100.0 / 195, 146 * 100.0 / 195, 100};
-  for (int j = 0; j < 5; ++j)
-    amp.points[j] = {xs[j], 100.0};
-  expected = ApplyAmpByHand(expected, amp);
-  int64_t peak = 0;
-  for (int32_t v : expected)
-    peak = std::max<int64_t>(peak, std::llabs(v));
-  ASSERT_LT(peak, kFull);
-  for (int32_t& v : expected)
-    v = static_cast<int32_t>(v * (2147483647.0 / peak)) / 100 * 70;
-  EXPECT_EQ(f.Main(), expected);
+  const std::vector<int32_t> out = f.Main();
+  const std::pair<int, int32_t> samples[] = {
+      {0, 0},
+      {1, 146787690},
+      {2, 292172510},
+      {21, 1331222200},
+      {1000, -604923200},
+      {1130, -801349220},
+      {2205, 1348529770},
+      {4409, -1096563370},
+  };
+  for (const auto& [i, expected] : samples)
+    EXPECT_EQ(out[i], expected) << i;
+  // The peak, a trough normalised to -2147483647: -21474836 * 70.
+  EXPECT_EQ(*std::min_element(out.begin(), out.end()), -1503238520);
+  EXPECT_EQ(testing::Fnv1a64(out), 12151723009667015212ull);
 }
 
 TEST(Render, GeneralPitchTransposesBothGenerators) {

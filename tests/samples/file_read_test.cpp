@@ -17,21 +17,22 @@
 
 #include "samples/file_error.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
 
-using testsupport::TempFolder;
-using testsupport::WriteBytes;
+using testing::TempFolder;
+using testing::WriteAll;
 
 TEST(ReadOnlyFile, ReadsFromWhereTheFileStandsUpToTheCapOrTheEnd) {
   TempFolder folder;
-  const std::string path = folder.File("data.bin");
+  const std::string path = folder / "data.bin";
   // Longer than two read steps, with no repeat at a step's length.
   std::string contents(150000, '\0');
   for (size_t i = 0; i < contents.size(); ++i)
     contents[i] = static_cast<char>((i * 7) % 251);
-  WriteBytes(path, contents);
+  WriteAll(path, contents);
 
   constexpr size_t kHead = 10;
   const std::vector<uint64_t> caps = {0,      1,      65536,  65537,
@@ -52,9 +53,9 @@ TEST(ReadOnlyFile, ReadsFromWhereTheFileStandsUpToTheCapOrTheEnd) {
 
 TEST(ReadOnlyFile, OpensEveryKindOfFileWithoutWaitingAndTellsThemApart) {
   TempFolder folder;
-  const std::string regular = folder.File("plain.wav");
-  WriteBytes(regular, "RIFF");
-  const std::string pipe = folder.File("pipe.wav");
+  const std::string regular = folder / "plain.wav";
+  WriteAll(regular, "RIFF");
+  const std::string pipe = folder / "pipe.wav";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
   struct Case {
@@ -89,7 +90,7 @@ TEST(ReadOnlyFile, OpensEveryKindOfFileWithoutWaitingAndTellsThemApart) {
     EXPECT_EQ(readError, c.readError) << c.path;
   }
 
-  const std::string missing = folder.File("missing.wav");
+  const std::string missing = folder / "missing.wav";
   try {
     ReadOnlyFile file(missing);
     ADD_FAILURE() << "a missing file opened";

@@ -8,14 +8,16 @@
 #include "samples/rom_selector.h"
 #include "samples/sample_sources.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/core_fakes.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
 
-using testsupport::RecordingSink;
+using testing::RecordingMessages;
+using testing::TempFolder;
+using testing::WriteAll;
 using testsupport::RomBytes;
-using testsupport::TempFolder;
-using testsupport::WriteBytes;
 
 TEST(RomFolder, ScanCreatesTheFolderAndListsRomFilesOnly) {
   TempFolder program;
@@ -24,7 +26,7 @@ TEST(RomFolder, ScanCreatesTheFolderAndListsRomFilesOnly) {
   ASSERT_TRUE(std::filesystem::is_directory(romFolder));
 
   for (const char* name : {"b.rom", "A.ROM", "c.rom.txt", "notes.txt", "rom", "x.Rom"})
-    WriteBytes(romFolder + "/" + name, RomBytes({1}));
+    WriteAll(romFolder + "/" + name, RomBytes({1}));
   std::filesystem::create_directory(romFolder + "/folder.rom");
   std::vector<std::string> list = ScanRomFolder(program.path().string());
   std::sort(list.begin(), list.end());  // the enumeration order is the file system's
@@ -33,8 +35,8 @@ TEST(RomFolder, ScanCreatesTheFolderAndListsRomFilesOnly) {
 
 TEST(RomFolder, UnusableProgramFolderGivesAnEmptyList) {
   TempFolder program;
-  const std::string file = program.File("plain-file");
-  WriteBytes(file, "x");
+  const std::string file = program / "plain-file";
+  WriteAll(file, "x");
   EXPECT_TRUE(ScanRomFolder(file).empty());  // "rom" cannot be made inside a file
 }
 
@@ -47,9 +49,9 @@ TEST(RomFolder, EmptyNameJoinsToTheFolderItself) {
 class RomSelectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteBytes(romFolder + "/good.rom", RomBytes({1, 2, 3}));
-    WriteBytes(romFolder + "/broken.rom", RomBytes({1, 2, 3}, -1, "Plim RAM"));
-    WriteBytes(romFolder + "/long.rom", RomBytes(std::vector<int16_t>(100001, 1)));
+    WriteAll(romFolder + "/good.rom", RomBytes({1, 2, 3}));
+    WriteAll(romFolder + "/broken.rom", RomBytes({1, 2, 3}, -1, "Plim RAM"));
+    WriteAll(romFolder + "/long.rom", RomBytes(std::vector<int16_t>(100001, 1)));
     selector.chosenName = "before.rom";
     selector.chosenPath = "/before/before.rom";
   }
@@ -57,7 +59,7 @@ class RomSelectorTest : public ::testing::Test {
   std::string romFolder = folder.path().string();
   std::vector<std::string> romList = {"good.rom", "broken.rom", "gone.rom", "long.rom"};
   RomSelector selector;
-  RecordingSink sink;
+  RecordingMessages sink;
 };
 
 TEST_F(RomSelectorTest, IndexOutsideTheListIsRejectedWithoutTouchingTheResults) {
@@ -67,7 +69,7 @@ TEST_F(RomSelectorTest, IndexOutsideTheListIsRejectedWithoutTouchingTheResults) 
     EXPECT_EQ(selector.chosenPath, "/before/before.rom");
   }
   EXPECT_FALSE(selector.SelectRomByIndex(0, {}, romFolder, sink));
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 TEST_F(RomSelectorTest, PickByIndexSetsTheResultsEvenForABrokenFile) {
@@ -83,11 +85,11 @@ TEST_F(RomSelectorTest, PickByIndexSetsTheResultsEvenForABrokenFile) {
       {3, "long.rom", {}},  // the selector checks only the signature
   };
   for (const Case& c : cases) {
-    sink.messages.clear();
+    sink.texts.clear();
     EXPECT_TRUE(selector.SelectRomByIndex(c.k, romList, romFolder, sink));
     EXPECT_EQ(selector.chosenName, c.name);
     EXPECT_EQ(selector.chosenPath, romFolder + "/" + c.name);
-    EXPECT_EQ(sink.messages, c.messages) << c.name;
+    EXPECT_EQ(sink.texts, c.messages) << c.name;
   }
 }
 
@@ -96,21 +98,21 @@ TEST_F(RomSelectorTest, OkRules) {
   // Nothing highlighted: nothing happens.
   EXPECT_EQ(selector.ConfirmHighlighted("", romFolder, sink), Outcome::StayOpen);
   EXPECT_EQ(selector.chosenName, "before.rom");
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 
   // A file that cannot be opened: its file-error message, the dialog stays open.
   EXPECT_EQ(selector.ConfirmHighlighted("gone.rom", romFolder, sink), Outcome::StayOpen);
-  EXPECT_EQ(sink.messages, std::vector<std::string>{romFolder + "/gone.rom が見つかりません。"});
+  EXPECT_EQ(sink.texts, std::vector<std::string>{romFolder + "/gone.rom が見つかりません。"});
 
-  sink.messages.clear();
+  sink.texts.clear();
   EXPECT_EQ(selector.ConfirmHighlighted("broken.rom", romFolder, sink), Outcome::RemoveEntry);
-  EXPECT_EQ(sink.messages, std::vector<std::string>{kRomBrokenMessage});
+  EXPECT_EQ(sink.texts, std::vector<std::string>{kRomBrokenMessage});
 
-  sink.messages.clear();
+  sink.texts.clear();
   EXPECT_EQ(selector.ConfirmHighlighted("long.rom", romFolder, sink), Outcome::Accept);
   EXPECT_EQ(selector.chosenName, "long.rom");
   EXPECT_EQ(selector.chosenPath, romFolder + "/long.rom");
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "samples/file_error.h"
 #include "tests/samples/test_support.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
@@ -18,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FailingWrites;
 using testing::NamesIn;
+using testing::ReadAllText;
 using testing::SmallDisk;
-using testsupport::ReadBytes;
-using testsupport::TempFolder;
-using testsupport::WriteBytes;
+using testing::TempFolder;
+using testing::WriteAll;
 
 mode_t ModeOf(const std::string& path) {
   struct stat status {};
@@ -38,31 +39,31 @@ TEST(SafeFile, ReplacesTheTargetKeepingItsModeAndFollowingLinks) {
   const mode_t oldMask = ::umask(022);
 
   // A new file gets the mode any new file gets.
-  const std::string fresh = folder.File("fresh.wav");
+  const std::string fresh = folder / "fresh.wav";
   WriteString(fresh, "new");
-  EXPECT_EQ(ReadBytes(fresh), "new");
+  EXPECT_EQ(ReadAllText(fresh), "new");
   EXPECT_EQ(ModeOf(fresh), 0644u);
 
   // A replaced file keeps its permissions.
-  const std::string kept = folder.File("kept.pl2");
-  WriteBytes(kept, "old contents, longer than the new ones");
+  const std::string kept = folder / "kept.pl2";
+  WriteAll(kept, "old contents, longer than the new ones");
   ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
   WriteString(kept, "short");
-  EXPECT_EQ(ReadBytes(kept), "short");
+  EXPECT_EQ(ReadAllText(kept), "short");
   EXPECT_EQ(ModeOf(kept), 0640u);
 
   // Through a chain of links, relative and absolute, the file at the end is replaced and the
   // links stay links.
   fs::create_directory(folder.path() / "real");
-  const std::string real = folder.File("real/target.rom");
-  WriteBytes(real, "old");
+  const std::string real = folder / "real/target.rom";
+  WriteAll(real, "old");
   fs::create_symlink("real/target.rom", folder.path() / "first");
   fs::create_symlink(folder.path() / "first", folder.path() / "second");
-  WriteString(folder.File("second"), "through links");
-  EXPECT_EQ(ReadBytes(real), "through links");
+  WriteString(folder / "second", "through links");
+  EXPECT_EQ(ReadAllText(real), "through links");
   EXPECT_TRUE(fs::is_symlink(folder.path() / "first"));
   EXPECT_TRUE(fs::is_symlink(folder.path() / "second"));
-  EXPECT_EQ(NamesIn(folder.File("real")), std::set<std::string>{"target.rom"});
+  EXPECT_EQ(NamesIn(folder / "real"), std::set<std::string>{"target.rom"});
 
   // A device takes the bytes directly and stays a device; so does a pipe reached through the
   // kernel's link for a descriptor, which names no file ("pipe:[...]").
@@ -81,7 +82,7 @@ TEST(SafeFile, ReplacesTheTargetKeepingItsModeAndFollowingLinks) {
 
 TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   TempFolder folder;
-  const std::string target = folder.File("song.wav");
+  const std::string target = folder / "song.wav";
   const std::string old = "RIFF old sound that must survive";
   const std::string big(100000, 'x');
   struct Case {
@@ -98,7 +99,7 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
       {0, EACCES, " へのアクセスは拒否されました。"},
   };
   for (const Case& c : cases) {
-    WriteBytes(target, old);
+    WriteAll(target, old);
     {
       FailingWrites failing(c.allowedBytes, c.error);
       try {
@@ -108,12 +109,12 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(std::string(error.what()), target + c.message) << c.allowedBytes;
       }
     }
-    EXPECT_EQ(ReadBytes(target), old) << c.allowedBytes;
+    EXPECT_EQ(ReadAllText(target), old) << c.allowedBytes;
     EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.wav"}) << c.allowedBytes;
   }
 
   // No file before: still none after.
-  const std::string absent = folder.File("absent.wav");
+  const std::string absent = folder / "absent.wav";
   {
     FailingWrites failing(100, ENOSPC);
     EXPECT_THROW(WriteFileSafely(absent, big.data(), big.size()), FileError);
@@ -124,20 +125,19 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
   TempFolder folder;
-  const std::string existing = folder.File("existing.wav");
-  WriteBytes(existing, "kept");
+  const std::string existing = folder / "existing.wav";
+  WriteAll(existing, "kept");
   struct Case {
     std::string path;
     std::string message;
   };
   const Case cases[] = {
-      {folder.File("missing/x.wav"), folder.File("missing/x.wav") + " が見つかりません。"},
+      {folder / "missing/x.wav", folder / "missing/x.wav" + " が見つかりません。"},
       // A folder that is not there, named with its separator: not "Is a directory".
-      {folder.File("newdir/"), folder.File("newdir/") + " が見つかりません。"},
+      {folder / "newdir/", folder / "newdir/" + " が見つかりません。"},
       {folder.path().string(), folder.path().string() + " へのアクセスは拒否されました。"},
       {existing + "/x.wav", existing + "/x.wav が見つかりません。"},
-      {folder.File(std::string(300, 'n')),
-       folder.File(std::string(300, 'n')) + " はパスとして無効です。"},
+      {folder / std::string(300, 'n'), folder / std::string(300, 'n') + " はパスとして無効です。"},
   };
   for (const Case& c : cases) {
     try {
@@ -147,20 +147,20 @@ TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
-  EXPECT_EQ(ReadBytes(existing), "kept");
+  EXPECT_EQ(ReadAllText(existing), "kept");
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"existing.wav"});
 
   // A name at the system's length limit still finds room for its temporary file.
-  const std::string longest = folder.File(std::string(255, 'l'));
+  const std::string longest = folder / std::string(255, 'l');
   WriteString(longest, "fits");
-  EXPECT_EQ(ReadBytes(longest), "fits");
+  EXPECT_EQ(ReadAllText(longest), "fits");
 
   if (geteuid() == 0) {
     // A link another user left in a shared folder (sticky, writable by all, as /tmp) is not
     // followed: replacing what it points to is what the kernel's link protection prevents.
     fs::create_directory(folder.path() / "shared");
-    ASSERT_EQ(::chmod(folder.File("shared").c_str(), 01777), 0);
-    const std::string planted = folder.File("shared/Plimtone.wav");
+    ASSERT_EQ(::chmod((folder / "shared").c_str(), 01777), 0);
+    const std::string planted = folder / "shared/Plimtone.wav";
     fs::create_symlink(existing, planted);
     ASSERT_EQ(::lchown(planted.c_str(), 4242, 4242), 0);
     try {
@@ -169,16 +169,16 @@ TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
     } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), planted + " へのアクセスは拒否されました。");
     }
-    EXPECT_EQ(ReadBytes(existing), "kept");
+    EXPECT_EQ(ReadAllText(existing), "kept");
     // The same link of one's own is followed.
     ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
     WriteString(planted, "mine");
-    EXPECT_EQ(ReadBytes(existing), "mine");
+    EXPECT_EQ(ReadAllText(existing), "mine");
   } else {
     // A read-only file is not replaced even though its folder would allow it.
     ASSERT_EQ(::chmod(existing.c_str(), 0444), 0);
     EXPECT_THROW(WriteString(existing, "new"), FileError);
-    EXPECT_EQ(ReadBytes(existing), "kept");
+    EXPECT_EQ(ReadAllText(existing), "kept");
   }
 }
 
@@ -187,7 +187,7 @@ TEST(SafeFile, AFullDiskKeepsTheOldFile) {
   if (!disk.mounted())
     GTEST_SKIP() << disk.reason();
   const std::string target = disk.File("patch.pl2");
-  WriteBytes(target, "the user's patch");
+  WriteAll(target, "the user's patch");
   disk.FillUp();
   const std::string big(32768, 'p');
   try {
@@ -197,15 +197,15 @@ TEST(SafeFile, AFullDiskKeepsTheOldFile) {
     EXPECT_EQ(std::string(error.what()),
               target + " へのアクセス中にディスクがいっぱいになりました。");
   }
-  EXPECT_EQ(ReadBytes(target), "the user's patch");
+  EXPECT_EQ(ReadAllText(target), "the user's patch");
   EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "patch.pl2"}));
 }
 
 TEST(SafeFile, SameFileComparesFilesNotSpellings) {
   TempFolder folder;
-  const std::string a = folder.File("a.wav");
-  WriteBytes(a, "a");
-  WriteBytes(folder.File("b.wav"), "b");
+  const std::string a = folder / "a.wav";
+  WriteAll(a, "a");
+  WriteAll(folder / "b.wav", "b");
   fs::create_directory(folder.path() / "sub");
   fs::create_symlink("a.wav", folder.path() / "link.rom");
   fs::create_hard_link(a, folder.path() / "hard.rom");
@@ -217,18 +217,18 @@ TEST(SafeFile, SameFileComparesFilesNotSpellings) {
   };
   const Case cases[] = {
       {a, a, true},
-      {a, folder.File("./a.wav"), true},
-      {a, folder.File("sub/../a.wav"), true},
-      {a, folder.File("link.rom"), true},
-      {a, folder.File("hard.rom"), true},
-      {a, folder.File("b.wav"), false},
+      {a, folder / "./a.wav", true},
+      {a, folder / "sub/../a.wav", true},
+      {a, folder / "link.rom", true},
+      {a, folder / "hard.rom", true},
+      {a, folder / "b.wav", false},
       // Files not written yet: the same name in the same folder.
-      {folder.File("new.wav"), folder.File("sub/../new.wav"), true},
-      {folder.File("dangling.rom"), folder.File("gone.wav"), true},
-      {folder.File("new.wav"), folder.File("sub/new.wav"), false},
-      {folder.File("no/x.wav"), folder.File("no/./x.wav"), true},
-      {folder.File("no/x.wav"), folder.File("no/y.wav"), false},
-      {a, folder.File("sub/a.wav"), false},
+      {folder / "new.wav", folder / "sub/../new.wav", true},
+      {folder / "dangling.rom", folder / "gone.wav", true},
+      {folder / "new.wav", folder / "sub/new.wav", false},
+      {folder / "no/x.wav", folder / "no/./x.wav", true},
+      {folder / "no/x.wav", folder / "no/y.wav", false},
+      {a, folder / "sub/a.wav", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SameFile(c.first, c.second), c.same) << c.first << " vs " << c.second;

@@ -8,14 +8,15 @@
 
 #include "samples/file_error.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
 
-using testsupport::ReadBytes;
+using testing::ReadAllText;
+using testing::TempFolder;
+using testing::WriteAll;
 using testsupport::RomBytes;
-using testsupport::TempFolder;
-using testsupport::WriteBytes;
 
 std::vector<int16_t> RandomSamples(size_t count, uint32_t seed) {
   std::mt19937 random(seed);
@@ -28,21 +29,21 @@ std::vector<int16_t> RandomSamples(size_t count, uint32_t seed) {
 
 TEST(SampleRom, WrittenFileHasTheExactLayout) {
   TempFolder folder;
-  const std::string path = folder.File("a.rom");
+  const std::string path = folder / "a.rom";
   const std::vector<int16_t> samples = {0, 1, -1, 32767, -32768, 256};
   WriteSampleRom(path, samples.data(), static_cast<int32_t>(samples.size()));
-  EXPECT_EQ(ReadBytes(path), RomBytes(samples));
+  EXPECT_EQ(ReadAllText(path), RomBytes(samples));
 
   // Writing again replaces the file: a shorter run leaves nothing of the longer one.
   WriteSampleRom(path, samples.data(), 2);
-  EXPECT_EQ(ReadBytes(path), RomBytes({0, 1}));
+  EXPECT_EQ(ReadAllText(path), RomBytes({0, 1}));
   WriteSampleRom(path, nullptr, 0);
-  EXPECT_EQ(ReadBytes(path), std::string("Plim ROM") + std::string(4, '\0'));
+  EXPECT_EQ(ReadAllText(path), std::string("Plim ROM") + std::string(4, '\0'));
 }
 
 TEST(SampleRom, RoundTripKeepsEverySampleUpToTheLimit) {
   TempFolder folder;
-  const std::string path = folder.File("r.rom");
+  const std::string path = folder / "r.rom";
   for (size_t count : {size_t{1}, size_t{2}, size_t{4097}, size_t{100000}}) {
     const auto samples = RandomSamples(count, static_cast<uint32_t>(count));
     WriteSampleRom(path, samples.data(), static_cast<int32_t>(count));
@@ -54,7 +55,7 @@ TEST(SampleRom, RoundTripKeepsEverySampleUpToTheLimit) {
 
 TEST(SampleRom, CountsOutsideOneToHundredThousandAreIgnored) {
   TempFolder folder;
-  const std::string path = folder.File("c.rom");
+  const std::string path = folder / "c.rom";
   struct Case {
     int64_t count;
     size_t present;
@@ -69,7 +70,7 @@ TEST(SampleRom, CountsOutsideOneToHundredThousandAreIgnored) {
       {0x80000000ll, 0, SampleRomStatus::TooLong},
   };
   for (const Case& c : cases) {
-    WriteBytes(path, RomBytes(std::vector<int16_t>(c.present, 7), c.count));
+    WriteAll(path, RomBytes(std::vector<int16_t>(c.present, 7), c.count));
     const SampleRom rom = ReadSampleRom(path);
     EXPECT_EQ(rom.status, c.expected) << c.count;
     if (c.expected != SampleRomStatus::Ok) {
@@ -80,12 +81,12 @@ TEST(SampleRom, CountsOutsideOneToHundredThousandAreIgnored) {
 
 TEST(SampleRom, SignatureMustMatchByteForByte) {
   TempFolder folder;
-  const std::string path = folder.File("s.rom");
+  const std::string path = folder / "s.rom";
   const char* const broken[] = {"plim ROM", "Plim rom",  "PLIM ROM", "Plim  RO",
                                 "PlimROM ", "Plim\0ROM", "Plim ROn", "XPlim RO"};
   for (const char* signature : broken) {
     const std::string text(signature, 8);
-    WriteBytes(path, RomBytes({1, 2, 3}, -1, text));
+    WriteAll(path, RomBytes({1, 2, 3}, -1, text));
     EXPECT_EQ(ReadSampleRom(path).status, SampleRomStatus::BadSignature) << text;
     std::istringstream stream(RomBytes({1}, -1, text));
     EXPECT_FALSE(HasSampleRomSignature(stream)) << text;
@@ -98,17 +99,17 @@ TEST(SampleRom, SignatureMustMatchByteForByte) {
 
 TEST(SampleRom, ShortFilesNeverYieldMadeUpSamples) {
   TempFolder folder;
-  const std::string path = folder.File("short.rom");
+  const std::string path = folder / "short.rom";
   const std::string full = RomBytes({100, -200, 300, -400});
   // Cut inside the signature: broken. Cut inside the count: nothing to play.
   for (size_t length : {size_t{0}, size_t{3}, size_t{7}}) {
-    WriteBytes(path, full.substr(0, length));
+    WriteAll(path, full.substr(0, length));
     EXPECT_EQ(ReadSampleRom(path).status, SampleRomStatus::BadSignature) << length;
     std::istringstream stream(full.substr(0, length));
     EXPECT_FALSE(HasSampleRomSignature(stream)) << length;
   }
   for (size_t length : {size_t{8}, size_t{11}}) {
-    WriteBytes(path, full.substr(0, length));
+    WriteAll(path, full.substr(0, length));
     EXPECT_EQ(ReadSampleRom(path).status, SampleRomStatus::TooLong) << length;
   }
   // Cut inside the samples: those present are read, the missing ones are silence.
@@ -120,20 +121,20 @@ TEST(SampleRom, ShortFilesNeverYieldMadeUpSamples) {
                         {15, {100, 0, 0, 0}},  // the odd byte is no sample
                         {18, {100, -200, 300, 0}}};
   for (const Case& c : cases) {
-    WriteBytes(path, full.substr(0, c.length));
+    WriteAll(path, full.substr(0, c.length));
     const SampleRom rom = ReadSampleRom(path);
     ASSERT_EQ(rom.status, SampleRomStatus::Ok) << c.length;
     EXPECT_EQ(rom.samples, c.expected) << c.length;
   }
   // A huge count in a tiny file is ignored without reading anything.
-  WriteBytes(path, RomBytes({1}, 0x7FFFFFFF));
+  WriteAll(path, RomBytes({1}, 0x7FFFFFFF));
   EXPECT_EQ(ReadSampleRom(path).status, SampleRomStatus::TooLong);
 }
 
 TEST(SampleRom, BytesAfterTheSamplesChangeNothing) {
   TempFolder folder;
-  const std::string path = folder.File("tail.rom");
-  WriteBytes(path, RomBytes({5, -6}) + "trailing garbage");
+  const std::string path = folder / "tail.rom";
+  WriteAll(path, RomBytes({5, -6}) + "trailing garbage");
   const SampleRom rom = ReadSampleRom(path);
   ASSERT_EQ(rom.status, SampleRomStatus::Ok);
   EXPECT_EQ(rom.samples, (std::vector<int16_t>{5, -6}));
@@ -141,13 +142,13 @@ TEST(SampleRom, BytesAfterTheSamplesChangeNothing) {
 
 TEST(SampleRom, SignatureTestOnAnOpenedFile) {
   TempFolder folder;
-  const std::string path = folder.File("f.rom");
-  WriteBytes(path, RomBytes({1, 2}));
+  const std::string path = folder / "f.rom";
+  WriteAll(path, RomBytes({1, 2}));
   std::FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(HasSampleRomSignature(file));
   std::fclose(file);
-  WriteBytes(path, "Plim RO");
+  WriteAll(path, "Plim RO");
   file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_FALSE(HasSampleRomSignature(file));
@@ -156,7 +157,7 @@ TEST(SampleRom, SignatureTestOnAnOpenedFile) {
 
 TEST(SampleRom, FilesThatCannotBeOpenedRaiseFileErrorsNamingThem) {
   TempFolder folder;
-  const std::string missingFolderPath = folder.File("no-such-folder/x.rom");
+  const std::string missingFolderPath = folder / "no-such-folder/x.rom";
   const int16_t one = 1;
   try {
     WriteSampleRom(missingFolderPath, &one, 1);

@@ -7,17 +7,19 @@
 #include "samples/sample_rom.h"
 #include "samples/wave_header.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/core_fakes.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
 
+using testing::RecordingMessages;
+using testing::TempFolder;
+using testing::WriteAll;
 using testsupport::MonoWave;
-using testsupport::RecordingSink;
 using testsupport::RomBytes;
-using testsupport::TempFolder;
 using testsupport::WaveBytes;
 using testsupport::WaveFields;
-using testsupport::WriteBytes;
 
 constexpr int32_t kUntouched = 0x5A5A5A5A;
 
@@ -30,7 +32,7 @@ class SourceTest : public ::testing::Test {
  protected:
   std::vector<int32_t> Rom(const std::string& bytes, double period, int32_t count,
                            int32_t capacity = -1) {
-    WriteBytes(romPath, bytes);
+    WriteAll(romPath, bytes);
     return RenderRom(period, count, capacity);
   }
   std::vector<int32_t> RenderRom(double period, int32_t count, int32_t capacity = -1) {
@@ -42,7 +44,7 @@ class SourceTest : public ::testing::Test {
   }
   std::vector<int32_t> Wave(const std::string& bytes, double period, int32_t maxSize,
                             int32_t capacity) {
-    WriteBytes(wavePath, bytes);
+    WriteAll(wavePath, bytes);
     return RenderWave(period, maxSize, capacity);
   }
   std::vector<int32_t> RenderWave(double period, int32_t maxSize, int32_t capacity) {
@@ -52,9 +54,9 @@ class SourceTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  std::string romPath = folder.File("a.rom");
-  std::string wavePath = folder.File("a.wav");
-  RecordingSink sink;
+  std::string romPath = folder / "a.rom";
+  std::string wavePath = folder / "a.wav";
+  RecordingMessages sink;
 };
 
 TEST_F(SourceTest, RomSpansOnePeriodAndRepeats) {
@@ -66,7 +68,7 @@ TEST_F(SourceTest, RomSpansOnePeriodAndRepeats) {
   for (int i = 0; i < 18; ++i)
     EXPECT_EQ(out[i], expected[i] * 65536) << i;
   EXPECT_EQ(out[18], kUntouched);
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 TEST_F(SourceTest, RomInterpolationTruncatesTowardZero) {
@@ -104,7 +106,7 @@ TEST_F(SourceTest, RomPhaseIsTruncatedInSixtyFourBits) {
 }
 
 TEST_F(SourceTest, RomWithoutAUsablePeriodStaysInsideTheTable) {
-  WriteBytes(romPath, RomBytes({-32768, 32767, 5}));
+  WriteAll(romPath, RomBytes({-32768, 32767, 5}));
   // A period of 0 or NaN gives no position: nothing is written.
   for (double period : {0.0, std::nan("")}) {
     const auto out = RenderRom(period, 100);
@@ -127,26 +129,25 @@ TEST_F(SourceTest, RomLengthLimitsAndBrokenFiles) {
   EXPECT_EQ(out[0], kUntouched);
   out = Rom(RomBytes({}), 100.0, 10);  // no sample at all
   EXPECT_EQ(out[0], kUntouched);
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 
   // A wrong signature is reported at every render.
-  WriteBytes(romPath, RomBytes({1, 2}, -1, "Plim Rom"));
+  WriteAll(romPath, RomBytes({1, 2}, -1, "Plim Rom"));
   RenderRom(100.0, 10);
   out = RenderRom(100.0, 10);
   EXPECT_EQ(out[0], kUntouched);
-  EXPECT_EQ(sink.messages,
+  EXPECT_EQ(sink.texts,
             (std::vector<std::string>{"ファイルが壊れてます！", "ファイルが壊れてます！"}));
 }
 
 TEST_F(SourceTest, NoFileMeansSilenceWithoutAMessage) {
-  for (const std::string& path :
-       {std::string(), folder.File("missing.rom"), folder.path().string()}) {
+  for (const std::string& path : {std::string(), folder / "missing.rom", folder.path().string()}) {
     std::vector<int32_t> out(10, kUntouched);
     RenderRomSource(path, 100.0, 10, out.data(), 10, sink);
     RenderWaveSource(path, 100.0, 10, 441000, out.data(), 10, sink);
     EXPECT_EQ(out, std::vector<int32_t>(10, kUntouched)) << path;
   }
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 TEST_F(SourceTest, RomNeverWritesPastCapacity) {
@@ -241,11 +242,11 @@ TEST_F(SourceTest, WaveHeaderFailureIsShownAtEveryRender) {
   WaveFields fields;
   fields.channels = 2;
   fields.samples = {1, 2};
-  WriteBytes(wavePath, WaveBytes(fields));
+  WriteAll(wavePath, WaveBytes(fields));
   RenderWave(PeriodForPitch(0), 441000, 10);
   const auto out = RenderWave(PeriodForPitch(0), 441000, 10);
   EXPECT_EQ(out[0], kUntouched);
-  EXPECT_EQ(sink.messages, (std::vector<std::string>{kWaveNotMonoMessage, kWaveNotMonoMessage}));
+  EXPECT_EQ(sink.texts, (std::vector<std::string>{kWaveNotMonoMessage, kWaveNotMonoMessage}));
 }
 
 TEST_F(SourceTest, ImportCountsTheSamplesOfTheDataChunk) {
@@ -256,23 +257,23 @@ TEST_F(SourceTest, ImportCountsTheSamplesOfTheDataChunk) {
   for (const Case& c : {Case{2000, 1000}, Case{7, 3}, Case{0, 0}, Case{0xFFFFFFFFll, 2147483647}}) {
     WaveFields fields;
     fields.dataSize = c.dataSize;
-    WriteBytes(wavePath, WaveBytes(fields));
+    WriteAll(wavePath, WaveBytes(fields));
     EXPECT_EQ(ImportWaveFile(wavePath, sink), c.expected) << c.dataSize;
     EXPECT_EQ(ImportWaveFileChecked(wavePath, sink), std::optional<int32_t>(c.expected));
   }
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 
   // A file that cannot be opened imports nothing and says nothing.
-  EXPECT_EQ(ImportWaveFile(folder.File("missing.wav"), sink), 0);
-  EXPECT_EQ(ImportWaveFileChecked(folder.File("missing.wav"), sink), std::nullopt);
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(ImportWaveFile(folder / "missing.wav", sink), 0);
+  EXPECT_EQ(ImportWaveFileChecked(folder / "missing.wav", sink), std::nullopt);
+  EXPECT_TRUE(sink.texts.empty());
 
   WaveFields fields;
   fields.sampleRate = 22050;
   fields.byteRate = 44100;
-  WriteBytes(wavePath, WaveBytes(fields));
+  WriteAll(wavePath, WaveBytes(fields));
   EXPECT_EQ(ImportWaveFile(wavePath, sink), 0);
-  EXPECT_EQ(sink.messages, std::vector<std::string>{kWaveNot44kMessage});
+  EXPECT_EQ(sink.texts, std::vector<std::string>{kWaveNot44kMessage});
 }
 
 }  // namespace

@@ -1,54 +1,11 @@
-// Helpers shared by the sample-source and Tonekiln tests: temporary folders, byte-exact WAV and
-// ROM files, a recording message sink.
+// Byte-exact WAV and ROM files for the sample-source and Tonekiln tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "engine/services.h"
-
 namespace plim::testsupport {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device seed;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-      path_ = base / ("plim-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
-      if (std::filesystem::create_directory(path_))
-        break;
-    }
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void Put16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xff));
@@ -112,15 +69,5 @@ inline std::string RomBytes(const std::vector<int16_t>& samples, int64_t count =
     Put16(out, static_cast<uint16_t>(s));
   return out;
 }
-
-class RecordingSink : public MessageSink {
- public:
-  void ShowMessage(const std::string& text, MessageIcon icon) override {
-    messages.push_back(text);
-    icons.push_back(icon);
-  }
-  std::vector<std::string> messages;
-  std::vector<MessageIcon> icons;
-};
 
 }  // namespace plim::testsupport

@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 
 #include "tests/samples/test_support.h"
+#include "tests/support/case_names.h"
+#include "tests/support/core_fakes.h"
 
 namespace plim {
 namespace {
 
+using testing::RecordingMessages;
 using testsupport::Put32;
-using testsupport::RecordingSink;
 using testsupport::WaveBytes;
 using testsupport::WaveFields;
 
@@ -105,11 +106,11 @@ TEST_P(WaveHeaderTable, ShowsTheMessageOfTheFirstFailingCheck) {
     bytes.resize(c.truncateTo);
 
   // Through a stream and through an opened FILE alike.
-  RecordingSink streamSink;
+  RecordingMessages streamSink;
   std::istringstream stream(bytes);
   const std::optional<uint32_t> fromStream = CheckWaveHeader(stream, streamSink);
 
-  RecordingSink fileSink;
+  RecordingMessages fileSink;
   std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
   std::optional<uint32_t> fromFile;
   int16_t firstSample = 0;
@@ -124,8 +125,8 @@ TEST_P(WaveHeaderTable, ShowsTheMessageOfTheFirstFailingCheck) {
   }
 
   if (c.expectedMessage.empty()) {
-    EXPECT_TRUE(streamSink.messages.empty());
-    EXPECT_TRUE(fileSink.messages.empty());
+    EXPECT_TRUE(streamSink.texts.empty());
+    EXPECT_TRUE(fileSink.texts.empty());
     ASSERT_TRUE(fromStream.has_value());
     EXPECT_EQ(*fromStream, 6u);
     EXPECT_EQ(fromFile, fromStream);
@@ -135,28 +136,23 @@ TEST_P(WaveHeaderTable, ShowsTheMessageOfTheFirstFailingCheck) {
   } else {
     EXPECT_FALSE(fromStream.has_value());
     EXPECT_FALSE(fromFile.has_value());
-    EXPECT_EQ(streamSink.messages, std::vector<std::string>{c.expectedMessage});
-    EXPECT_EQ(fileSink.messages, std::vector<std::string>{c.expectedMessage});
+    EXPECT_EQ(streamSink.texts, std::vector<std::string>{c.expectedMessage});
+    EXPECT_EQ(fileSink.texts, std::vector<std::string>{c.expectedMessage});
     ASSERT_EQ(streamSink.icons.size(), 1u);
     EXPECT_EQ(streamSink.icons[0], MessageIcon::Warning);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, WaveHeaderTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HeaderCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+                         testing::CaseName());
 
 TEST(WaveHeader, ReturnsTheDataSizeAsStored) {
   WaveFields fields;
   fields.dataSize = 0xFFFFFFFFll;  // claims more than the file holds: the size is still given
-  RecordingSink sink;
+  RecordingMessages sink;
   std::istringstream stream(WaveBytes(fields));
   EXPECT_EQ(CheckWaveHeader(stream, sink), std::optional<uint32_t>(0xFFFFFFFFu));
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 }  // namespace

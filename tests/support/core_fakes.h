@@ -12,8 +12,12 @@ namespace plim::testing {
 
 class RecordingMessages : public MessageSink {
  public:
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+  void ShowMessage(const std::string& text, MessageIcon icon) override {
+    texts.push_back(text);
+    icons.push_back(icon);
+  }
   std::vector<std::string> texts;
+  std::vector<MessageIcon> icons;
 };
 
 // Settings held in memory by "section/key".

@@ -1,11 +1,13 @@
 // Envelope editor shapes in percent, for the tests and benchmarks of the layers below the
-// editors (the engine and the document take envelopes in percent only). The values are what
+// editors (the engine and the document take envelopes in percent only), and the render's input
+// after File New made with them. The values are what
 // the editor's conversion gives on its inner rectangle (6, 6, 201, 104), 195 x 98 pixels:
 // x% = (6 - x) * 100 / -195 and y% = (104 - y) * 100 / 98, each an exact integer divided once.
 // tests/ui/envelope_pixels_test.cpp checks them bit for bit against the editor's conversion.
 #pragma once
 
 #include "engine/patch_params.h"
+#include "engine/render.h"
 
 namespace plim::testing {
 
@@ -31,6 +33,16 @@ inline Envelope EditorFlatTopEnvelope() {
                {14600.0 / 195, 100.0},
                {100.0, 100.0}}};
   return e;
+}
+
+// The render's input after File New: the defaults, with the reset shape in both filters and
+// the amp envelope.
+inline RenderInput ResetInput() {
+  RenderInput in;
+  in.patch.filter[0].envelope = EditorResetEnvelope();
+  in.patch.filter[1].envelope = EditorResetEnvelope();
+  in.patch.ampEnvelope = EditorResetEnvelope();
+  return in;
 }
 
 }  // namespace plim::testing

@@ -1,25 +1,14 @@
 // Replays the committed fuzz corpus of Tonekiln's WAV loading.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "fuzz/tonekiln/load_wave_check.h"
-#include "tests/samples/test_support.h"
+#include "tests/support/corpus_replay.h"
 
 namespace plim {
 namespace {
 
 TEST(FuzzCorpus, TonekilnLoadWave) {
-  size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(PLIM_TONEKILN_CORPUS)) {
-    if (!entry.is_regular_file())
-      continue;
-    SCOPED_TRACE(entry.path().string());
-    const std::string bytes = testsupport::ReadBytes(entry.path().string());
-    CheckTonekilnLoadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ++files;
-  }
-  EXPECT_GT(files, 0u);
+  EXPECT_GT(testing::ReplayCorpus(PLIM_TONEKILN_CORPUS, CheckTonekilnLoadBytes), 0);
 }
 
 }  // namespace

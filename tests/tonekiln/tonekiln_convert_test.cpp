@@ -8,21 +8,23 @@
 #include "samples/sample_rom.h"
 #include "samples/sample_sources.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/core_fakes.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
 #include "tonekiln/tonekiln_core.h"
 
 namespace plim {
 namespace {
 
 using testing::NamesIn;
+using testing::ReadAllText;
+using testing::RecordingMessages;
 using testing::SmallDisk;
+using testing::TempFolder;
+using testing::WriteAll;
 using testsupport::MonoWave;
-using testsupport::ReadBytes;
-using testsupport::RecordingSink;
-using testsupport::TempFolder;
 using testsupport::WaveBytes;
 using testsupport::WaveFields;
-using testsupport::WriteBytes;
 
 struct RunResult {
   int exitCode = -1;
@@ -30,7 +32,7 @@ struct RunResult {
 };
 
 RunResult RunConvert(const TempFolder& folder, const std::vector<std::string>& args) {
-  const std::string errorPath = folder.File("stderr.txt");
+  const std::string errorPath = folder / "stderr.txt";
   const pid_t child = fork();
   if (child == 0) {
     const int errorFile = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -49,7 +51,7 @@ RunResult RunConvert(const TempFolder& folder, const std::vector<std::string>& a
   waitpid(child, &status, 0);
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.errors = ReadBytes(errorPath);
+  result.errors = ReadAllText(errorPath);
   return result;
 }
 
@@ -59,42 +61,42 @@ const std::vector<int16_t> kSource = {100, 32767, -5000, -6000, -32767, -7000, 2
 
 TEST(TonekilnConvert, WritesATrimmedRomBesideTheWaveThatPlimtonePlays) {
   TempFolder folder;
-  const std::string wave = folder.File("tone.wav");
-  WriteBytes(wave, MonoWave(kSource));
+  const std::string wave = folder / "tone.wav";
+  WriteAll(wave, MonoWave(kSource));
   const RunResult run = RunConvert(folder, {wave});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.errors.empty());
 
-  const std::string rom = folder.File("tone.rom");
+  const std::string rom = folder / "tone.rom";
   const SampleRom read = ReadSampleRom(rom);
   ASSERT_EQ(read.status, SampleRomStatus::Ok);
   EXPECT_EQ(read.samples, (std::vector<int16_t>{-5000, -6000, -32767, -7000}));
 
   // Four samples over a period of 8: x = i / 2, halfway values truncated toward zero.
-  RecordingSink sink;
+  RecordingMessages sink;
   std::vector<int32_t> out(16, 0);
   RenderRomSource(rom, 8.0, 16, out.data(), 16, sink);
   const int expected[] = {-5000, -5500, -6000, -19383, -32767, -19883, -7000, -6000};
   for (int i = 0; i < 16; ++i)
     EXPECT_EQ(out[i], expected[i % 8] * 65536) << i;
-  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 TEST(TonekilnConvert, OutputPathAndNoTrim) {
   TempFolder folder;
-  const std::string wave = folder.File("tone.wav");
-  WriteBytes(wave, MonoWave(kSource));
-  const std::string rom = folder.File("elsewhere.rom");
+  const std::string wave = folder / "tone.wav";
+  WriteAll(wave, MonoWave(kSource));
+  const std::string rom = folder / "elsewhere.rom";
   const RunResult run = RunConvert(folder, {"--no-trim", wave, "-o", rom});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_FALSE(std::filesystem::exists(folder.File("tone.rom")));
+  EXPECT_FALSE(std::filesystem::exists(folder / "tone.rom"));
   const SampleRom read = ReadSampleRom(rom);
   ASSERT_EQ(read.status, SampleRomStatus::Ok);
   EXPECT_EQ(read.samples, kSource);
   // The same conversion run twice gives the same bytes.
-  const std::string first = ReadBytes(rom);
+  const std::string first = ReadAllText(rom);
   ASSERT_EQ(RunConvert(folder, {"--no-trim", wave, "-o", rom}).exitCode, 0);
-  EXPECT_EQ(ReadBytes(rom), first);
+  EXPECT_EQ(ReadAllText(rom), first);
 }
 
 TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
@@ -102,12 +104,12 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
   WaveFields stereo;
   stereo.channels = 2;
   stereo.samples = {1, 2};
-  const std::string stereoPath = folder.File("stereo.wav");
-  WriteBytes(stereoPath, WaveBytes(stereo));
-  const std::string missing = folder.File("missing.wav");
-  const std::string good = folder.File("good.wav");
-  WriteBytes(good, MonoWave(kSource));
-  const std::string badTarget = folder.File("no-folder/out.rom");
+  const std::string stereoPath = folder / "stereo.wav";
+  WriteAll(stereoPath, WaveBytes(stereo));
+  const std::string missing = folder / "missing.wav";
+  const std::string good = folder / "good.wav";
+  WriteAll(good, MonoWave(kSource));
+  const std::string badTarget = folder / "no-folder/out.rom";
 
   struct Case {
     std::vector<std::string> args;
@@ -115,8 +117,8 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
     std::string notWritten;
   };
   const Case cases[] = {
-      {{stereoPath}, std::string(kTonekilnNotMonoMessage) + "\n", folder.File("stereo.rom")},
-      {{missing}, missing + " が見つかりません。\n", folder.File("missing.rom")},
+      {{stereoPath}, std::string(kTonekilnNotMonoMessage) + "\n", folder / "stereo.rom"},
+      {{missing}, missing + " が見つかりません。\n", folder / "missing.rom"},
       {{good, "-o", badTarget}, badTarget + " が見つかりません。\n", badTarget},
   };
   for (const Case& c : cases) {
@@ -134,9 +136,9 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
 
 TEST(TonekilnConvert, NeverWritesOverItsInput) {
   TempFolder folder;
-  const std::string wave = folder.File("a.wav");
-  WriteBytes(wave, MonoWave(kSource));
-  const std::string waveBytes = ReadBytes(wave);
+  const std::string wave = folder / "a.wav";
+  WriteAll(wave, MonoWave(kSource));
+  const std::string waveBytes = ReadAllText(wave);
   std::filesystem::create_symlink("a.wav", folder.path() / "link.rom");
   std::filesystem::create_directory(folder.path() / "somefolder");
   const std::string sameFile = " は変換元のWaveファイルです。別のRomファイルを指定してください。\n";
@@ -146,30 +148,30 @@ TEST(TonekilnConvert, NeverWritesOverItsInput) {
   };
   const Case cases[] = {
       {wave, wave + sameFile},
-      {folder.File("./a.wav"), folder.File("./a.wav") + sameFile},
-      {folder.File("somefolder/../a.wav"), folder.File("somefolder/../a.wav") + sameFile},
-      {folder.File("link.rom"), folder.File("link.rom") + sameFile},
-      {folder.File("somefolder"),
-       folder.File("somefolder") + " はフォルダです。Romファイルの名前を指定してください。\n"},
+      {folder / "./a.wav", folder / "./a.wav" + sameFile},
+      {folder / "somefolder/../a.wav", folder / "somefolder/../a.wav" + sameFile},
+      {folder / "link.rom", folder / "link.rom" + sameFile},
+      {folder / "somefolder",
+       folder / "somefolder" + " はフォルダです。Romファイルの名前を指定してください。\n"},
   };
   const std::set<std::string> before = NamesIn(folder.path());
   for (const Case& c : cases) {
     const RunResult run = RunConvert(folder, {wave, "-o", c.output});
     EXPECT_EQ(run.exitCode, 1) << c.output;
     EXPECT_EQ(run.errors, c.message);
-    EXPECT_EQ(ReadBytes(wave), waveBytes) << c.output;
-    std::filesystem::remove(folder.File("stderr.txt"));
+    EXPECT_EQ(ReadAllText(wave), waveBytes) << c.output;
+    std::filesystem::remove(folder / "stderr.txt");
     EXPECT_EQ(NamesIn(folder.path()), before) << c.output;
-    EXPECT_TRUE(std::filesystem::is_empty(folder.File("somefolder")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "somefolder"));
   }
 
   // A WAV file named *.rom: the ROM goes beside it, under a name of its own.
-  const std::string voice = folder.File("voice.rom");
-  WriteBytes(voice, MonoWave(kSource));
+  const std::string voice = folder / "voice.rom";
+  WriteAll(voice, MonoWave(kSource));
   const RunResult run = RunConvert(folder, {voice});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(ReadBytes(voice), MonoWave(kSource));
-  EXPECT_EQ(ReadSampleRom(folder.File("voice.rom.rom")).status, SampleRomStatus::Ok);
+  EXPECT_EQ(ReadAllText(voice), MonoWave(kSource));
+  EXPECT_EQ(ReadSampleRom(folder / "voice.rom.rom").status, SampleRomStatus::Ok);
 }
 
 TEST(TonekilnConvert, AFullDiskKeepsThePreviousRom) {
@@ -177,15 +179,15 @@ TEST(TonekilnConvert, AFullDiskKeepsThePreviousRom) {
   if (!disk.mounted())
     GTEST_SKIP() << disk.reason();
   TempFolder folder;
-  const std::string wave = folder.File("long.wav");
-  WriteBytes(wave, MonoWave(std::vector<int16_t>(20000, 1234)));
+  const std::string wave = folder / "long.wav";
+  WriteAll(wave, MonoWave(std::vector<int16_t>(20000, 1234)));
   const std::string rom = disk.File("long.rom");
-  WriteBytes(rom, "the ROM that was there");
+  WriteAll(rom, "the ROM that was there");
   disk.FillUp();
   const RunResult run = RunConvert(folder, {wave, "-o", rom});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.errors, rom + " へのアクセス中にディスクがいっぱいになりました。\n");
-  EXPECT_EQ(ReadBytes(rom), "the ROM that was there");
+  EXPECT_EQ(ReadAllText(rom), "the ROM that was there");
   EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "long.rom"}));
 }
 

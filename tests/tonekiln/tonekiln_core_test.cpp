@@ -7,20 +7,22 @@
 
 #include "samples/sample_rom.h"
 #include "tests/samples/test_support.h"
+#include "tests/support/case_names.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
 
 using testing::FailingWrites;
 using testing::NamesIn;
+using testing::ReadAllText;
+using testing::TempFolder;
+using testing::WriteAll;
 using testsupport::Put32;
-using testsupport::ReadBytes;
 using testsupport::RomBytes;
-using testsupport::TempFolder;
 using testsupport::WaveBytes;
 using testsupport::WaveFields;
-using testsupport::WriteBytes;
 
 class RecordingMessages : public TonekilnMessages {
  public:
@@ -91,8 +93,8 @@ TEST_P(LoadTable, RefusesWithTheMessageOfTheFirstFailingCheck) {
   std::string bytes = WaveBytes(fields);
   if (c.truncateTo != std::string::npos)
     bytes.resize(c.truncateTo);
-  const std::string path = folder.File("in.wav");
-  WriteBytes(path, bytes);
+  const std::string path = folder / "in.wav";
+  WriteAll(path, bytes);
 
   RecordingMessages messages;
   const auto samples = ReadTonekilnWave(path, messages);
@@ -106,35 +108,29 @@ TEST_P(LoadTable, RefusesWithTheMessageOfTheFirstFailingCheck) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(kLoadCases),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::ValuesIn(kLoadCases), testing::CaseName());
 
 TEST(TonekilnLoad, FiveHundredThousandSamplesAreTheLimit) {
   TempFolder folder;
-  const std::string path = folder.File("long.wav");
-  WriteBytes(path, testsupport::MonoWave(std::vector<int16_t>(kTonekilnMaxSamples, -3)));
+  const std::string path = folder / "long.wav";
+  WriteAll(path, testsupport::MonoWave(std::vector<int16_t>(kTonekilnMaxSamples, -3)));
   RecordingMessages messages;
   const auto samples = ReadTonekilnWave(path, messages);
   ASSERT_TRUE(samples.has_value());
   EXPECT_EQ(samples->size(), static_cast<size_t>(kTonekilnMaxSamples));
 
-  WriteBytes(path, testsupport::MonoWave(std::vector<int16_t>(kTonekilnMaxSamples + 1, -3)));
+  WriteAll(path, testsupport::MonoWave(std::vector<int16_t>(kTonekilnMaxSamples + 1, -3)));
   EXPECT_FALSE(ReadTonekilnWave(path, messages).has_value());
   EXPECT_EQ(messages.messages, std::vector<std::string>{kTonekilnTooLargeMessage});
 }
 
 TEST(TonekilnLoad, DataChunkLongerThanTheFileLoadsOnlyThePresentSamples) {
   TempFolder folder;
-  const std::string path = folder.File("cut.wav");
+  const std::string path = folder / "cut.wav";
   WaveFields fields;
   fields.samples = {7, 8, 9};
   fields.dataSize = 1000;
-  WriteBytes(path, WaveBytes(fields) + "\x01");  // and an odd byte, which is no sample
+  WriteAll(path, WaveBytes(fields) + "\x01");  // and an odd byte, which is no sample
   RecordingMessages messages;
   const auto samples = ReadTonekilnWave(path, messages);
   ASSERT_TRUE(samples.has_value());
@@ -145,7 +141,7 @@ TEST(TonekilnLoad, DataChunkLongerThanTheFileLoadsOnlyThePresentSamples) {
 TEST(TonekilnLoad, UnopenableFilesGiveTheFileErrorMessage) {
   TempFolder folder;
   RecordingMessages messages;
-  const std::string missing = folder.File("missing.wav");
+  const std::string missing = folder / "missing.wav";
   EXPECT_FALSE(ReadTonekilnWave(missing, messages).has_value());
   EXPECT_FALSE(ReadTonekilnWave("", messages).has_value());
   // A folder is not a WAV file.
@@ -226,8 +222,8 @@ TEST(TonekilnNames, LastFourCharactersBecomeRom) {
 class SessionTest : public ::testing::Test {
  protected:
   std::string Wave(const std::string& name, const std::vector<int16_t>& samples) {
-    const std::string path = folder.File(name);
-    WriteBytes(path, testsupport::MonoWave(samples));
+    const std::string path = folder / name;
+    WriteAll(path, testsupport::MonoWave(samples));
     return path;
   }
   TempFolder folder;
@@ -250,34 +246,34 @@ TEST_F(SessionTest, OpenWithAutoPathTargetsTheRomBesideTheWave) {
   const std::string path = Wave("kick.wav", {1000, 2000, -4000});
   ASSERT_TRUE(session.OpenWave(path, messages));
   EXPECT_EQ(session.sourceWavePath(), path);
-  EXPECT_EQ(session.targetRomPath(), folder.File("kick.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "kick.rom");
   EXPECT_EQ(session.defaultRomName(), "kick.rom");
   // Normalised: 32767 / 4000 = 8.19175.
   EXPECT_EQ(session.loadedSamples(), (std::vector<int16_t>{8191, 16383, -32767}));
 }
 
 TEST_F(SessionTest, AutoPathOffChangesOnlyTheWavePathAndTheProposedName) {
-  session.ChooseRomPath(folder.File("chosen.rom"));
+  session.ChooseRomPath(folder / "chosen.rom");
   session.autoPath = false;
   ASSERT_TRUE(session.OpenWave(Wave("snare.wav", {1, -1}), messages));
-  EXPECT_EQ(session.targetRomPath(), folder.File("chosen.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "chosen.rom");
   EXPECT_EQ(session.defaultRomName(), "snare.rom");
 }
 
 TEST_F(SessionTest, FailedLoadKeepsThePathsButDropsTheSample) {
   const std::string good = Wave("good.wav", {5, -5, 5});
   ASSERT_TRUE(session.OpenWave(good, messages));
-  const std::string bad = folder.File("bad.wav");
-  WriteBytes(bad, "not a wave file at all, just some text");
+  const std::string bad = folder / "bad.wav";
+  WriteAll(bad, "not a wave file at all, just some text");
   EXPECT_FALSE(session.OpenWave(bad, messages));
   EXPECT_EQ(messages.messages, std::vector<std::string>{kGeneral});
   EXPECT_EQ(session.sourceWavePath(), good);
-  EXPECT_EQ(session.targetRomPath(), folder.File("good.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "good.rom");
   EXPECT_EQ(session.defaultRomName(), "good.rom");
   EXPECT_FALSE(session.hasLoadedSample());
   // Both paths are set but nothing is loaded: nothing is written and nothing is said.
   EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
-  EXPECT_FALSE(std::filesystem::exists(folder.File("good.rom")));
+  EXPECT_FALSE(std::filesystem::exists(folder / "good.rom"));
   EXPECT_EQ(messages.messages.size(), 1u);
 }
 
@@ -285,17 +281,17 @@ TEST_F(SessionTest, MakeRomTrimsWithAutoSearchAndKeepsTheLoadedSample) {
   ASSERT_TRUE(session.OpenWave(Wave("x.wav", {16384, 100, -200, -300, 400}), messages));
   const std::vector<int16_t> loaded = session.loadedSamples();
   ASSERT_EQ(loaded[0], 32767);
-  const std::string rom = folder.File("x.rom");
+  const std::string rom = folder / "x.rom";
 
   ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
-  EXPECT_EQ(ReadBytes(rom), RomBytes({loaded[2], loaded[3]}));
-  const std::string first = ReadBytes(rom);
+  EXPECT_EQ(ReadAllText(rom), RomBytes({loaded[2], loaded[3]}));
+  const std::string first = ReadAllText(rom);
   ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
-  EXPECT_EQ(ReadBytes(rom), first);
+  EXPECT_EQ(ReadAllText(rom), first);
 
   session.autoSearch = false;
   ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
-  EXPECT_EQ(ReadBytes(rom), RomBytes(loaded));
+  EXPECT_EQ(ReadAllText(rom), RomBytes(loaded));
   EXPECT_EQ(session.loadedSamples(), loaded);
   EXPECT_TRUE(messages.messages.empty());
 }
@@ -303,13 +299,13 @@ TEST_F(SessionTest, MakeRomTrimsWithAutoSearchAndKeepsTheLoadedSample) {
 TEST_F(SessionTest, EmptyDataChunkWithAutoSearchWritesAnEmptyRom) {
   ASSERT_TRUE(session.OpenWave(Wave("empty.wav", {}), messages));
   ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
-  EXPECT_EQ(ReadBytes(folder.File("empty.rom")), RomBytes({}));
-  EXPECT_EQ(ReadBytes(folder.File("empty.rom")).size(), 12u);
+  EXPECT_EQ(ReadAllText(folder / "empty.rom"), RomBytes({}));
+  EXPECT_EQ(ReadAllText(folder / "empty.rom").size(), 12u);
 }
 
 TEST_F(SessionTest, UnwritableRomPathGivesTheFileErrorMessage) {
   ASSERT_TRUE(session.OpenWave(Wave("y.wav", {1, 2}), messages));
-  const std::string target = folder.File("no-such-folder/y.rom");
+  const std::string target = folder / "no-such-folder/y.rom";
   session.ChooseRomPath(target);
   EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
   EXPECT_EQ(messages.messages, std::vector<std::string>{target + " が見つかりません。"});
@@ -317,7 +313,7 @@ TEST_F(SessionTest, UnwritableRomPathGivesTheFileErrorMessage) {
 
 TEST_F(SessionTest, MakeRomNeverWritesOverTheWaveItConverts) {
   const std::string wave = Wave("voice.wav", {5, -5, 7});
-  const std::string waveBytes = ReadBytes(wave);
+  const std::string waveBytes = ReadAllText(wave);
   std::filesystem::create_symlink("voice.wav", folder.path() / "link.rom");
   std::filesystem::create_directory(folder.path() / "sub");
   struct Case {
@@ -327,11 +323,10 @@ TEST_F(SessionTest, MakeRomNeverWritesOverTheWaveItConverts) {
   const std::string sameFile = "は変換元のWaveファイルです。別のRomファイルを指定してください。";
   const Case cases[] = {
       {wave, wave + " " + sameFile},
-      {folder.File("./voice.wav"), folder.File("./voice.wav") + " " + sameFile},
-      {folder.File("sub/../voice.wav"), folder.File("sub/../voice.wav") + " " + sameFile},
-      {folder.File("link.rom"), folder.File("link.rom") + " " + sameFile},
-      {folder.File("sub"),
-       folder.File("sub") + " はフォルダです。Romファイルの名前を指定してください。"},
+      {folder / "./voice.wav", folder / "./voice.wav" + " " + sameFile},
+      {folder / "sub/../voice.wav", folder / "sub/../voice.wav" + " " + sameFile},
+      {folder / "link.rom", folder / "link.rom" + " " + sameFile},
+      {folder / "sub", folder / "sub" + " はフォルダです。Romファイルの名前を指定してください。"},
   };
   ASSERT_TRUE(session.OpenWave(wave, messages));
   for (const Case& c : cases) {
@@ -339,7 +334,7 @@ TEST_F(SessionTest, MakeRomNeverWritesOverTheWaveItConverts) {
     session.ChooseRomPath(c.target);
     EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed) << c.target;
     EXPECT_EQ(messages.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(ReadBytes(wave), waveBytes) << c.target;
+    EXPECT_EQ(ReadAllText(wave), waveBytes) << c.target;
     EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.rom"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "sub"));
   }
@@ -348,54 +343,54 @@ TEST_F(SessionTest, MakeRomNeverWritesOverTheWaveItConverts) {
 TEST_F(SessionTest, TheProposedRomIsNeverTheWaveItself) {
   // A WAV file named *.rom: replacing the last four characters would name the file itself.
   const std::string wave = Wave("voice.rom", {5, -5, 7});
-  const std::string waveBytes = ReadBytes(wave);
+  const std::string waveBytes = ReadAllText(wave);
   ASSERT_TRUE(session.OpenWave(wave, messages));
-  EXPECT_EQ(session.targetRomPath(), folder.File("voice.rom.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "voice.rom.rom");
   EXPECT_EQ(session.defaultRomName(), "voice.rom.rom");
   ASSERT_TRUE(session.DropFiles({wave}, messages));
-  EXPECT_EQ(session.targetRomPath(), folder.File("voice.rom.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "voice.rom.rom");
   EXPECT_EQ(session.defaultRomName(), "voice.rom.rom");
   ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
-  EXPECT_EQ(ReadBytes(wave), waveBytes);
+  EXPECT_EQ(ReadAllText(wave), waveBytes);
 
   // The ROM name beside it is a link to the WAV file.
   const std::string linked = Wave("bell.wav", {1, -1});
   std::filesystem::create_symlink("bell.wav", folder.path() / "bell.rom");
   ASSERT_TRUE(session.OpenWave(linked, messages));
-  EXPECT_EQ(session.targetRomPath(), folder.File("bell.wav.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "bell.wav.rom");
   EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(SessionTest, MakeRomOnAFullDiskKeepsThePreviousRom) {
   ASSERT_TRUE(session.OpenWave(Wave("z.wav", std::vector<int16_t>(5000, 1000)), messages));
-  const std::string rom = folder.File("z.rom");
-  WriteBytes(rom, "the ROM made yesterday");
+  const std::string rom = folder / "z.rom";
+  WriteAll(rom, "the ROM made yesterday");
   {
     FailingWrites full(512, ENOSPC);
     EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
   }
   EXPECT_EQ(messages.messages,
             std::vector<std::string>{rom + " へのアクセス中にディスクがいっぱいになりました。"});
-  EXPECT_EQ(ReadBytes(rom), "the ROM made yesterday");
+  EXPECT_EQ(ReadAllText(rom), "the ROM made yesterday");
   EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"z.rom", "z.wav"}));
 }
 
 TEST_F(SessionTest, DropUsesTheFirstFileOnly) {
   const std::string first = Wave("first", {3, -3});  // no extension, five characters
   const std::string second = Wave("second.wav", {9});
-  ASSERT_TRUE(session.DropFiles({first, second, folder.File("third.txt")}, messages));
+  ASSERT_TRUE(session.DropFiles({first, second, folder / "third.txt"}, messages));
   EXPECT_EQ(session.sourceWavePath(), first);
   EXPECT_EQ(session.loadedSamples(), (std::vector<int16_t>{32767, -32767}));
   EXPECT_EQ(session.defaultRomName(), "f.rom");  // "irst" replaced, as for any name
-  EXPECT_EQ(session.targetRomPath(), folder.File("f.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "f.rom");
 
   const std::string shortName = Wave("ab", {1});
   ASSERT_TRUE(session.DropFiles({shortName}, messages));
   EXPECT_EQ(session.defaultRomName(), "ab.rom");
-  EXPECT_EQ(session.targetRomPath(), folder.File("ab.rom"));
+  EXPECT_EQ(session.targetRomPath(), folder / "ab.rom");
 
-  const std::string text = folder.File("readme.txt");
-  WriteBytes(text, "hello");
+  const std::string text = folder / "readme.txt";
+  WriteAll(text, "hello");
   EXPECT_FALSE(session.DropFiles({text}, messages));
   EXPECT_EQ(messages.messages, std::vector<std::string>{kGeneral});
   EXPECT_EQ(session.sourceWavePath(), shortName);
