@@ -15,6 +15,7 @@
 #include "document/platform.h"
 #include "engine/services.h"
 #include "tests/support/core_fakes.h"
+#include "tests/support/files.h"
 #include "ui/model/form_model.h"
 
 namespace plim::testing {
@@ -63,27 +64,6 @@ class FakeHost : public FormDocument, public FormDialogs, public PreviewRequests
   std::optional<std::string> romChoice;
   int previews = 0;
   int steps = 0;
-};
-
-// A fresh temporary folder, removed at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plimform-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path_ = made;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace plim::testing

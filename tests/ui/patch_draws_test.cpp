@@ -12,27 +12,13 @@
 
 #include "document/patch_file.h"
 #include "fakes.h"
+#include "tests/support/golden.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {
 namespace {
 
 using namespace plim::testing;
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
-
-uint64_t Fnv1a64(const std::vector<uint8_t>& bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t b : bytes) {
-    hash ^= b;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 // A patch file with values a form never produces: sliders beyond their limits, a switch
 // holding 5, fractional envelope times, a hidden filter with a resonance of 150 and a
@@ -89,10 +75,7 @@ class PatchDraws : public ::testing::Test {
     session.Start();
     if (c.start != Start::Reset) {
       const std::string path = temp / "unusual.pl2";
-      const std::vector<uint8_t> bytes = UnusualPatch();
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-      out.close();
+      EXPECT_TRUE(WriteAll(path, UnusualPatch()));
       EXPECT_TRUE(session.OpenPatch(path));
     }
     if (c.start == Start::UnusualSecondTab)
@@ -113,7 +96,7 @@ class PatchDraws : public ::testing::Test {
     }
     const std::string out = temp / "out.pl2";
     EXPECT_TRUE(session.SavePatch(out));
-    return Fnv1a64(ReadBytes(out));
+    return Fnv1a64(ReadAll(out));
   }
   TempFolder temp;
 };

@@ -29,15 +29,6 @@ uint32_t FixedClock() {
   return 1234567;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i)

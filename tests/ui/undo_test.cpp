@@ -48,12 +48,6 @@ uint32_t FixedClock() {
   return 1234567;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-}
-
 class UndoTest : public ::testing::Test {
  public:
   UndoTest() {
