@@ -366,6 +366,93 @@ TEST_F(SessionTest, TheProposedRomIsNeverTheWaveItself) {
   EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST(TonekilnNames, AutoRomPathPutsTheNameInTheGivenFolder) {
+  TempFolder folder;
+  const std::string waves = folder.File("waves");
+  const std::string user = folder.File("user-rom");
+  std::filesystem::create_directories(waves);
+  std::filesystem::create_directories(user);
+  for (const std::string& wave : {waves + "/kick.wav", waves + "/voice.rom", user + "/own.rom"})
+    WriteBytes(wave, testsupport::MonoWave({1, -1}));
+  struct Case {
+    std::string wave;
+    std::string folder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {waves + "/kick.wav", "", waves + "/kick.rom"},
+      {waves + "/kick.wav", user, user + "/kick.rom"},
+      {waves + "/kick.wav", user + "/", user + "/kick.rom"},
+      {"kick.wav", user, user + "/kick.rom"},
+      {waves + "/first", user, user + "/f.rom"},
+      {waves + "/ab", user, user + "/ab.rom"},
+      // A WAV file called *.rom elsewhere does not collide with the name in the user's folder,
+      {waves + "/voice.rom", user, user + "/voice.rom"},
+      // but one in that folder itself gets a name of its own.
+      {user + "/own.rom", user, user + "/own.rom.rom"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AutoRomPath(c.wave, c.folder), c.expected) << c.wave << " in " << c.folder;
+}
+
+TEST(TonekilnAutoPath, TheUserFolderOnlyWhenTheProgramsRomFolderCannotBeWritten) {
+  TempFolder folder;
+  const std::string user = "/home/u/.local/share/plimtone/rom";
+  const std::string fresh = folder.File("fresh");  // no rom folder yet: it can be made
+  const std::string withRom = folder.File("with-rom");
+  const std::string romIsAFile = folder.File("rom-is-a-file");
+  std::filesystem::create_directories(fresh);
+  std::filesystem::create_directories(withRom + "/rom");
+  std::filesystem::create_directories(romIsAFile);
+  WriteBytes(romIsAFile + "/rom", "not a folder");
+  struct Case {
+    std::string programFolder;
+    std::string userFolder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {fresh, user, ""},        {withRom, user, ""},
+      {romIsAFile, user, user}, {folder.File("missing"), user, user},
+      {romIsAFile, "", ""},  // no user folder: beside the WAV file as ever
+      {"", user, ""},        // the program did not find itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TonekilnAutoPathFolder(c.programFolder, c.userFolder), c.expected) << c.programFolder;
+  }
+
+  testing::ReadOnlyFolder installed;  // as /usr/bin is for a user
+  if (installed.usable())
+    EXPECT_EQ(TonekilnAutoPathFolder(installed.path(), user), user);
+}
+
+TEST_F(SessionTest, AutoPathIntoTheUserFolderMakesItForTheFirstRom) {
+  const std::string user = folder.File("data/plimtone/rom");
+  session.autoPathFolder = user;
+  ASSERT_TRUE(session.OpenWave(Wave("kick.wav", {16384, 100, -200, -300, 400}), messages));
+  EXPECT_EQ(session.targetRomPath(), user + "/kick.rom");
+  EXPECT_EQ(session.defaultRomName(), "kick.rom");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("data")));  // nothing made before Make Rom
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  const std::vector<int16_t>& loaded = session.loadedSamples();
+  EXPECT_EQ(ReadBytes(user + "/kick.rom"), RomBytes({loaded[2], loaded[3]}));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("kick.rom")));
+
+  ASSERT_TRUE(session.DropFiles({Wave("snare.wav", {1, -1})}, messages));
+  EXPECT_EQ(session.targetRomPath(), user + "/snare.rom");
+
+  // A path the user chose is taken as it is: its missing folder is not made.
+  const std::string chosen = folder.File("elsewhere/snare.rom");
+  session.ChooseRomPath(chosen);
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{chosen + " が見つかりません。"});
+  EXPECT_FALSE(std::filesystem::exists(folder.File("elsewhere")));
+
+  // Without "Auto Path" the folder is not used at all.
+  session.autoPath = false;
+  ASSERT_TRUE(session.OpenWave(Wave("hat.wav", {1, -1}), messages));
+  EXPECT_EQ(session.targetRomPath(), chosen);
+}
+
 TEST_F(SessionTest, MakeRomOnAFullDiskKeepsThePreviousRom) {
   ASSERT_TRUE(session.OpenWave(Wave("z.wav", std::vector<int16_t>(5000, 1000)), messages));
   const std::string rom = folder.File("z.rom");
