@@ -1,5 +1,8 @@
 #include "samples/rom_folder.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace plim {
@@ -46,6 +49,42 @@ std::vector<std::string> ScanRomFolder(const std::string& programFolder) {
       romList.push_back(std::move(name));
   }
   return romList;
+}
+
+std::string UserRomFolderPath(const char* xdgDataHome, const char* home) {
+  namespace fs = std::filesystem;
+  auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
+  fs::path base;
+  if (absolute(xdgDataHome))
+    base = xdgDataHome;
+  else if (absolute(home))
+    base = fs::path(home) / ".local" / "share";
+  else
+    return {};
+  return (base / "plimtone" / "rom").string();
+}
+
+std::string UserRomFolderPath() {
+  return UserRomFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+bool FolderIsWritable(const std::string& folder) {
+  namespace fs = std::filesystem;
+  auto writableFolder = [](const fs::path& path) {
+    std::error_code error;
+    // access() also answers for root, for whom only a read-only file system says no.
+    return fs::is_directory(path, error) && access(path.c_str(), W_OK | X_OK) == 0;
+  };
+  if (folder.empty())
+    return false;
+  std::error_code error;
+  const fs::path path(folder);
+  if (fs::exists(fs::symlink_status(path, error)))
+    return writableFolder(path);
+  fs::path parent = path.parent_path();
+  if (path.filename().empty())  // "a/b/": the folder is b, its parent a
+    parent = parent.parent_path();
+  return writableFolder(parent.empty() ? fs::path(".") : parent);
 }
 
 }  // namespace plim

@@ -2,6 +2,7 @@
 // dialog; it ends when the dialog closes.
 #include <QApplication>
 
+#include "samples/rom_folder.h"
 #include "tonekiln/tonekiln_dialog.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(plim::TonekilnIcon());
   plim::InstallJapaneseQtTranslations(app);
   plim::CTonekilnDlg dialog;
+  // Installed under /usr, the rom folder beside the program is root's: "Auto Path" then puts
+  // the ROM files in the user's own rom folder.
+  dialog.SetAutoPathFolder(plim::TonekilnAutoPathFolder(
+      plim::ToNativePath(QCoreApplication::applicationDirPath()), plim::UserRomFolderPath()));
   dialog.exec();
   return 0;
 }

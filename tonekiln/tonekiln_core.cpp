@@ -5,6 +5,7 @@
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
+#include "samples/rom_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_rom.h"
 #include "samples/wave_format.h"
@@ -131,6 +132,24 @@ std::string RomPathBesideWave(const std::string& wavePath) {
   return SameFile(proposed, wavePath) ? wavePath + ".rom" : proposed;
 }
 
+std::string AutoRomPath(const std::string& wavePath, const std::string& folder) {
+  if (folder.empty())
+    return RomPathBesideWave(wavePath);
+  const std::string waveName = FileNameOf(wavePath);
+  const std::string proposed =
+      (std::filesystem::path(folder) / ReplaceLastFourWithRom(waveName)).string();
+  return SameFile(proposed, wavePath)
+             ? (std::filesystem::path(folder) / (waveName + ".rom")).string()
+             : proposed;
+}
+
+std::string TonekilnAutoPathFolder(const std::string& programFolder,
+                                   const std::string& userRomFolder) {
+  if (programFolder.empty() || FolderIsWritable(RomFolderPath(programFolder)))
+    return {};
+  return userRomFolder;
+}
+
 namespace {
 
 // The name the ROM save dialog proposes, never the WAV file's own name: the dialog may well
@@ -146,6 +165,11 @@ std::string WithPath(const char* pattern, const std::string& path) {
 }
 
 }  // namespace
+
+void TonekilnSession::TargetAutoPath(const std::string& wavePath) {
+  targetRomPath_ = AutoRomPath(wavePath, autoPathFolder);
+  targetFolderToMake_ = autoPathFolder;
+}
 
 bool TonekilnSession::LoadWave(const std::string& path, TonekilnMessages& messages) {
   loaded_.reset();
@@ -163,7 +187,7 @@ bool TonekilnSession::OpenWave(const std::string& path, TonekilnMessages& messag
   sourceWavePath_ = path;
   defaultRomName_ = ProposedRomName(RomNameFromStem(path), path);
   if (autoPath)
-    targetRomPath_ = RomPathBesideWave(path);
+    TargetAutoPath(path);
   return true;
 }
 
@@ -176,7 +200,7 @@ bool TonekilnSession::DropFiles(const std::vector<std::string>& paths, TonekilnM
   sourceWavePath_ = path;
   defaultRomName_ = ProposedRomName(ReplaceLastFourWithRom(FileNameOf(path)), path);
   if (autoPath)
-    targetRomPath_ = RomPathBesideWave(path);
+    TargetAutoPath(path);
   return true;
 }
 
@@ -200,6 +224,9 @@ TonekilnSession::MakeRomResult TonekilnSession::MakeRom(TonekilnMessages& messag
   SampleRun run{0, count};
   if (autoSearch)
     run = TrimToZeroCrossings(samples.data(), count);
+  // The user's rom folder may not be there yet: it is made for the first ROM put into it.
+  if (!targetFolderToMake_.empty())
+    std::filesystem::create_directories(targetFolderToMake_, ignored);
   try {
     WriteSampleRom(targetRomPath_, samples.data() + run.start, run.length);
   } catch (const FileError& error) {

@@ -71,6 +71,18 @@ std::string RomNameFromStem(const std::string& path);
 // that is the WAV file itself (a WAV file named voice.rom, or a link to it); then ".rom" is
 // appended to the whole path instead, so the proposal never writes over its source.
 std::string RomPathBesideWave(const std::string& wavePath);
+// The same name in folder instead of beside the WAV file (folder empty: beside it, as
+// RomPathBesideWave).
+std::string AutoRomPath(const std::string& wavePath, const std::string& folder);
+
+// Where "Auto Path" puts its ROM files, for a Tonekiln whose executable is in programFolder.
+// Empty (beside each WAV file) when the rom folder beside the program can be written or made
+// (FolderIsWritable), as in a build tree or a folder of one's own; otherwise, as for a
+// program installed under /usr, userRomFolder (UserRomFolderPath()), where Plimtone's users
+// keep their sample ROMs. Empty as well when there is no user folder, or when programFolder
+// is empty (the program could not find itself).
+std::string TonekilnAutoPathFolder(const std::string& programFolder,
+                                   const std::string& userRomFolder);
 
 // The main dialog's state and actions.
 class TonekilnSession {
@@ -78,19 +90,26 @@ class TonekilnSession {
   // "Auto Serch" and "Auto Path": both on at every start, never stored.
   bool autoSearch = true;
   bool autoPath = true;
+  // Where "Auto Path" targets the ROM (TonekilnAutoPathFolder): empty for beside the WAV file.
+  // "&Make Rom" creates this folder (and its parents) when "Auto Path" chose it and it is
+  // missing.
+  std::string autoPathFolder;
 
   // Discards the loaded sample, reads and normalises the file. False after a message.
   bool LoadWave(const std::string& path, TonekilnMessages& messages);
 
   // "&Wave File" after the open dialog returned path: load, then take over the path, propose
-  // NAME.rom and, with "Auto Path", target the ROM beside the WAV file.
+  // NAME.rom and, with "Auto Path", target the ROM beside the WAV file (or in autoPathFolder).
   bool OpenWave(const std::string& path, TonekilnMessages& messages);
 
   // Files dropped on the dialog: only the first is used; any name is accepted.
   bool DropFiles(const std::vector<std::string>& paths, TonekilnMessages& messages);
 
   // "&Rom File" after the save dialog returned path.
-  void ChooseRomPath(const std::string& path) { targetRomPath_ = path; }
+  void ChooseRomPath(const std::string& path) {
+    targetRomPath_ = path;
+    targetFolderToMake_.clear();
+  }
 
   enum class MakeRomResult {
     Written,
@@ -110,8 +129,13 @@ class TonekilnSession {
   const std::vector<int16_t>& loadedSamples() const;
 
  private:
+  void TargetAutoPath(const std::string& wavePath);
+
   std::string sourceWavePath_;
   std::string targetRomPath_;
+  // The folder "Auto Path" chose for targetRomPath_, made by "&Make Rom" when missing; empty
+  // for a path beside the WAV file or one the user chose.
+  std::string targetFolderToMake_;
   std::string defaultRomName_ = kTonekilnInitialRomName;
   std::optional<std::vector<int16_t>> loaded_;
 };

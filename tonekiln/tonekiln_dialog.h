@@ -92,6 +92,9 @@ class CTonekilnDlg : public QDialog {
   ~CTonekilnDlg() override;
 
   const TonekilnSession& session() const { return session_; }
+  // Where "Auto Path" puts the ROM files (TonekilnSession::autoPathFolder): empty, the
+  // default, for beside each WAV file.
+  void SetAutoPathFolder(const std::string& folder) { session_.autoPathFolder = folder; }
 
   // The button handlers, also reachable from tests.
   void OnWaveFile();

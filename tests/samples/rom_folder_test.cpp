@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "samples/rom_selector.h"
 #include "samples/sample_sources.h"
 #include "tests/samples/test_support.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/files.h"
+#include "tests/support/failing_disk.h"
 
 namespace plim {
 namespace {
@@ -44,6 +47,95 @@ TEST(RomFolder, EmptyNameJoinsToTheFolderItself) {
   EXPECT_EQ(JoinRomPath("/p/rom", ""), "/p/rom");
   EXPECT_EQ(JoinRomPath("/p/rom", "a.rom"), "/p/rom/a.rom");
   EXPECT_EQ(RomFolderPath("/p"), "/p/rom");
+}
+
+TEST(UserRomFolder, XdgDataHomeFirstThenHomeAndRelativePathsAreIgnored) {
+  struct Case {
+    const char* xdgDataHome;
+    const char* home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/u", "/data/plimtone/rom"},
+      {"/data/", "/home/u", "/data/plimtone/rom"},
+      {"/data", nullptr, "/data/plimtone/rom"},
+      {nullptr, "/home/u", "/home/u/.local/share/plimtone/rom"},
+      {"", "/home/u", "/home/u/.local/share/plimtone/rom"},
+      {"data", "/home/u", "/home/u/.local/share/plimtone/rom"},
+      {"~/data", "/home/u", "/home/u/.local/share/plimtone/rom"},
+      {nullptr, nullptr, ""},
+      {"", "", ""},
+      {"data", "home/u", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserRomFolderPath(c.xdgDataHome, c.home), c.expected)
+        << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+// Sets an environment variable (nullopt: unsets it) and puts the old value back at the end.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name))
+      old_ = old;
+    Set(value);
+  }
+  ~ScopedVariable() { Set(old_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(UserRomFolder, TakesBothVariablesFromTheEnvironment) {
+  ScopedVariable home("HOME", "/home/someone");
+  {
+    ScopedVariable data("XDG_DATA_HOME", "/srv/data");
+    EXPECT_EQ(UserRomFolderPath(), "/srv/data/plimtone/rom");
+  }
+  ScopedVariable data("XDG_DATA_HOME", std::nullopt);
+  EXPECT_EQ(UserRomFolderPath(), "/home/someone/.local/share/plimtone/rom");
+}
+
+TEST(RomFolder, FolderIsWritableWhenFilesCanBeMadeInIt) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAll(folder / "file", std::string_view("x")));
+  std::filesystem::create_symlink(folder.path(), folder.path() / "link");
+  std::filesystem::create_symlink(folder / "gone", folder.path() / "dangling");
+  struct Case {
+    std::string folder;
+    bool writable;
+  };
+  const Case cases[] = {
+      {folder.path().string(), true},
+      {folder / "new", true},  // missing, but it can be made
+      {folder / "new" + "/", true},
+      {folder / "link", true},
+      {folder / "new/deeper", false},  // its parent is missing as well
+      {folder / "file", false},
+      {folder / "file/rom", false},
+      {folder / "dangling", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FolderIsWritable(c.folder), c.writable) << c.folder;
+}
+
+TEST(RomFolder, AFolderNobodyMayWriteIntoIsNotWritable) {
+  testing::ReadOnlyFolder readOnly;
+  if (!readOnly.usable())
+    GTEST_SKIP() << "no read-only file system could be mounted";
+  EXPECT_FALSE(FolderIsWritable(readOnly.path()));
+  EXPECT_FALSE(FolderIsWritable(readOnly.path() + "/rom"));  // nor can it hold a new one
 }
 
 class RomSelectorTest : public ::testing::Test {

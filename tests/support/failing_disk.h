@@ -136,4 +136,40 @@ inline std::set<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+// A folder in which nobody may make files, removed at the end: a read-only tmpfs mounted on it
+// for root, whom permission bits do not stop, and mode 0555 for anybody else.
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder() {
+    char pattern[] = "/tmp/plim-read-only-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+      return;
+    path_ = pattern;
+    if (geteuid() == 0)
+      mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV,
+                         "size=4k") == 0;
+    else
+      std::filesystem::permissions(path_, std::filesystem::perms(0555));
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_)
+      ::umount2(path_.c_str(), MNT_DETACH);
+    if (!path_.empty()) {
+      std::error_code ignored;
+      std::filesystem::permissions(path_, std::filesystem::perms(0755), ignored);
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  // False when root could not mount the read-only file system (the folder is writable then).
+  bool usable() const { return !path_.empty() && (geteuid() != 0 || mounted_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
 }  // namespace plim::testing

@@ -31,7 +31,11 @@ struct RunResult {
   std::string errors;
 };
 
-RunResult RunConvert(const TempFolder& folder, const std::vector<std::string>& args) {
+// Runs the program (a copy of it at `program`, if given) with XDG_DATA_HOME set to dataHome
+// (unset when empty).
+RunResult RunConvert(const TempFolder& folder, const std::vector<std::string>& args,
+                     const std::string& program = TONEKILN_CONVERT_PATH,
+                     const std::string& dataHome = "") {
   const std::string errorPath = folder / "stderr.txt";
   const pid_t child = fork();
   if (child == 0) {
@@ -39,12 +43,16 @@ RunResult RunConvert(const TempFolder& folder, const std::vector<std::string>& a
     dup2(errorFile, 2);
     const int nullFile = open("/dev/null", O_WRONLY);
     dup2(nullFile, 1);
+    if (dataHome.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TONEKILN_CONVERT_PATH));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
       argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(TONEKILN_CONVERT_PATH, argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -172,6 +180,43 @@ TEST(TonekilnConvert, NeverWritesOverItsInput) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(ReadAllText(voice), MonoWave(kSource));
   EXPECT_EQ(ReadSampleRom(folder / "voice.rom.rom").status, SampleRomStatus::Ok);
+}
+
+TEST(TonekilnConvert, AnInstalledProgramPutsTheRomInTheUsersRomFolder) {
+  // A copy of the program whose rom folder cannot be made (a file has its name), as under
+  // /usr where the folder belongs to root.
+  TempFolder folder;
+  const std::string programFolder = folder / "installed";
+  std::filesystem::create_directory(programFolder);
+  const std::string program = programFolder + "/tonekiln-convert";
+  std::filesystem::copy_file(TONEKILN_CONVERT_PATH, program);
+  ASSERT_TRUE(testing::WriteAll(programFolder + "/rom", std::string_view("a file, not a folder")));
+  const std::string wave = folder / "tone.wav";
+  ASSERT_TRUE(testing::WriteAll(wave, MonoWave(kSource)));
+  const std::string dataHome = folder / "data";
+
+  const RunResult run = RunConvert(folder, {wave}, program, dataHome);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string rom = dataHome + "/plimtone/rom/tone.rom";
+  EXPECT_EQ(run.errors, "tonekiln-convert: wrote " + rom + "\n");
+  EXPECT_EQ(ReadSampleRom(rom).samples, (std::vector<int16_t>{-5000, -6000, -32767, -7000}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "tone.rom"));
+
+  // -o still names the file, and the user's folder is left alone.
+  std::filesystem::remove_all(dataHome);
+  const std::string chosen = folder / "chosen.rom";
+  const RunResult named = RunConvert(folder, {wave, "-o", chosen}, program, dataHome);
+  ASSERT_EQ(named.exitCode, 0) << named.errors;
+  EXPECT_TRUE(named.errors.empty());
+  EXPECT_EQ(ReadSampleRom(chosen).status, SampleRomStatus::Ok);
+  EXPECT_FALSE(std::filesystem::exists(dataHome));
+
+  // The program in its build folder, whose rom folder can be made, writes beside the WAV file.
+  const RunResult beside = RunConvert(folder, {wave}, TONEKILN_CONVERT_PATH, dataHome);
+  ASSERT_EQ(beside.exitCode, 0) << beside.errors;
+  EXPECT_TRUE(beside.errors.empty());
+  EXPECT_EQ(ReadSampleRom(folder / "tone.rom").status, SampleRomStatus::Ok);
+  EXPECT_FALSE(std::filesystem::exists(dataHome));
 }
 
 TEST(TonekilnConvert, AFullDiskKeepsThePreviousRom) {

@@ -361,6 +361,94 @@ TEST_F(SessionTest, TheProposedRomIsNeverTheWaveItself) {
   EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST(TonekilnNames, AutoRomPathPutsTheNameInTheGivenFolder) {
+  TempFolder folder;
+  const std::string waves = folder / "waves";
+  const std::string user = folder / "user-rom";
+  std::filesystem::create_directories(waves);
+  std::filesystem::create_directories(user);
+  for (const std::string& wave : {waves + "/kick.wav", waves + "/voice.rom", user + "/own.rom"})
+    ASSERT_TRUE(WriteAll(wave, testsupport::MonoWave({1, -1})));
+  struct Case {
+    std::string wave;
+    std::string folder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {waves + "/kick.wav", "", waves + "/kick.rom"},
+      {waves + "/kick.wav", user, user + "/kick.rom"},
+      {waves + "/kick.wav", user + "/", user + "/kick.rom"},
+      {"kick.wav", user, user + "/kick.rom"},
+      {waves + "/first", user, user + "/f.rom"},
+      {waves + "/ab", user, user + "/ab.rom"},
+      // A WAV file called *.rom elsewhere does not collide with the name in the user's folder,
+      {waves + "/voice.rom", user, user + "/voice.rom"},
+      // but one in that folder itself gets a name of its own.
+      {user + "/own.rom", user, user + "/own.rom.rom"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AutoRomPath(c.wave, c.folder), c.expected) << c.wave << " in " << c.folder;
+}
+
+TEST(TonekilnAutoPath, TheUserFolderOnlyWhenTheProgramsRomFolderCannotBeWritten) {
+  TempFolder folder;
+  const std::string user = "/home/u/.local/share/plimtone/rom";
+  const std::string fresh = folder / "fresh";  // no rom folder yet: it can be made
+  const std::string withRom = folder / "with-rom";
+  const std::string romIsAFile = folder / "rom-is-a-file";
+  std::filesystem::create_directories(fresh);
+  std::filesystem::create_directories(withRom + "/rom");
+  std::filesystem::create_directories(romIsAFile);
+  ASSERT_TRUE(WriteAll(romIsAFile + "/rom", std::string_view("not a folder")));
+  struct Case {
+    std::string programFolder;
+    std::string userFolder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {fresh, user, ""},        {withRom, user, ""},
+      {romIsAFile, user, user}, {folder / "missing", user, user},
+      {romIsAFile, "", ""},  // no user folder: beside the WAV file as ever
+      {"", user, ""},        // the program did not find itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TonekilnAutoPathFolder(c.programFolder, c.userFolder), c.expected) << c.programFolder;
+  }
+
+  testing::ReadOnlyFolder installed;  // as /usr/bin is for a user
+  if (installed.usable()) {
+    EXPECT_EQ(TonekilnAutoPathFolder(installed.path(), user), user);
+  }
+}
+
+TEST_F(SessionTest, AutoPathIntoTheUserFolderMakesItForTheFirstRom) {
+  const std::string user = folder / "data/plimtone/rom";
+  session.autoPathFolder = user;
+  ASSERT_TRUE(session.OpenWave(Wave("kick.wav", {16384, 100, -200, -300, 400}), messages));
+  EXPECT_EQ(session.targetRomPath(), user + "/kick.rom");
+  EXPECT_EQ(session.defaultRomName(), "kick.rom");
+  EXPECT_FALSE(std::filesystem::exists(folder / "data"));  // nothing made before Make Rom
+  ASSERT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  const std::vector<int16_t>& loaded = session.loadedSamples();
+  EXPECT_EQ(ReadAllText(user + "/kick.rom"), RomBytes({loaded[2], loaded[3]}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "kick.rom"));
+
+  ASSERT_TRUE(session.DropFiles({Wave("snare.wav", {1, -1})}, messages));
+  EXPECT_EQ(session.targetRomPath(), user + "/snare.rom");
+
+  // A path the user chose is taken as it is: its missing folder is not made.
+  const std::string chosen = folder / "elsewhere/snare.rom";
+  session.ChooseRomPath(chosen);
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{chosen + " が見つかりません。"});
+  EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
+
+  // Without "Auto Path" the folder is not used at all.
+  session.autoPath = false;
+  ASSERT_TRUE(session.OpenWave(Wave("hat.wav", {1, -1}), messages));
+  EXPECT_EQ(session.targetRomPath(), chosen);
+}
+
 TEST_F(SessionTest, MakeRomOnAFullDiskKeepsThePreviousRom) {
   ASSERT_TRUE(session.OpenWave(Wave("z.wav", std::vector<int16_t>(5000, 1000)), messages));
   const std::string rom = folder / "z.rom";

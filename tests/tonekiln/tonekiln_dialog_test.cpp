@@ -199,6 +199,19 @@ class TonekilnDialogTest : public QObject {
     QCOMPARE(Child<QLineEdit>("romBox")->text(), Path("snare.rom"));
   }
 
+  void autoPathUsesTheFolderItWasGiven() {
+    // As an installed Tonekiln is given the user's rom folder, which may not exist yet.
+    const QString user = Path(QStringLiteral("data/plimtone/rom"));
+    dialog_->SetAutoPathFolder(plim::ToNativePath(user));
+    dialogs_.openResult = MakeWave("bell.wav", {300, -300, 200});
+    dialog_->OnWaveFile();
+    QCOMPARE(Child<QLineEdit>("romBox")->text(), user + QStringLiteral("/bell.rom"));
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QVERIFY(boxes_.warnings.isEmpty());
+    QCOMPARE(FileBytes(user + QStringLiteral("/bell.rom")).size(), 12 + 1 * 2);
+    QVERIFY(!QFile::exists(Path("bell.rom")));
+  }
+
   void dropLoadsTheFirstFileOnly() {
     const QString first = MakeWave("first.wav", {300, -300});
     const QString second = MakeWave("second.wav", {1});
