@@ -61,13 +61,17 @@ std::string FolderOf(const std::string& path) {
 }
 
 void StdFileOps::Remove(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    throw FileError::FromErrno(ec.value(), path);
 }
 
 void StdFileOps::Rename(const std::string& from, const std::string& to) {
-  std::error_code ignored;
-  std::filesystem::rename(from, to, ignored);
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec)
+    throw FileError::FromErrno(ec.value(), to);
 }
 
 void StdFileOps::CopyOverwrite(const std::string& from, const std::string& to) {
@@ -210,8 +214,14 @@ void PlimtoneDocument::OnPreview() {
   }
   // The rendered file is moved, not copied, to the file that is played; the file being
   // played is never the one the next render writes.
-  fileOps_.Remove(playWavPath_);
-  fileOps_.Rename(renderWavPath_, playWavPath_);
+  try {
+    fileOps_.Remove(playWavPath_);
+    fileOps_.Rename(renderWavPath_, playWavPath_);
+  } catch (const FileError& error) {
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+    return;
+  }
+  previewed_ = true;
   sound_.Stop();
   sound_.Play(playWavPath_);
 }
@@ -223,6 +233,11 @@ void PlimtoneDocument::JoinReplayWorker() {
 }
 
 void PlimtoneDocument::OnReplay() {
+  // Before the first preview of this run there is no sound to play again: preview it.
+  if (!previewed_) {
+    OnPreview();
+    return;
+  }
   // The previous worker only restarts the sound and clears the flag; waiting for it keeps
   // at most one worker alive and makes sure none outlives the document.
   JoinReplayWorker();

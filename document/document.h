@@ -127,6 +127,7 @@ class PlimtoneDocument {
   std::unique_ptr<SampleSources> sampleSources_;
 
   int rendered_ = 0;
+  bool previewed_ = false;  // a preview of this run is in playWavPath
   std::atomic<int> playing_{0};
 
   // RePlay's worker. It uses the document after OnReplay returns, so the document keeps it

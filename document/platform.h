@@ -49,15 +49,15 @@ class NoSaveDialog : public SaveFileDialog {
 inline constexpr const char* kWaveOutFilterLabel = "Waveﾌｧｲﾙ (*.wav)";
 inline constexpr const char* kWaveOutExtension = "wav";
 
-// Delete, rename and copy of whole files. Failures of Remove and Rename are ignored: the
-// commands carry on.
+// Delete, rename and copy of whole files. A failure throws FileError with the message for its
+// cause (removing a file that is not there is no failure).
 class FileOps {
  public:
   virtual ~FileOps() = default;
   virtual void Remove(const std::string& path) = 0;
   virtual void Rename(const std::string& from, const std::string& to) = 0;
-  // Replaces to with a copy of from only once the copy is complete; a failure throws
-  // FileError with the message for its cause and leaves to as it was.
+  // Replaces to with a copy of from only once the copy is complete; a failure leaves to as
+  // it was.
   virtual void CopyOverwrite(const std::string& from, const std::string& to) = 0;
 };
 

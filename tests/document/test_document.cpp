@@ -192,17 +192,33 @@ TEST_F(DocumentTest, ReplayWorkerRestartsTheSoundAndClearsPlaying) {
   EXPECT_EQ(form.reads, 1);
 }
 
-TEST_F(DocumentTest, ReplayBeforeAnyPreviewPlaysWhateverIsThere) {
+TEST_F(DocumentTest, ReplayBeforeAnyPreviewPreviewsAndNeverPlaysAFileLeftThere) {
+  // A file of the play file's name that this run did not write (left by another run, or
+  // planted) is never played: the first replay renders and plays this run's own sound.
+  ASSERT_TRUE(testing::WriteAll(temp / "Plimtone2.wav", std::vector<uint8_t>(64, 7)));
   {
     auto document = MakeDocument();
     document->OnReplay();
-    // Destroying the document right away waits for its worker.
+    EXPECT_EQ(document->rendered(), 1);
+    document->OnReplay();  // a real replay from now on: no render
   }
+  EXPECT_EQ(progress.positions, RenderPositions());
   const std::vector<std::string> events = sound.Events();
-  ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[2], "play " + temp / "Plimtone2.wav");
-  EXPECT_TRUE(sound.playedBytes.empty());  // no such file: the platform beeps
-  EXPECT_TRUE(progress.positions.empty());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "play " + temp / "Plimtone2.wav");
+  EXPECT_NE(sound.playedBytes, std::vector<uint8_t>(64, 7));
+  EXPECT_EQ(sound.playedBytes.size(), 44u + 2u * 3307u);  // 75 permille of MaxSize 44100
+}
+
+TEST_F(DocumentTest, APreviewThatCannotReplaceThePlayFileSaysWhyAndPlaysNothing) {
+  auto document = MakeDocument();
+  // A folder where the play file should be: neither removed nor replaced by a rename.
+  std::filesystem::create_directories(temp / "Plimtone2.wav/inside");
+  document->OnPreview();
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_NE(messages.texts[0].find("Plimtone2.wav"), std::string::npos) << messages.texts[0];
+  for (const std::string& event : sound.Events())
+    EXPECT_EQ(event.rfind("play", 0), std::string::npos) << event;
 }
 
 TEST_F(DocumentTest, FirstWaveOutRendersTwiceAndStoresTheFolder) {

@@ -2,8 +2,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QMessageBox>
 #include <QStyleFactory>
+#include <cstdlib>
+#include <memory>
 
+#include "samples/file_error.h"
+#include "samples/private_folder.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/main_frame.h"
 #include "ui/desktop/platform_qt.h"
@@ -26,7 +31,21 @@ int main(int argc, char* argv[]) {
   services.urlOpener = plim::DesktopUrlOpener();
   services.processRunner = plim::DefaultProcessRunner();
   services.programPath = QCoreApplication::applicationFilePath();
-  services.tempFolder = QDir::tempPath();
+  // The preview files live in a folder of this run's own, in the user's runtime folder when
+  // there is one, else in the temporary folder: another instance or another user can neither
+  // read nor replace them. The folder goes when the program ends.
+  std::unique_ptr<plim::PrivateFolder> previewFolder;
+  try {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    previewFolder = std::make_unique<plim::PrivateFolder>(
+        "plimtone", std::vector<std::string>{runtime != nullptr ? runtime : "",
+                                             QDir::tempPath().toStdString()});
+  } catch (const plim::FileError& error) {
+    QMessageBox::critical(nullptr, QStringLiteral("Plimtone"),
+                          QString::fromStdString(error.what()));
+    return 1;
+  }
+  services.tempFolder = QString::fromStdString(previewFolder->path());
   services.dataHome = plim::UserDataHome();
 
   plim::CMainFrame frame(services);
