@@ -188,6 +188,15 @@ void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {
 
 SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durability)
     : path_(path), durability_(durability) {
+  Open();
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, SafeFileBatch& batch)
+    : path_(path), durability_(FileDurability::Durable), batch_(&batch) {
+  Open();
+}
+
+void SafeFileWriter::Open() {
   bool refused = false;
   targetPath_ = ResolveTarget(path_, refused);
   if (refused)
@@ -216,6 +225,11 @@ SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durabilit
     // "newdir/": a folder that is not there.
     ThrowErrno(ENOENT, path_);
   }
+
+  // The batch watches the folder from before the file's first byte, so that its flush reports
+  // any failure to write the file back.
+  if (batch_ != nullptr)
+    batch_->Watch(folder);
 
   // Created with 0666 so that the umask (and a default access list of the folder) give a
   // new file the mode any other new file in that folder gets.
@@ -279,8 +293,10 @@ void SafeFileWriter::Commit() {
       ThrowErrno(errno, path_);
     return;
   }
-  // Some file systems report a full disk only when the data reaches it.
-  if (durability_ == FileDurability::Durable && ::fsync(fd_) != 0 && errno != EINVAL)
+  // Some file systems report a full disk only when the data reaches it (a batch flushes its
+  // files together).
+  if (durability_ == FileDurability::Durable && batch_ == nullptr && ::fsync(fd_) != 0 &&
+      errno != EINVAL)
     ThrowErrno(errno, path_);
   if (hasOldMode_) {
     // The replacement keeps the owner where allowed (an administrator saving someone's file)
@@ -296,11 +312,98 @@ void SafeFileWriter::Commit() {
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     ThrowErrno(errno, path_);
+  if (batch_ != nullptr) {
+    batch_->Hand({path_, tempPath_, targetPath_, batch_->Watch(FolderPart(targetPath_))});
+    tempPath_.clear();
+    return;
+  }
   if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
     ThrowErrno(errno, path_);
   tempPath_.clear();
   if (durability_ == FileDurability::Durable)
     SyncFolder(FolderPart(targetPath_));
+}
+
+SafeFileBatch::~SafeFileBatch() {
+  Clear();
+}
+
+size_t SafeFileBatch::Watch(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (folders_[i].path == folder)
+      return i;
+  }
+  // A folder that cannot be read (written to, but not listed) has its files flushed one by one.
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folders_.push_back({folder, fd});
+  return folders_.size() - 1;
+}
+
+void SafeFileBatch::Hand(Ready ready) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ready_.push_back(std::move(ready));
+}
+
+void SafeFileBatch::Clear() noexcept {
+  for (const Ready& ready : ready_)
+    ::unlink(ready.tempPath.c_str());
+  ready_.clear();
+  for (const Folder& folder : folders_) {
+    if (folder.fd >= 0)
+      ::close(folder.fd);
+  }
+  folders_.clear();
+}
+
+namespace {
+
+// Flushes one temporary file to the disk: 0, or the error.
+int SyncOneFile(const std::string& tempPath) {
+  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+std::vector<FileError> SafeFileBatch::Commit() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // One flush per folder (of its whole file system; the next folder on the same one finds
+  // little left to do): a failure there, such as a full disk found only now, fails every file
+  // of the folder.
+  std::vector<int> folderError(folders_.size(), 0);
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (folders_[i].fd >= 0 && ::syncfs(folders_[i].fd) != 0)
+      folderError[i] = errno;
+  }
+  std::vector<FileError> failures;
+  std::vector<bool> renamed(folders_.size(), false);
+  for (const Ready& ready : ready_) {
+    int error = folderError[ready.folder];
+    if (error == 0 && folders_[ready.folder].fd < 0)
+      error = SyncOneFile(ready.tempPath);
+    if (error == 0 && ::rename(ready.tempPath.c_str(), ready.targetPath.c_str()) != 0)
+      error = errno;
+    if (error != 0) {
+      ::unlink(ready.tempPath.c_str());
+      failures.push_back(FileError::FromErrno(error, ready.path));
+      continue;
+    }
+    renamed[ready.folder] = true;
+  }
+  ready_.clear();
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (renamed[i])
+      SyncFolder(folders_[i].path);
+    if (folders_[i].fd >= 0)
+      ::close(folders_[i].fd);
+  }
+  folders_.clear();
+  return failures;
 }
 
 void WriteFileSafely(const std::string& path, const void* data, size_t size,
@@ -310,9 +413,16 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size,
   writer.Commit();
 }
 
-void CopyFileSafely(const std::string& from, const std::string& to) {
-  ReadOnlyFile source(from);
-  SafeFileWriter writer(to);
+void WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
+                     SafeFileBatch& batch) {
+  SafeFileWriter writer(path, batch);
+  writer.Write(bytes.data(), bytes.size());
+  writer.Commit();
+}
+
+namespace {
+
+void CopyInto(ReadOnlyFile& source, const std::string& from, SafeFileWriter& writer) {
   std::vector<uint8_t> chunk(64 * 1024);
   while (true) {
     const size_t got = source.Read(chunk.data(), chunk.size());
@@ -323,6 +433,20 @@ void CopyFileSafely(const std::string& from, const std::string& to) {
     writer.Write(chunk.data(), got);
   }
   writer.Commit();
+}
+
+}  // namespace
+
+void CopyFileSafely(const std::string& from, const std::string& to) {
+  ReadOnlyFile source(from);
+  SafeFileWriter writer(to);
+  CopyInto(source, from, writer);
+}
+
+void CopyFileSafely(const std::string& from, const std::string& to, SafeFileBatch& batch) {
+  ReadOnlyFile source(from);
+  SafeFileWriter writer(to, batch);
+  CopyInto(source, from, writer);
 }
 
 }  // namespace plim
