@@ -172,14 +172,16 @@ std::string ResolveWriteTarget(const std::string& path) {
   return ResolveTarget(path, refused);
 }
 
+std::string WriteTargetKey(const std::string& path) {
+  const FileIdentity identity = IdentityOf(path);
+  if (!identity.lexical.empty())
+    return "path:" + identity.lexical;
+  const std::string inode = std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+  return identity.exists ? "file:" + inode : "new:" + inode + "/" + identity.name;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
-  const FileIdentity first = IdentityOf(a);
-  const FileIdentity second = IdentityOf(b);
-  if (first.exists != second.exists)
-    return false;
-  if (!first.lexical.empty() || !second.lexical.empty())
-    return first.lexical == second.lexical;
-  return first.device == second.device && first.inode == second.inode && first.name == second.name;
+  return WriteTargetKey(a) == WriteTargetKey(b);
 }
 
 void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {

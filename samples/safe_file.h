@@ -145,6 +145,9 @@ std::string ResolveWriteTarget(const std::string& path);
 // or a hard link all count as the same file); a file that does not exist yet is identified
 // by its folder (device and inode) and its name.
 bool SameFile(const std::string& a, const std::string& b);
+// The identity SameFile compares, as a string: two paths give the same key exactly when
+// SameFile says they name one file, so that many paths can be checked through a set.
+std::string WriteTargetKey(const std::string& path);
 
 // Tests only: replaces the system's write call for every SafeFileWriter in the process, to
 // make a disk that fills up or fails. nullptr restores the real call.
