@@ -9,9 +9,9 @@
 # and a batch of patches with -j 1 against -j (all processors).
 #   bench/measure-render.sh [path/to/plimtone-render] [runs]
 # Targets (medians, 2-core machine): sine <= 0.5 x sox 10 s; every stage <= 1.5 x sox 10 s;
-# reset patch <= 1.0 x sox 0.75 s; a hundred coins into a new folder <= 1.0 x sox 30 s.
-# The coins are also written over the previous hundred, for information: replacing files
-# costs what the file system takes to free the old ones.
+# reset patch <= 1.0 x sox 0.75 s; a hundred coins <= 1.0 x sox 30 s, into a new folder and
+# over the previous hundred (replacing files adds what the file system takes to free the old
+# ones, which online discard makes slow).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$top/build/release/bin/plimtone-render}")
@@ -109,13 +109,11 @@ print("ratios of medians (wall):")
 for name, ref, target in [("reset patch (0.75 s)", "sox synth 0.75", 1.0),
                           ("sine, 10 s", "sox synth 10", 0.5),
                           ("every stage, 10 s", "sox synth 10", 1.5),
-                          ("100 coins, new folder", "sox synth 30", 1.0)]:
+                          ("100 coins, new folder", "sox synth 30", 1.0),
+                          ("100 coins over the last", "sox synth 30", 1.0)]:
     if name not in med:
         continue
     print("  %-24s / %-15s %5.2f (target <= %.1f)" % (name, ref, med[name] / med[ref], target))
-if "100 coins over the last" in med:
-    print("  %-24s / %-15s %5.2f" % ("100 coins over the last", "sox synth 30",
-                                     med["100 coins over the last"] / med["sox synth 30"]))
 if "batch of 8, -j 1" in med:
     print("  batch -j all / -j 1         %5.2f" % (med["batch of 8, -j all"] /
                                                  med["batch of 8, -j 1"]))

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -382,20 +384,43 @@ std::vector<FileError> SafeFileBatch::Commit() {
     if (folders_[i].fd >= 0 && ::syncfs(folders_[i].fd) != 0)
       folderError[i] = errno;
   }
+  // The renames run on a few threads: replacing a file frees the old one's blocks, which some
+  // file systems (online discard) make each rename wait for, and those waits overlap.
+  std::vector<int> errors(ready_.size(), 0);
+  std::atomic<size_t> next{0};
+  auto renameSome = [&] {
+    for (size_t i = next++; i < ready_.size(); i = next++) {
+      const Ready& ready = ready_[i];
+      int error = folderError[ready.folder];
+      if (error == 0 && folders_[ready.folder].fd < 0)
+        error = SyncOneFile(ready.tempPath);
+      if (error == 0 && ::rename(ready.tempPath.c_str(), ready.targetPath.c_str()) != 0)
+        error = errno;
+      if (error != 0)
+        ::unlink(ready.tempPath.c_str());
+      errors[i] = error;
+    }
+  };
+  std::vector<std::thread> helpers;
+  constexpr size_t kRenameThreads = 4;
+  constexpr size_t kRenamesPerThread = 16;
+  for (size_t t = 1; t < kRenameThreads && t * kRenamesPerThread < ready_.size(); ++t) {
+    try {
+      helpers.emplace_back(renameSome);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the others rename the rest
+    }
+  }
+  renameSome();
+  for (std::thread& helper : helpers)
+    helper.join();
   std::vector<FileError> failures;
   std::vector<bool> renamed(folders_.size(), false);
-  for (const Ready& ready : ready_) {
-    int error = folderError[ready.folder];
-    if (error == 0 && folders_[ready.folder].fd < 0)
-      error = SyncOneFile(ready.tempPath);
-    if (error == 0 && ::rename(ready.tempPath.c_str(), ready.targetPath.c_str()) != 0)
-      error = errno;
-    if (error != 0) {
-      ::unlink(ready.tempPath.c_str());
-      failures.push_back(FileError::FromErrno(error, ready.path));
-      continue;
-    }
-    renamed[ready.folder] = true;
+  for (size_t i = 0; i < ready_.size(); ++i) {
+    if (errors[i] != 0)
+      failures.push_back(FileError::FromErrno(errors[i], ready_[i].path));
+    else
+      renamed[ready_[i].folder] = true;
   }
   ready_.clear();
   for (size_t i = 0; i < folders_.size(); ++i) {
