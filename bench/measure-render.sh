@@ -5,10 +5,13 @@
 #   reset patch (0.75 s)       against  sox ... synth 0.75 sine 523.25
 #   10-second sine patch       against  sox ... synth 10 sine 523.25
 #   10-second every-stage patch against the same sox run
+#   --category coin --count 100 (200 files) against  sox ... synth 30 sine 523.25
 # and a batch of patches with -j 1 against -j (all processors).
 #   bench/measure-render.sh [path/to/plimtone-render] [runs]
 # Targets (medians, 2-core machine): sine <= 0.5 x sox 10 s; every stage <= 1.5 x sox 10 s;
-# reset patch <= 1.0 x sox 0.75 s.
+# reset patch <= 1.0 x sox 0.75 s; a hundred coins <= 1.0 x sox 30 s, into a new folder and
+# over the previous hundred (replacing files adds what the file system takes to free the old
+# ones, which online discard makes slow).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$top/build/release/bin/plimtone-render}")
@@ -53,9 +56,10 @@ PY
 mkdir -p "$work/batch"
 
 python3 - "$runs" "$work" "$bin" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, shutil, statistics, subprocess, sys, time
 runs, work, binary = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 out = work + "/out.wav"
+coins = work + "/coins"
 batch = [work + "/batch%d.pl2" % n for n in range(8)]
 cases = [
     ("sox synth 0.75", ["sox", "-n", "-r", "44100", "-b", "16", "-c", "1", out, "synth", "0.75",
@@ -67,15 +71,28 @@ cases = [
     ("every stage, 10 s", [binary, "--seed", "1", "-o", out, work + "/every10s.pl2"]),
     ("--version (process only)", [binary, "--version"]),
 ]
+# (name, argv, preparation not timed)
+cases = [(name, argv, None) for name, argv in cases]
+cases.append(("sox synth 30", ["sox", "-n", "-r", "44100", "-b", "16", "-c", "1", out, "synth",
+                               "30", "sine", "523.25"], None))
+if b"--category" in subprocess.run([binary, "--help"], capture_output=True).stdout:
+    make_coins = [binary, "--seed", "1", "--category", "coin", "--count", "100", "-o", coins]
+    cases += [
+        ("100 coins, new folder", make_coins, lambda: shutil.rmtree(coins, ignore_errors=True)),
+        ("100 coins over the last", make_coins, None),
+    ]
 if b"--jobs" in subprocess.run([binary, "--help"], capture_output=True).stdout:
     cases += [
-        ("batch of 8, -j 1", [binary, "--seed", "1", "-j", "1", "-o", work + "/batch"] + batch),
-        ("batch of 8, -j all", [binary, "--seed", "1", "-o", work + "/batch"] + batch),
+        ("batch of 8, -j 1", [binary, "--seed", "1", "-j", "1", "-o", work + "/batch"] + batch,
+         None),
+        ("batch of 8, -j all", [binary, "--seed", "1", "-o", work + "/batch"] + batch, None),
     ]
-wall = {name: [] for name, _ in cases}
-cpu = {name: [] for name, _ in cases}
+wall = {name: [] for name, _, _ in cases}
+cpu = {name: [] for name, _, _ in cases}
 for _ in range(runs):
-    for name, argv in cases:  # taking turns: the machine's load falls on every case alike
+    for name, argv, prepare in cases:  # taking turns: the load falls on every case alike
+        if prepare:
+            prepare()
         start = time.perf_counter()
         child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
@@ -85,13 +102,17 @@ for _ in range(runs):
             sys.exit("%s failed" % name)
 med = {name: statistics.median(wall[name]) for name in wall}
 print("%-26s %22s %22s" % ("", "wall min/median ms", "cpu min/median ms"))
-for name, _ in cases:
+for name, _, _ in cases:
     print("%-26s %10.1f / %-9.1f %10.1f / %-9.1f" % (name, min(wall[name]), med[name],
                                                    min(cpu[name]), statistics.median(cpu[name])))
 print("ratios of medians (wall):")
 for name, ref, target in [("reset patch (0.75 s)", "sox synth 0.75", 1.0),
                           ("sine, 10 s", "sox synth 10", 0.5),
-                          ("every stage, 10 s", "sox synth 10", 1.5)]:
+                          ("every stage, 10 s", "sox synth 10", 1.5),
+                          ("100 coins, new folder", "sox synth 30", 1.0),
+                          ("100 coins over the last", "sox synth 30", 1.0)]:
+    if name not in med:
+        continue
     print("  %-24s / %-15s %5.2f (target <= %.1f)" % (name, ref, med[name] / med[ref], target))
 if "batch of 8, -j 1" in med:
     print("  batch -j all / -j 1         %5.2f" % (med["batch of 8, -j all"] /

@@ -6,15 +6,19 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
 #include "cli/batch_jobs.h"
 #include "cli/profile_settings.h"
 #include "document/document.h"
+#include "document/patch_categories.h"
 #include "document/patch_file.h"
+#include "document/patch_making.h"
 #include "document/platform.h"
 #include "samples/file_error.h"
 #include "samples/rom_folder.h"
@@ -33,6 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "Usage: plimtone-render [options] [PATCH.pl2 ...]\n"
+    "       plimtone-render --category ID [--count N] [options] [-o DIR]\n"
+    "       plimtone-render --vary N [options] [-o DIR] PATCH.pl2\n"
+    "       plimtone-render --list-categories\n"
     "Renders patches exactly as Plimtone previews them after opening them in a fresh run.\n"
     "\n"
     "  -o, --output PATH       WAV file to write (one patch), or a folder (several patches:\n"
@@ -59,7 +66,24 @@ constexpr const char* kUsage =
     "                          with a \"FeedBack\" generator, an empty patch file) is\n"
     "                          rendered in its turn, the others meanwhile.\n"
     "  -h, --help              show this text\n"
-    "      --version           show the version\n";
+    "      --version           show the version\n"
+    "\n"
+    "New patches and variations (each one a patch file and its sound, in the folder DIR,\n"
+    "made if missing; default: the current folder):\n"
+    "      --list-categories   list the categories: id, a tab, the menu's caption\n"
+    "      --category ID       write new patches of the category: DIR/ID-01.pl2 and\n"
+    "                          DIR/ID-01.wav, ID-02, ... (more digits from 100 on)\n"
+    "      --count N           how many (default 1, at most 9999). One random generator,\n"
+    "                          seeded with --seed (or the clock), draws patch 1, then\n"
+    "                          patch 2 from where patch 1 left it, and so on.\n"
+    "      --vary N            write N variations of PATCH.pl2 (the draws of Plimtone's\n"
+    "                          \"少しだけ変える\"): DIR/NAME-v01.pl2 and .wav, ... Each\n"
+    "                          starts from PATCH.pl2, the generator (seeded as above)\n"
+    "                          going on from one to the next; a draw that sounds like the\n"
+    "                          patch or an earlier variation is drawn again.\n"
+    "  Each WAV file is byte for byte what plimtone-render --seed S (the same seed, and the\n"
+    "  same --max-size, --general-pitch, --rom-dir, --wave1, --wave2) writes for the patch\n"
+    "  file beside it. The files replace what was there only once all are complete.\n";
 
 class StderrMessages : public MessageSink {
  public:
@@ -97,6 +121,9 @@ class RunFolder {
  private:
   std::string path_;
 };
+
+// The most patches one --category or --vary run makes.
+constexpr int32_t kMaxGenerated = 9999;
 
 bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value) {
   int64_t parsed = 0;
@@ -196,6 +223,17 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
       if (!value(v))
         return "--dump-int32 needs a path";
       o.dump = v;
+    } else if (arg == "--list-categories") {
+      o.listCategories = true;
+    } else if (arg == "--category") {
+      if (!value(v))
+        return "--category needs a category id (see --list-categories)";
+      o.category = v;
+    } else if (arg == "--count" || arg == "--vary") {
+      int32_t n = 0;
+      if (!value(v) || !ParseInt(v, 1, kMaxGenerated, n))
+        return arg + " needs a number from 1 to " + std::to_string(kMaxGenerated);
+      (arg == "--count" ? o.count : o.vary) = n;
     } else {
       return "unknown option " + args[i];
     }
@@ -349,10 +387,28 @@ struct PatchFiles {
   std::string patch;  // "" for the reset patch
   std::string output;
   std::string dump;  // "" without --dump-int32
+  // A patch the run made (--category, --vary): its file's bytes and where they go. It is
+  // rendered as a fresh run renders that file.
+  std::vector<uint8_t> madeBytes;
+  std::string madeOutput;
 };
 
 std::string RunRomFolder(const RenderOptions& o, const CliEnvironment& environment) {
   return o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
+}
+
+// The largest WAV file a render writes: 16-bit samples of the largest MaxSize, and the header.
+constexpr size_t kMaxWavBytes = size_t{2} * kMaxMaxSize + 44;
+
+// A made patch's file and its sound go to the run's batch, to replace their targets together
+// at its end: both or, when either cannot be written, neither (throws the FileError).
+void WriteMadeFiles(const PatchFiles& f, const std::vector<uint8_t>& sound, SafeFileBatch& batch) {
+  SafeFileWriter patch(f.madeOutput, batch);
+  patch.Write(f.madeBytes.data(), f.madeBytes.size());
+  SafeFileWriter wav(f.output, batch);
+  wav.Write(sound.data(), sound.size());
+  patch.Commit();
+  wav.Commit();
 }
 
 // One document of the program, as a run of the desktop program holds it, with its own
@@ -386,7 +442,10 @@ struct CliSession : BatchSession {
 
   bool Open(size_t index, std::ostream& log) override {
     messages.Redirect(log);
-    const std::string& patch = (*files)[index].patch;
+    const PatchFiles& f = (*files)[index];
+    if (!f.madeOutput.empty())
+      return OpenMade(f);
+    const std::string& patch = f.patch;
     if (patch.empty())
       return true;  // the reset patch: the document as it started
     // A folder, a pipe or a device is refused by the open itself, with the same message as in
@@ -406,6 +465,8 @@ struct CliSession : BatchSession {
   // depends on the patches before it only through "FeedBack", or when an empty file keeps
   // the previous patch's controls.
   bool DependsOnEarlierPatches(size_t index) override {
+    if (!(*files)[index].madeOutput.empty())
+      return false;  // opened as in a fresh run: see OpenMade
     const std::string& patch = (*files)[index].patch;
     std::error_code ec;
     if (patch.empty() || fs::file_size(patch, ec) == 0 || ec)
@@ -425,6 +486,15 @@ struct CliSession : BatchSession {
       log << "plimtone-render: " << (f.patch.empty() ? "the reset patch" : f.patch)
           << " could not be rendered\n";
       return false;
+    }
+    if (!f.madeOutput.empty()) {
+      try {
+        WriteMadeFiles(f, ReadFileBytes(playPath, kMaxWavBytes).bytes, *batch);
+      } catch (const FileError& error) {
+        log << "plimtone-render: " << error.what() << "\n";
+        return false;
+      }
+      return true;
     }
     if (!CopyRenderedWav(playPath, f.output, log))
       return false;
@@ -451,7 +521,19 @@ struct CliSession : BatchSession {
   RunState runState;
   std::unique_ptr<PlimtoneDocument> documentPtr;
   const std::vector<PatchFiles>* files = nullptr;
+  SafeFileBatch* batch = nullptr;  // where made patches and their sounds go
   PlimtoneDocument& document() { return *documentPtr; }
+
+  // Opens a patch the run made from its file's bytes, as a fresh run of the program opens
+  // that file: the random generator reseeded from the run's clock, and the "FeedBack"
+  // waveform's running value at its start.
+  bool OpenMade(const PatchFiles& f) {
+    if (document().OpenPatchData(FileBytes{f.madeBytes, false}, f.madeOutput) !=
+        PlimtoneDocument::OpenResult::Opened)
+      return false;
+    runState.feedbackState = RunState().feedbackState;
+    return true;
+  }
 
  private:
   CliSession(const RenderOptions& o, const CliEnvironment& environment, std::ostream* err)
@@ -462,6 +544,259 @@ struct CliSession : BatchSession {
       settings.Override(kSectionWave, kKeyGeneralPitch, *o.generalPitch);
   }
 };
+
+// The --wave1 / --wave2 files, imported into the main session's patch as the desktop program
+// imports them; their full paths for the other sessions. False when one cannot be used (the
+// message is out).
+bool ImportWaveSources(const RenderOptions& o, CliSession& session,
+                       std::array<std::string, 2>& wavePaths, std::ostream& err) {
+  std::error_code ec;
+  for (int g = 0; g < 2; ++g) {
+    if (!o.wave[g])
+      continue;
+    if (fs::exists(*o.wave[g], ec) && !fs::is_regular_file(*o.wave[g], ec)) {
+      err << "plimtone-render: " << *o.wave[g] << " is not a WAV file\n";
+      return false;
+    }
+    const std::optional<int32_t> samples = ImportWaveFileChecked(*o.wave[g], session.messages);
+    if (!samples) {
+      err << "plimtone-render: " << *o.wave[g] << " cannot be used as generator " << g + 1
+          << "'s WaveIn source\n";
+      return false;
+    }
+    wavePaths[g] = fs::absolute(*o.wave[g], ec).string();
+    session.document().patch().sources[g].wavePath = wavePaths[g];
+  }
+  return true;
+}
+
+// ---- --category and --vary: patches the run makes ----
+
+// What is wrong with the options of a --category or --vary run, or "".
+std::string MadePatchesMisuse(const RenderOptions& o) {
+  if (o.category && o.vary)
+    return "--category and --vary cannot be combined";
+  if (o.count && !o.category)
+    return "--count goes with --category";
+  if (o.category && !o.patches.empty())
+    return "--category makes its own patches and reads none: " + o.patches.front();
+  if (o.vary && o.patches.size() != 1)
+    return "--vary needs exactly one patch file";
+  if (o.dump)
+    return "--dump-int32 cannot be used with --category or --vary";
+  return "";
+}
+
+// The sound of a rendered WAV file, for telling sounds apart: a 64-bit FNV-1a of its 16-bit
+// samples without the silence at their end, so that a variation that only makes a sound
+// longer or shorter by silence (or a silent patch longer) counts as the same sound.
+uint64_t SoundHash(const std::vector<uint8_t>& wav) {
+  constexpr size_t kHeader = 44;
+  size_t end = wav.size();
+  while (end >= kHeader + 2 && wav[end - 1] == 0 && wav[end - 2] == 0)
+    end -= 2;
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = std::min(kHeader, end); i < end; ++i) {
+    hash ^= wav[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// The files of made patch k (1-based): DIR/PREFIXkk.pl2 and .wav, with at least two digits.
+PatchFiles MadeFiles(const std::string& folder, const std::string& prefix, int32_t k,
+                     int32_t count) {
+  const size_t width = std::max<size_t>(2, std::to_string(count).size());
+  std::string number = std::to_string(k);
+  number.insert(0, width - std::min(width, number.size()), '0');
+  const fs::path base = fs::path(folder) / (prefix + number);
+  PatchFiles files;
+  files.output = base.string() + ".wav";
+  files.madeOutput = base.string() + ".pl2";
+  return files;
+}
+
+// Refuses, before anything is made, a run whose outputs would replace one of its inputs or
+// one another (a link among the files already in the folder). Returns the exit code, or 0.
+int RefuseMadeCollisions(const RenderOptions& o, const std::string& romFolder,
+                         const std::vector<PatchFiles>& files, std::ostream& err) {
+  std::map<std::string, RunInput> inputs;
+  for (const RunInput& input : InputsOfRun(o, romFolder))
+    inputs.emplace(WriteTargetKey(input.path), input);
+  std::map<std::string, std::string> written;  // key -> what goes there
+  for (const PatchFiles& f : files) {
+    for (const auto& [kind, path] :
+         {std::pair<std::string, std::string>{"patch file", f.madeOutput},
+          std::pair<std::string, std::string>{"WAV file", f.output}}) {
+      const std::string key = WriteTargetKey(path);
+      if (const auto input = inputs.find(key); input != inputs.end()) {
+        err << "plimtone-render: the " << kind << " " << path << " would overwrite "
+            << input->second.what << " " << input->second.path << "; nothing was rendered\n";
+        return 2;
+      }
+      const std::string what = "the " + kind + " " + path;
+      if (const auto [other, fresh] = written.emplace(key, what); !fresh) {
+        err << "plimtone-render: " << other->second << " and " << what
+            << " would be written to one file; nothing was rendered\n";
+        return 2;
+      }
+    }
+  }
+  return 0;
+}
+
+// Reports the files a batch could not replace; true when there were none.
+bool CommitBatch(SafeFileBatch& batch, std::ostream& err) {
+  const std::vector<FileError> failures = batch.Commit();
+  for (const FileError& failure : failures)
+    err << "plimtone-render: " << failure.what() << "\n";
+  return failures.empty();
+}
+
+// --category: patches drawn one after another from one generator seeded with the run's seed,
+// each rendered (on any thread) as a fresh run renders its file.
+int RunCategory(const RenderOptions& o, const CliEnvironment& environment, CliSession& main,
+                uint32_t runSeconds, const std::array<std::string, 2>& wavePaths,
+                std::vector<PatchFiles>& files, size_t category, std::ostream& err) {
+  RandomGenerator draws;
+  draws.Seed(runSeconds);
+  for (PatchFiles& f : files) {
+    Patch patch = ResetPatch(main.document().patch().sources);
+    MakeCategoryPatch(patch, draws, category);
+    f.madeBytes = EncodePatch(ToStoredPatch(patch));
+  }
+  SafeFileBatch batch;
+  main.files = &files;
+  main.batch = &batch;
+  const int failures = RunBatch(
+      files.size(), o.jobs.value_or(DefaultJobCount()), main,
+      [&]() -> std::unique_ptr<BatchSession> {
+        std::unique_ptr<CliSession> worker =
+            CliSession::Make(o, environment, runSeconds, wavePaths, nullptr);
+        if (worker) {
+          worker->files = &files;
+          worker->batch = &batch;
+        }
+        return worker;
+      },
+      err);
+  const bool committed = CommitBatch(batch, err);
+  return failures == 0 && committed ? 0 : 1;
+}
+
+// How many draws a variation may take to sound unlike the patch and the variations before it.
+constexpr int kVaryDraws = 100;
+
+// --vary: each variation starts from the patch as opened, the generator (seeded with the run's
+// seed) going on from one to the next. A variation that sounds exactly like the patch or an
+// earlier variation (the same samples, but for silence at the end) is drawn again. Sequential:
+// whether a draw is kept decides where the next one starts.
+int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSeconds,
+            const std::string& patchPath, std::ostream& err) {
+  PlimtoneDocument& document = main.document();
+  main.messages.Redirect(err);
+  const PlimtoneDocument::OpenResult opened = document.OpenPatch(patchPath);
+  if (opened == PlimtoneDocument::OpenResult::Refused ||
+      opened == PlimtoneDocument::OpenResult::Reset) {
+    err << "plimtone-render: " << patchPath << " was not varied\n";
+    return 1;
+  }
+  const Patch original = document.patch();
+  std::set<uint64_t> heard;
+  auto render = [&]() -> std::optional<std::vector<uint8_t>> {
+    std::error_code ec;
+    fs::remove(document.playWavPath(), ec);
+    document.OnPreview();
+    try {
+      return ReadFileBytes(document.playWavPath(), kMaxWavBytes).bytes;
+    } catch (const FileError&) {
+      return std::nullopt;  // the render's own message is out
+    }
+  };
+  const std::optional<std::vector<uint8_t>> own = render();
+  if (!own) {
+    err << "plimtone-render: " << patchPath << " could not be rendered\n";
+    return 1;
+  }
+  heard.insert(SoundHash(*own));
+
+  RandomGenerator draws;
+  draws.Seed(runSeconds);
+  SafeFileBatch batch;
+  for (PatchFiles& f : files) {
+    bool found = false;
+    for (int attempt = 0; attempt < kVaryDraws && !found; ++attempt) {
+      Patch variation = original;
+      VaryPatch(variation, draws);
+      f.madeBytes = EncodePatch(ToStoredPatch(variation));
+      if (!main.OpenMade(f)) {
+        err << "plimtone-render: " << f.madeOutput << " could not be made\n";
+        return 1;
+      }
+      const std::optional<std::vector<uint8_t>> sound = render();
+      if (!sound) {
+        err << "plimtone-render: " << f.madeOutput << " could not be rendered\n";
+        return 1;
+      }
+      found = heard.insert(SoundHash(*sound)).second;
+      if (!found)
+        continue;
+      try {
+        WriteMadeFiles(f, *sound, batch);
+      } catch (const FileError& error) {
+        err << "plimtone-render: " << error.what() << "\n";
+        return 1;
+      }
+    }
+    if (!found) {
+      err << "plimtone-render: no variation of " << patchPath << " in " << kVaryDraws
+          << " draws sounds unlike the patch and the variations before it; nothing was "
+             "written\n";
+      return 1;
+    }
+  }
+  return CommitBatch(batch, err) ? 0 : 1;
+}
+
+// A --category or --vary run.
+int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, std::ostream& err) {
+  std::optional<size_t> category;
+  if (o.category) {
+    category = FindPatchCategory(*o.category);
+    if (!category) {
+      err << "plimtone-render: unknown category \"" << *o.category << "\"; the categories are:\n";
+      for (const PatchCategory& c : PatchCategories())
+        err << "  " << c.id << "\n";
+      return 2;
+    }
+  }
+  const std::string folder = o.output.value_or(".");
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) {
+    err << "plimtone-render: cannot create the output folder " << folder << "\n";
+    return 1;
+  }
+  const int32_t count = category ? o.count.value_or(1) : *o.vary;
+  const std::string prefix = category ? std::string(PatchCategories()[*category].id) + "-"
+                                      : TitleOf(o.patches.front()) + "-v";
+  std::vector<PatchFiles> files;
+  for (int32_t k = 1; k <= count; ++k)
+    files.push_back(MadeFiles(folder, prefix, k, count));
+  if (const int refused = RefuseMadeCollisions(o, RunRomFolder(o, environment), files, err))
+    return refused;
+
+  const uint32_t runSeconds = o.seed ? *o.seed : SystemClockSeconds();
+  std::unique_ptr<CliSession> main = CliSession::Make(o, environment, runSeconds, {}, &err);
+  if (!main)
+    return 1;
+  std::array<std::string, 2> wavePaths;
+  if (!ImportWaveSources(o, *main, wavePaths, err))
+    return 1;
+  if (category)
+    return RunCategory(o, environment, *main, runSeconds, wavePaths, files, *category, err);
+  return RunVary(*main, files, runSeconds, o.patches.front(), err);
+}
 
 }  // namespace
 
@@ -480,6 +815,19 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   if (o.version) {
     out << "plimtone-render " << PLIMTONE_VERSION << "\n";
     return 0;
+  }
+  if (o.listCategories) {
+    for (const PatchCategory& category : PatchCategories())
+      out << category.id << "\t" << category.caption << "\n";
+    return 0;
+  }
+  if (o.category || o.vary || o.count) {
+    const std::string misuse = MadePatchesMisuse(o);
+    if (!misuse.empty()) {
+      err << "plimtone-render: " << misuse << "\n" << kUsage;
+      return 2;
+    }
+    return RunMadePatches(o, environment, err);
   }
 
   // Where each rendered sound goes.
@@ -523,32 +871,17 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   std::unique_ptr<CliSession> mainSession = CliSession::Make(o, environment, runSeconds, {}, &err);
   if (!mainSession)
     return 1;
-  PlimtoneDocument& document = mainSession->document();
 
   std::array<std::string, 2> wavePaths;
-  for (int g = 0; g < 2; ++g) {
-    if (!o.wave[g])
-      continue;
-    if (fs::exists(*o.wave[g], ec) && !fs::is_regular_file(*o.wave[g], ec)) {
-      err << "plimtone-render: " << *o.wave[g] << " is not a WAV file\n";
-      return 1;
-    }
-    const std::optional<int32_t> samples = ImportWaveFileChecked(*o.wave[g], mainSession->messages);
-    if (!samples) {
-      err << "plimtone-render: " << *o.wave[g] << " cannot be used as generator " << g + 1
-          << "'s WaveIn source\n";
-      return 1;
-    }
-    wavePaths[g] = fs::absolute(*o.wave[g], ec).string();
-    document.patch().sources[g].wavePath = wavePaths[g];
-  }
+  if (!ImportWaveSources(o, *mainSession, wavePaths, err))
+    return 1;
 
   std::vector<std::string> patches = o.patches;
   if (patches.empty())
     patches.push_back("");  // the reset patch
   std::vector<PatchFiles> files;
   for (const std::string& patch : patches)
-    files.push_back({patch, outputFor(patch), o.dump ? dumpFor(patch) : std::string()});
+    files.push_back({patch, outputFor(patch), o.dump ? dumpFor(patch) : std::string(), {}, ""});
   mainSession->files = &files;
 
   // No two outputs share a file (refused above), so the order of the writes does not matter.

@@ -27,7 +27,11 @@ struct RenderOptions {
   std::optional<uint32_t> seed;
   std::optional<std::string> dump;
   std::optional<int32_t> jobs;
+  std::optional<std::string> category;  // --category ID: new patches of a kind
+  std::optional<int32_t> count;         // --count N: how many of them
+  std::optional<int32_t> vary;          // --vary N: variations of the one patch given
   std::vector<std::string> patches;
+  bool listCategories = false;
   bool help = false;
   bool version = false;
 };

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -172,14 +174,16 @@ std::string ResolveWriteTarget(const std::string& path) {
   return ResolveTarget(path, refused);
 }
 
+std::string WriteTargetKey(const std::string& path) {
+  const FileIdentity identity = IdentityOf(path);
+  if (!identity.lexical.empty())
+    return "path:" + identity.lexical;
+  const std::string inode = std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+  return identity.exists ? "file:" + inode : "new:" + inode + "/" + identity.name;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
-  const FileIdentity first = IdentityOf(a);
-  const FileIdentity second = IdentityOf(b);
-  if (first.exists != second.exists)
-    return false;
-  if (!first.lexical.empty() || !second.lexical.empty())
-    return first.lexical == second.lexical;
-  return first.device == second.device && first.inode == second.inode && first.name == second.name;
+  return WriteTargetKey(a) == WriteTargetKey(b);
 }
 
 void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {
@@ -188,6 +192,15 @@ void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {
 
 SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durability)
     : path_(path), durability_(durability) {
+  Open();
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, SafeFileBatch& batch)
+    : path_(path), durability_(FileDurability::Durable), batch_(&batch) {
+  Open();
+}
+
+void SafeFileWriter::Open() {
   bool refused = false;
   targetPath_ = ResolveTarget(path_, refused);
   if (refused)
@@ -216,6 +229,11 @@ SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durabilit
     // "newdir/": a folder that is not there.
     ThrowErrno(ENOENT, path_);
   }
+
+  // The batch watches the folder from before the file's first byte, so that its flush reports
+  // any failure to write the file back.
+  if (batch_ != nullptr)
+    batch_->Watch(folder);
 
   // Created with 0666 so that the umask (and a default access list of the folder) give a
   // new file the mode any other new file in that folder gets.
@@ -279,8 +297,10 @@ void SafeFileWriter::Commit() {
       ThrowErrno(errno, path_);
     return;
   }
-  // Some file systems report a full disk only when the data reaches it.
-  if (durability_ == FileDurability::Durable && ::fsync(fd_) != 0 && errno != EINVAL)
+  // Some file systems report a full disk only when the data reaches it (a batch flushes its
+  // files together).
+  if (durability_ == FileDurability::Durable && batch_ == nullptr && ::fsync(fd_) != 0 &&
+      errno != EINVAL)
     ThrowErrno(errno, path_);
   if (hasOldMode_) {
     // The replacement keeps the owner where allowed (an administrator saving someone's file)
@@ -296,11 +316,121 @@ void SafeFileWriter::Commit() {
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     ThrowErrno(errno, path_);
+  if (batch_ != nullptr) {
+    batch_->Hand({path_, tempPath_, targetPath_, batch_->Watch(FolderPart(targetPath_))});
+    tempPath_.clear();
+    return;
+  }
   if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
     ThrowErrno(errno, path_);
   tempPath_.clear();
   if (durability_ == FileDurability::Durable)
     SyncFolder(FolderPart(targetPath_));
+}
+
+SafeFileBatch::~SafeFileBatch() {
+  Clear();
+}
+
+size_t SafeFileBatch::Watch(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (folders_[i].path == folder)
+      return i;
+  }
+  // A folder that cannot be read (written to, but not listed) has its files flushed one by one.
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folders_.push_back({folder, fd});
+  return folders_.size() - 1;
+}
+
+void SafeFileBatch::Hand(Ready ready) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ready_.push_back(std::move(ready));
+}
+
+void SafeFileBatch::Clear() noexcept {
+  for (const Ready& ready : ready_)
+    ::unlink(ready.tempPath.c_str());
+  ready_.clear();
+  for (const Folder& folder : folders_) {
+    if (folder.fd >= 0)
+      ::close(folder.fd);
+  }
+  folders_.clear();
+}
+
+namespace {
+
+// Flushes one temporary file to the disk: 0, or the error.
+int SyncOneFile(const std::string& tempPath) {
+  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+std::vector<FileError> SafeFileBatch::Commit() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // One flush per folder (of its whole file system; the next folder on the same one finds
+  // little left to do): a failure there, such as a full disk found only now, fails every file
+  // of the folder.
+  std::vector<int> folderError(folders_.size(), 0);
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (folders_[i].fd >= 0 && ::syncfs(folders_[i].fd) != 0)
+      folderError[i] = errno;
+  }
+  // The renames run on a few threads: replacing a file frees the old one's blocks, which some
+  // file systems (online discard) make each rename wait for, and those waits overlap.
+  std::vector<int> errors(ready_.size(), 0);
+  std::atomic<size_t> next{0};
+  auto renameSome = [&] {
+    for (size_t i = next++; i < ready_.size(); i = next++) {
+      const Ready& ready = ready_[i];
+      int error = folderError[ready.folder];
+      if (error == 0 && folders_[ready.folder].fd < 0)
+        error = SyncOneFile(ready.tempPath);
+      if (error == 0 && ::rename(ready.tempPath.c_str(), ready.targetPath.c_str()) != 0)
+        error = errno;
+      if (error != 0)
+        ::unlink(ready.tempPath.c_str());
+      errors[i] = error;
+    }
+  };
+  std::vector<std::thread> helpers;
+  constexpr size_t kRenameThreads = 4;
+  constexpr size_t kRenamesPerThread = 16;
+  for (size_t t = 1; t < kRenameThreads && t * kRenamesPerThread < ready_.size(); ++t) {
+    try {
+      helpers.emplace_back(renameSome);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the others rename the rest
+    }
+  }
+  renameSome();
+  for (std::thread& helper : helpers)
+    helper.join();
+  std::vector<FileError> failures;
+  std::vector<bool> renamed(folders_.size(), false);
+  for (size_t i = 0; i < ready_.size(); ++i) {
+    if (errors[i] != 0)
+      failures.push_back(FileError::FromErrno(errors[i], ready_[i].path));
+    else
+      renamed[ready_[i].folder] = true;
+  }
+  ready_.clear();
+  for (size_t i = 0; i < folders_.size(); ++i) {
+    if (renamed[i])
+      SyncFolder(folders_[i].path);
+    if (folders_[i].fd >= 0)
+      ::close(folders_[i].fd);
+  }
+  folders_.clear();
+  return failures;
 }
 
 void WriteFileSafely(const std::string& path, const void* data, size_t size,
@@ -310,9 +440,16 @@ void WriteFileSafely(const std::string& path, const void* data, size_t size,
   writer.Commit();
 }
 
-void CopyFileSafely(const std::string& from, const std::string& to) {
-  ReadOnlyFile source(from);
-  SafeFileWriter writer(to);
+void WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
+                     SafeFileBatch& batch) {
+  SafeFileWriter writer(path, batch);
+  writer.Write(bytes.data(), bytes.size());
+  writer.Commit();
+}
+
+namespace {
+
+void CopyInto(ReadOnlyFile& source, const std::string& from, SafeFileWriter& writer) {
   std::vector<uint8_t> chunk(64 * 1024);
   while (true) {
     const size_t got = source.Read(chunk.data(), chunk.size());
@@ -323,6 +460,20 @@ void CopyFileSafely(const std::string& from, const std::string& to) {
     writer.Write(chunk.data(), got);
   }
   writer.Commit();
+}
+
+}  // namespace
+
+void CopyFileSafely(const std::string& from, const std::string& to) {
+  ReadOnlyFile source(from);
+  SafeFileWriter writer(to);
+  CopyInto(source, from, writer);
+}
+
+void CopyFileSafely(const std::string& from, const std::string& to, SafeFileBatch& batch) {
+  ReadOnlyFile source(from);
+  SafeFileWriter writer(to, batch);
+  CopyInto(source, from, writer);
 }
 
 }  // namespace plim

@@ -14,8 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "samples/file_error.h"
 
 namespace plim {
 
@@ -28,12 +31,17 @@ enum class FileDurability {
   Scratch,
 };
 
+class SafeFileBatch;
+
 class SafeFileWriter {
  public:
   // Creates the temporary file beside the target. Throws FileError naming path when the
   // folder does not exist or cannot be written, or the target is a folder or is read-only.
   explicit SafeFileWriter(const std::string& path,
                           FileDurability durability = FileDurability::Durable);
+  // A durable file of a batch: Commit closes it complete under its temporary name, and
+  // batch.Commit() replaces the target together with the batch's other files.
+  SafeFileWriter(const std::string& path, SafeFileBatch& batch);
   // Removes the temporary file unless Commit succeeded.
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
@@ -44,21 +52,67 @@ class SafeFileWriter {
   void Write(const void* data, size_t size);
 
   // Flushes, closes and renames the temporary file over the target. Throws FileError naming
-  // the path on failure; the target is then unchanged.
+  // the path on failure; the target is then unchanged. A file of a batch is closed and handed
+  // to the batch, which renames it.
   void Commit();
 
  private:
+  void Open();
   void Discard() noexcept;
 
   std::string path_;        // as the caller gave it: the name in every message
   std::string targetPath_;  // path_ with symbolic links of its last component followed
   std::string tempPath_;    // empty when writing directly to a device or pipe
   FileDurability durability_;
+  SafeFileBatch* batch_ = nullptr;
   int fd_ = -1;
   bool hasOldMode_ = false;
   mode_t oldMode_ = 0;
   uid_t oldOwner_ = 0;
   gid_t oldGroup_ = 0;
+};
+
+// Many files replaced together, for a program that writes a batch of them: waiting for the
+// disk once per file would cost more than making them. Each file of the batch is written
+// complete under its temporary name (SafeFileWriter with the batch); Commit then makes all
+// their contents durable with one flush of the file system of each folder, renames each file
+// over its target and makes the renames durable, once per folder. Until then every target is
+// as it was; a batch destroyed before Commit removes its temporary files. Files may be added
+// from several threads at once.
+class SafeFileBatch {
+ public:
+  SafeFileBatch() = default;
+  ~SafeFileBatch();
+  SafeFileBatch(const SafeFileBatch&) = delete;
+  SafeFileBatch& operator=(const SafeFileBatch&) = delete;
+
+  // Replaces the targets of every file handed over so far, and starts a new batch. A file that
+  // cannot be made durable or renamed leaves its target as it was and gives a FileError naming
+  // the path its writer was given (when the flush of a folder's file system reports an error,
+  // none of that folder's files is renamed); the others are replaced all the same.
+  std::vector<FileError> Commit();
+
+ private:
+  friend class SafeFileWriter;
+  struct Folder {
+    std::string path;
+    int fd = -1;  // opened before any file of the batch is written into it
+  };
+  struct Ready {
+    std::string path;
+    std::string tempPath;
+    std::string targetPath;
+    size_t folder;  // index into folders_
+  };
+  // The folder's index, opening it the first time; -1 when it cannot be opened (its files
+  // then fail at Commit as their renames would).
+  size_t Watch(const std::string& folder);
+  void Hand(Ready ready);
+  void Clear() noexcept;
+
+  std::mutex mutex_;
+  std::vector<Folder> folders_;
+  std::vector<Ready> ready_;
 };
 
 // One whole file: SafeFileWriter, one Write, Commit.
@@ -69,9 +123,15 @@ inline void WriteFileSafely(const std::string& path, const std::vector<uint8_t>&
   WriteFileSafely(path, bytes.data(), bytes.size(), durability);
 }
 
+// The same as a file of a batch, replaced at the batch's Commit.
+void WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
+                     SafeFileBatch& batch);
+
 // Copies the file from to the file to, replacing it only when complete. A failure to read
 // from throws FileError naming from; a failure to write names to.
 void CopyFileSafely(const std::string& from, const std::string& to);
+// The same as a file of a batch, replaced at the batch's Commit.
+void CopyFileSafely(const std::string& from, const std::string& to, SafeFileBatch& batch);
 
 // The file a write to path would replace: symbolic links of the last component followed
 // (relative ones against the folder of the link), up to the system's limit of hops. A link
@@ -85,6 +145,9 @@ std::string ResolveWriteTarget(const std::string& path);
 // or a hard link all count as the same file); a file that does not exist yet is identified
 // by its folder (device and inode) and its name.
 bool SameFile(const std::string& a, const std::string& b);
+// The identity SameFile compares, as a string: two paths give the same key exactly when
+// SameFile says they name one file, so that many paths can be checked through a set.
+std::string WriteTargetKey(const std::string& path);
 
 // Tests only: replaces the system's write call for every SafeFileWriter in the process, to
 // make a disk that fills up or fails. nullptr restores the real call.

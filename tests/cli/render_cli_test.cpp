@@ -14,10 +14,13 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "document/envelope_pixels.h"
+#include "document/patch_categories.h"
 #include "document/patch_file.h"
+#include "document/patch_making.h"
 #include "document/wav_writer.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/failing_disk.h"
@@ -43,6 +46,7 @@ struct RunResult {
   int exitCode = -1;
   bool crashed = false;
   std::string err;
+  std::string out;
 };
 
 class RenderCliTest : public ::testing::Test {
@@ -61,7 +65,8 @@ class RenderCliTest : public ::testing::Test {
     for (const std::string& a : args)
       command += " " + Quote(a);
     const std::string errPath = temp / "stderr.txt";
-    command += " >/dev/null 2>" + Quote(errPath);
+    const std::string outPath = temp / "stdout.txt";
+    command += " >" + Quote(outPath) + " 2>" + Quote(errPath);
     const int status = std::system(command.c_str());
     RunResult r;
     if (WIFEXITED(status)) {
@@ -71,6 +76,9 @@ class RenderCliTest : public ::testing::Test {
     }
     const auto bytes = ReadAll(errPath);
     r.err.assign(bytes.begin(), bytes.end());
+    const auto outBytes = ReadAll(outPath);
+    r.out.assign(outBytes.begin(), outBytes.end());
+    fs::remove(outPath);
     // A sanitizer report or a signal turns into a crash, whatever the exit code says.
     if (r.err.find("Sanitizer") != std::string::npos ||
         r.err.find("runtime error") != std::string::npos || r.exitCode > 2)
@@ -609,6 +617,249 @@ TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
   EXPECT_EQ(r.err, "plimtone-render: " + onDisk + diskFull + "\n");
   EXPECT_EQ(ReadAll(onDisk), std::vector<uint8_t>(old.begin(), old.end()));
   EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "x.wav"}));
+}
+
+// ---- New patches by category, and variations ----
+
+// The names of the files in a folder.
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// NAME-01.pl2, NAME-01.wav, ... NAME-count.
+std::set<std::string> NumberedFiles(const std::string& prefix, int count, int width) {
+  std::set<std::string> names;
+  for (int k = 1; k <= count; ++k) {
+    std::string number = std::to_string(k);
+    number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+    names.insert(prefix + number + ".pl2");
+    names.insert(prefix + number + ".wav");
+  }
+  return names;
+}
+
+TEST_F(RenderCliTest, ListsTheCategoriesOneALineWithTheirCaptions) {
+  const RunResult r = Run({"--list-categories"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string expected;
+  for (const PatchCategory& category : PatchCategories())
+    expected += std::string(category.id) + "\t" + category.caption + "\n";
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RenderCliTest, ACategoryRunWritesPatchesWhoseOwnRendersAreTheSoundsBesideThem) {
+  const std::vector<std::string> settings = {"--seed",          "5", "--max-size", "22050",
+                                             "--general-pitch", "5"};
+  auto run = [&](const std::string& folder, std::vector<std::string> more) {
+    std::vector<std::string> args = settings;
+    args.insert(args.end(), {"--category", "laser", "--count", "3", "-o", temp / folder});
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  };
+  const RunResult r = run("lasers", {"-j", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(FilesIn(temp / "lasers"), NumberedFiles("laser-", 3, 2));
+  for (int k = 1; k <= 3; ++k) {
+    const std::string name = "lasers/laser-0" + std::to_string(k);
+    std::vector<std::string> args = settings;
+    args.insert(args.end(), {"-o", temp / "again.wav", temp / (name + ".pl2")});
+    ASSERT_EQ(Run(args).exitCode, 0);
+    EXPECT_EQ(ReadAll(temp / "again.wav"), ReadAll(temp / (name + ".wav"))) << name;
+  }
+  // Patch k is the k-th draw of one generator seeded with the seed, from the reset patch.
+  RandomGenerator draws;
+  draws.Seed(5);
+  std::set<std::vector<uint8_t>> sounds;
+  for (int k = 1; k <= 3; ++k) {
+    Patch patch = ResetPatch();
+    MakeCategoryPatch(patch, draws, *FindPatchCategory("laser"));
+    const std::string name = "lasers/laser-0" + std::to_string(k);
+    EXPECT_EQ(ReadAll(temp / (name + ".pl2")), EncodePatch(ToStoredPatch(patch))) << name;
+    sounds.insert(ReadAll(temp / (name + ".wav")));
+  }
+  EXPECT_EQ(sounds.size(), 3u);
+  // The same seed gives the same files, on one thread as on two.
+  ASSERT_EQ(run("again", {"-j", "1"}).exitCode, 0);
+  for (const std::string& name : NumberedFiles("laser-", 3, 2))
+    EXPECT_EQ(ReadAll(temp / ("again/" + name)), ReadAll(temp / ("lasers/" + name))) << name;
+
+  // A hundred or more take three digits; the count defaults to one.
+  const RunResult hundred = Run({"--seed", "1", "--max-size", "441", "--category", "blip",
+                                 "--count", "100", "-o", temp / "blips"});
+  ASSERT_EQ(hundred.exitCode, 0) << hundred.err;
+  EXPECT_EQ(FilesIn(temp / "blips"), NumberedFiles("blip-", 100, 3));
+  ASSERT_EQ(Run({"--seed", "1", "--category", "hit", "-o", temp / "one"}).exitCode, 0);
+  EXPECT_EQ(FilesIn(temp / "one"), NumberedFiles("hit-", 1, 2));
+}
+
+TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirFiles) {
+  // Noise draws from the reseeded generator and "FeedBack" carries a value from render to
+  // render: each variation must still render as its file does in a fresh run.
+  const std::string patch = EveryStagePatch("tune.pl2", 3, 60);
+  const std::vector<std::string> settings = {"--seed", "7", "--max-size", "44100"};
+  std::vector<std::string> args = settings;
+  args.insert(args.end(), {"--vary", "4", "-o", temp / "varied", patch});
+  const RunResult r = Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(FilesIn(temp / "varied"), NumberedFiles("tune-v", 4, 2));
+
+  std::vector<std::string> own = settings;
+  own.insert(own.end(), {"-o", temp / "own.wav", patch});
+  ASSERT_EQ(Run(own).exitCode, 0);
+  std::set<std::vector<uint8_t>> sounds = {ReadAll(temp / "own.wav")};
+  const PatchDecodeResult original = DecodePatch(ReadAll(patch));
+  for (int k = 1; k <= 4; ++k) {
+    const std::string name = temp / ("varied/tune-v0" + std::to_string(k));
+    std::vector<std::string> again = settings;
+    again.insert(again.end(), {"-o", temp / "again.wav", name + ".pl2"});
+    ASSERT_EQ(Run(again).exitCode, 0);
+    const std::vector<uint8_t> sound = ReadAll(name + ".wav");
+    EXPECT_EQ(ReadAll(temp / "again.wav"), sound) << name;
+    EXPECT_TRUE(sounds.insert(sound).second) << name << " sounds like one before it";
+    // A variation keeps what "少しだけ変える" keeps: waveforms, mix, switches.
+    const PatchDecodeResult varied = DecodePatch(ReadAll(name + ".pl2"));
+    ASSERT_EQ(varied.status, PatchDecodeStatus::Ok);
+    EXPECT_EQ(varied.patch.params.gen2Waveform, original.patch.params.gen2Waveform);
+    EXPECT_EQ(varied.patch.params.mixMode, original.patch.params.mixMode);
+    EXPECT_EQ(varied.patch.params.editPhaseOn, original.patch.params.editPhaseOn);
+  }
+  // The first variation is the first draw from the patch as opened.
+  {
+    HeadlessSession session({.tempFolder = temp / "session-tmp/",
+                             .romFolder = temp / "rom",
+                             .programPath = temp / "plimtone",
+                             .clockSeconds = [] { return 7u; }});
+    session.Start();
+    ASSERT_TRUE(session.OpenPatch(patch));
+    Patch first = session.document().patch();
+    RandomGenerator draws;
+    draws.Seed(7);
+    VaryPatch(first, draws);
+    EXPECT_EQ(ReadAll(temp / "varied/tune-v01.pl2"), EncodePatch(ToStoredPatch(first)));
+  }
+  // The same seed gives the same files.
+  args = settings;
+  args.insert(args.end(), {"--vary", "4", "-o", temp / "again", patch});
+  ASSERT_EQ(Run(args).exitCode, 0);
+  for (const std::string& name : NumberedFiles("tune-v", 4, 2))
+    EXPECT_EQ(ReadAll(temp / ("again/" + name)), ReadAll(temp / ("varied/" + name))) << name;
+}
+
+TEST_F(RenderCliTest, AVariationThatCannotSoundDifferentWritesNothing) {
+  // At master volume 0 every variation is as silent as the patch.
+  StoredPatch stored = ResetStoredPatch();
+  stored.params.masterVolume = 0;
+  stored.hasMasterVolume = true;
+  const std::string silent = temp / "silent.pl2";
+  WriteAll(silent, EncodePatch(stored));
+  fs::create_directories(temp / "out");
+  WriteAll(temp / "out/silent-v01.wav", {'o', 'l', 'd'});
+  const RunResult r =
+      Run({"--seed", "1", "--max-size", "4410", "--vary", "2", "-o", temp / "out", silent});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no variation of " + silent), std::string::npos) << r.err;
+  EXPECT_EQ(FilesIn(temp / "out"), std::set<std::string>{"silent-v01.wav"});
+  EXPECT_EQ(ReadAll(temp / "out/silent-v01.wav"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST_F(RenderCliTest, MisusedCategoryAndVaryOptionsAreUsageErrorsThatWriteNothing) {
+  const std::string patch = EveryStagePatch("p.pl2", 1, 20);
+  const std::string out = temp / "out";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--category", "coins", "-o", out}, "unknown category \"coins\"; the categories are:\n"},
+      {{"--count", "3", "-o", out}, "--count goes with --category"},
+      {{"--category", "coin", "-o", out, patch}, "--category makes its own patches"},
+      {{"--vary", "2", "-o", out}, "--vary needs exactly one patch file"},
+      {{"--vary", "2", "-o", out, patch, patch}, "--vary needs exactly one patch file"},
+      {{"--vary", "2", "--category", "coin", "-o", out, patch}, "cannot be combined"},
+      {{"--category", "coin", "--dump-int32", temp / "d", "-o", out}, "--dump-int32 cannot"},
+      {{"--category", "coin", "--count", "0", "-o", out}, "--count needs a number from 1"},
+      {{"--category", "coin", "--count", "10000", "-o", out}, "--count needs a number from 1"},
+      {{"--vary", "many", "-o", out, patch}, "--vary needs a number from 1"},
+      {{"--category"}, "--category needs a category id"},
+  };
+  for (const Case& c : cases) {
+    const auto before = Snapshot(temp.path());
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(temp.path()), before) << c.message;
+    EXPECT_FALSE(fs::exists(out)) << c.message;
+  }
+  // The unknown id's message lists every id.
+  const RunResult unknown = Run({"--category", "coins", "-o", out});
+  for (const PatchCategory& category : PatchCategories())
+    EXPECT_NE(unknown.err.find(std::string("  ") + category.id + "\n"), std::string::npos);
+}
+
+TEST_F(RenderCliTest, MadePatchesNeverReplaceAnInputNorLandTwoInOneFile) {
+  const std::string patch = EveryStagePatch("song.pl2", 3, 20);
+  fs::create_directories(temp / "linked");
+  // The first variation's patch file would be the input patch itself.
+  fs::create_symlink(patch, temp / "linked/song-v01.pl2");
+  fs::create_directories(temp / "tangled");
+  // Two outputs through one link: coin-01.wav leads to coin-02.pl2.
+  fs::create_symlink("coin-02.pl2", temp / "tangled/coin-01.wav");
+  WriteAll(temp / "notafolder", {'x'});
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--vary", "2", "-o", temp / "linked", patch},
+       2,
+       "the patch file " + (temp / "linked/song-v01.pl2") + " would overwrite the input patch " +
+           patch + "; nothing was rendered"},
+      {{"--category", "coin", "--count", "2", "-o", temp / "tangled"},
+       2,
+       "the WAV file " + (temp / "tangled/coin-01.wav") + " and the patch file " +
+           (temp / "tangled/coin-02.pl2") + " would be written to one file"},
+      {{"--category", "coin", "-o", temp / "notafolder"},
+       1,
+       "cannot create the output folder " + (temp / "notafolder")},
+  };
+  for (const Case& c : cases) {
+    const auto before = Snapshot(temp.path());
+    std::vector<std::string> args = {"--seed", "1", "--max-size", "4410"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(temp.path()), before) << c.message;
+  }
+  EXPECT_TRUE(fs::is_symlink(temp / "linked/song-v01.pl2"));
+}
+
+TEST_F(RenderCliTest, AFullDiskDuringABatchKeepsEveryPreviousFile) {
+  const fs::path folder = temp / "coins";
+  fs::create_directories(folder);
+  const std::string old = "last week's coin";
+  ASSERT_TRUE(WriteAll((folder / "coin-01.wav").string(), std::vector<uint8_t>(old.begin(), old.end())));
+  std::string errors;
+  int code = 0;
+  {
+    FailingWrites full(600, ENOSPC, folder.string());  // room for about one patch file
+    code = RenderInProcess({"--seed", "1", "--max-size", "4410", "--category", "coin", "--count",
+                            "3", "-j", "1", "-o", folder.string()},
+                           temp.path(), errors);
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(errors.find(" へのアクセス中にディスクがいっぱいになりました。"), std::string::npos)
+      << errors;
+  // No patch had room for both its files: none is written, and what was there stays.
+  EXPECT_EQ(ReadAll((folder / "coin-01.wav").string()),
+            std::vector<uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"coin-01.wav"});
 }
 
 }  // namespace

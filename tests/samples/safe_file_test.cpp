@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "samples/file_error.h"
 #include "tests/samples/test_support.h"
@@ -121,6 +123,103 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   }
   EXPECT_FALSE(fs::exists(absent));
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.wav"});
+}
+
+// Hidden temporary files left in a folder.
+std::set<std::string> TemporaryNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : NamesIn(folder)) {
+    if (name.front() == '.')
+      names.insert(name);
+  }
+  return names;
+}
+
+TEST(SafeFile, ABatchReplacesItsTargetsOnlyAtItsCommitAndKeepsTheirModes) {
+  TempFolder folder;
+  const mode_t oldMask = ::umask(022);
+  const std::string kept = folder / "kept.wav";
+  ASSERT_TRUE(testing::WriteAll(kept, "old sound"));
+  ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+  const std::string source = folder / "source.pl2";
+  ASSERT_TRUE(testing::WriteAll(source, "copied patch"));
+  fs::create_directory(folder.path() / "out");
+
+  SafeFileBatch batch;
+  WriteFileSafely(kept, std::vector<uint8_t>{'n', 'e', 'w'}, batch);
+  CopyFileSafely(source, folder / "out/copy.pl2", batch);
+  // Several threads hand their files to one batch.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&batch, &folder, t] {
+      for (int i = 0; i < 10; ++i) {
+        const std::string name = "out/" + std::to_string(t) + "-" + std::to_string(i);
+        WriteFileSafely(folder / name, std::vector<uint8_t>(100, uint8_t(t)), batch);
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  // Nothing is replaced yet; the new files wait under their temporary names.
+  EXPECT_EQ(ReadAllText(kept), "old sound");
+  EXPECT_EQ(TemporaryNames(folder.path()).size(), 1u);
+  EXPECT_EQ(NamesIn(folder / "out").size(), 41u);
+  EXPECT_EQ(TemporaryNames(folder / "out").size(), 41u);
+
+  EXPECT_TRUE(batch.Commit().empty());
+  EXPECT_EQ(ReadAllText(kept), "new");
+  EXPECT_EQ(ModeOf(kept), 0600u);
+  EXPECT_EQ(ReadAllText(folder / "out/copy.pl2"), "copied patch");
+  EXPECT_EQ(ModeOf(folder / "out/copy.pl2"), 0644u);
+  EXPECT_EQ(ReadAllText(folder / "out/3-9"), std::string(100, '\3'));
+  EXPECT_TRUE(TemporaryNames(folder.path()).empty());
+  EXPECT_TRUE(TemporaryNames(folder / "out").empty());
+  EXPECT_EQ(NamesIn(folder / "out").size(), 41u);
+
+  // The batch starts over: a second round commits only its own files.
+  WriteFileSafely(kept, std::vector<uint8_t>{'2'}, batch);
+  EXPECT_TRUE(batch.Commit().empty());
+  EXPECT_EQ(ReadAllText(kept), "2");
+  ::umask(oldMask);
+}
+
+TEST(SafeFile, ABatchNotCommittedLeavesEveryTargetAndNoTemporaryFile) {
+  TempFolder folder;
+  const std::string kept = folder / "kept.wav";
+  ASSERT_TRUE(testing::WriteAll(kept, "old sound"));
+  {
+    SafeFileBatch batch;
+    WriteFileSafely(kept, std::vector<uint8_t>{'n', 'e', 'w'}, batch);
+    WriteFileSafely(folder / "fresh.wav", std::vector<uint8_t>{'f'}, batch);
+  }
+  EXPECT_EQ(ReadAllText(kept), "old sound");
+  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"kept.wav"});
+}
+
+TEST(SafeFile, ABatchFileThatCannotBeRenamedIsReportedAndTheOthersAreReplaced) {
+  TempFolder folder;
+  const std::string blocked = folder / "blocked.wav";
+  const std::string fine = folder / "fine.wav";
+  SafeFileBatch batch;
+  WriteFileSafely(blocked, std::vector<uint8_t>{'b'}, batch);
+  WriteFileSafely(fine, std::vector<uint8_t>{'f'}, batch);
+  // Meanwhile a folder takes the first file's name: the rename cannot replace it.
+  fs::create_directory(blocked);
+  const std::vector<FileError> failures = batch.Commit();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(std::string(failures[0].what()), blocked + " へのアクセスは拒否されました。");
+  EXPECT_TRUE(fs::is_directory(blocked));
+  EXPECT_EQ(ReadAllText(fine), "f");
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"blocked.wav", "fine.wav"}));
+
+  // A writer's own failure is thrown at once, as without a batch, and leaves nothing behind.
+  {
+    FailingWrites failing(0, ENOSPC);
+    EXPECT_THROW(WriteFileSafely(folder / "full.wav", std::vector<uint8_t>(10, 1), batch),
+                 FileError);
+  }
+  EXPECT_TRUE(batch.Commit().empty());
+  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"blocked.wav", "fine.wav"}));
 }
 
 TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
