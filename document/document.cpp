@@ -203,10 +203,10 @@ bool PlimtoneDocument::RenderSound() {
   return true;
 }
 
-void PlimtoneDocument::OnPreview() {
+bool PlimtoneDocument::OnPreview() {
   playing_ = 1;
   if (!RenderSound()) {
-    return;
+    return false;
   }
   // The rendered file is moved, not copied, to the file that is played; the file being
   // played is never the one the next render writes.
@@ -214,6 +214,7 @@ void PlimtoneDocument::OnPreview() {
   fileOps_.Rename(renderWavPath_, playWavPath_);
   sound_.Stop();
   sound_.Play(playWavPath_);
+  return true;
 }
 
 void PlimtoneDocument::JoinReplayWorker() {
