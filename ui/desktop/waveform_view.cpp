@@ -75,8 +75,13 @@ void CWaveformView::MoveLine() {
   else
     timer_.stop();  // the sound has been heard to its end
   if (column != lineColumn_) {
+    // Only the columns the line leaves and reaches are painted again.
+    const QRect plot = plotRect();
+    for (const std::optional<int32_t>& at : {lineColumn_, column}) {
+      if (at)
+        update(plot.left() + *at, plot.top(), 1, plot.height());
+    }
     lineColumn_ = column;
-    update();
   }
 }
 
