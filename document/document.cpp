@@ -207,10 +207,10 @@ bool PlimtoneDocument::RenderSound() {
   return true;
 }
 
-void PlimtoneDocument::OnPreview() {
+bool PlimtoneDocument::OnPreview() {
   playing_ = 1;
   if (!RenderSound()) {
-    return;
+    return false;
   }
   // The rendered file is moved, not copied, to the file that is played; the file being
   // played is never the one the next render writes.
@@ -219,11 +219,12 @@ void PlimtoneDocument::OnPreview() {
     fileOps_.Rename(renderWavPath_, playWavPath_);
   } catch (const FileError& error) {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
-    return;
+    return false;
   }
   previewed_ = true;
   sound_.Stop();
   sound_.Play(playWavPath_);
+  return true;
 }
 
 void PlimtoneDocument::JoinReplayWorker() {

@@ -66,7 +66,9 @@ class PlimtoneDocument {
   // name. A failure shows its message and leaves any file that was there as it was.
   bool SavePatch(const std::string& path);
 
-  void OnPreview();
+  // Renders and plays the sound; false when the render failed (its message has been shown and
+  // the play file is the one of the last preview).
+  bool OnPreview();
   void OnReplay();
   void OnWaveOut();
   bool ExitEnabled() const { return playing_.load() == 0; }

@@ -1,6 +1,9 @@
 #include "samples/wave_format.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "samples/file_error.h"
 
 namespace plim {
 namespace {
@@ -81,6 +84,22 @@ WaveHeader ReadWaveHeader(const WaveByteSource& read, DataChunkPlacement placeme
   if (!dataTag || !in.U32(dataSize))
     return broken;
   return {WaveHeaderStatus::Ok, dataSize};
+}
+
+std::optional<std::vector<uint8_t>> ReadOwnWaveData(const std::string& path, uint64_t limitBytes) {
+  try {
+    ReadOnlyFile file(path);
+    if (!file.IsRegularFile())
+      return std::nullopt;
+    const WaveHeader header = ReadWaveHeader(file, DataChunkPlacement::Adjacent);
+    if (header.status != WaveHeaderStatus::Ok)
+      return std::nullopt;
+    std::vector<uint8_t> bytes = file.ReadUpTo(std::min<uint64_t>(header.dataSize, limitBytes));
+    bytes.resize(bytes.size() & ~size_t{1});
+    return bytes;
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace plim

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "samples/file_read.h"
 
@@ -45,5 +48,12 @@ inline WaveHeader ReadWaveHeader(ReadOnlyFile& file, DataChunkPlacement placemen
   return ReadWaveHeader([&file](void* buffer, size_t size) { return file.Read(buffer, size); },
                         placement);
 }
+
+// The sample bytes of a WAV file in the layout the programs write (the 44-byte header:
+// DataChunkPlacement::Adjacent), little-endian 16-bit samples, as the desktop plays and shows
+// the sound: a data size larger than the file holds is cut to what is there, and to limitBytes;
+// an odd last byte is no sample. Nothing for any other layout, for a file that cannot be read,
+// and for anything but a regular file (a pipe or device is never read: it could wait forever).
+std::optional<std::vector<uint8_t>> ReadOwnWaveData(const std::string& path, uint64_t limitBytes);
 
 }  // namespace plim

@@ -97,15 +97,22 @@ struct FakeDialogs : DesktopDialogs {
   void ShowAbout(QWidget*, const UrlOpener&, MessageSink&) override { ++aboutShown; }
 };
 
+// Whether the window previews every change of the form ("Preview"/"AutoPlay" in its profile).
+// The suites that count previews run with it off, as the program ran before it had the item;
+// the tests of auto-play turn it on, or leave the profile without the key.
+enum class AutoPlay { Off, On, Unset };
+
 class Harness {
  public:
-  Harness() {
+  explicit Harness(AutoPlay autoPlay = AutoPlay::Off) {
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     // QSettings takes the user folder once per process; each harness has its own.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
     QDir().mkpath(dir.filePath("temp"));
     QDir().mkpath(dir.filePath("program"));
     QDir().mkpath(dir.filePath("data"));
+    if (autoPlay != AutoPlay::Unset)
+      QtSettingsSource().WriteInt(kSectionPreview, kKeyAutoPlay, autoPlay == AutoPlay::On ? 1 : 0);
     Create();
   }
   // A new run of the program on the same folders (the old window goes first).

@@ -1,5 +1,6 @@
 // Saves a picture of the main window (for the README): desktop_screenshot OUT.png [PATCH.pl2]
-// Run it under Xvfb (xvfb-run) or the offscreen platform.
+// The patch (the reset patch without one) is previewed first. Run it under Xvfb (xvfb-run) or
+// the offscreen platform.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -38,6 +39,9 @@ int main(int argc, char* argv[]) {
   plim::CMainFrame frame(services);
   if (argc > 2)
     frame.OpenDocumentFile(QString::fromLocal8Bit(argv[2]));
+  // One preview, so that the picture under the form shows the sound, its playback line on its
+  // way through it when the window is taken.
+  frame.ExecuteCommand(plim::ids::kCmdPreview);
   frame.show();
   const QString out = QString::fromLocal8Bit(argv[1]);
   int result = 1;

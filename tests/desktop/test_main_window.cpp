@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <set>
@@ -26,6 +28,7 @@
 #include "desktop_harness.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
+#include "ui/desktop/waveform_view.h"
 #include "ui/model/randomizer.h"
 
 using namespace plim;
@@ -1090,6 +1093,183 @@ class MainWindow : public QObject {
     h.frame->action(ids::kCmdWaveOut)->trigger();
     QCOMPARE(h.settings->ReadString("String", "FileFolder", ""),
              (h.path("exports") + "/").toStdString());
+  }
+
+  void previewMenuHoldsAutoPlayOnByDefaultAndTheProfileKeepsIt() {
+    Harness h(AutoPlay::Unset);
+    QMenu* preview = h.frame->menuBar()->actions()[3]->menu();
+    QVERIFY(preview != nullptr);
+    QStringList texts;
+    for (QAction* a : preview->actions())
+      texts << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(texts, QStringList({"プレビュー(&P)\tEnter", "リプレイ(&R)\tShift", "-",
+                                 "変更したら再生(&A)"}));
+    QAction* autoPlay = h.frame->action(ids::kCmdAutoPlay);
+    QVERIFY(autoPlay->isCheckable());
+    QVERIFY(autoPlay->isChecked());
+    QVERIFY(h.session().autoPlay());
+    autoPlay->showStatusText(h.frame.get());
+    QCOMPARE(h.frame->statusText(), QString("フォームで音を変えるたびに、変えた音を再生します"));
+
+    auto stored = [&] {
+      return QSettings(h.settings->fileName(), QSettings::IniFormat).value("Preview/AutoPlay");
+    };
+    autoPlay->trigger();
+    QVERIFY(!autoPlay->isChecked());
+    QVERIFY(!h.session().autoPlay());
+    QCOMPARE(stored(), QVariant(0));
+    h.Restart();
+    QVERIFY(!h.frame->action(ids::kCmdAutoPlay)->isChecked());
+    QVERIFY(!h.session().autoPlay());
+    h.frame->ExecuteCommand(ids::kCmdAutoPlay);
+    QVERIFY(h.frame->action(ids::kCmdAutoPlay)->isChecked());
+    QCOMPARE(stored(), QVariant(1));
+    h.Restart();
+    QVERIFY(h.frame->action(ids::kCmdAutoPlay)->isChecked());
+
+    // The menu's first two items preview and replay.
+    h.frame->action(ids::kCmdPreview)->trigger();
+    QCOMPARE(h.sound.playCount(), size_t{1});
+    h.frame->action(ids::kCmdReplay)->trigger();
+    QTRY_COMPARE(h.sound.playCount(), size_t{2});
+  }
+
+  void withAutoPlayEachChangeOfTheFormIsHeardOnceWhenComplete() {
+    Harness h(AutoPlay::On);
+    h.ShowActive();
+    size_t plays = 0;
+    auto heardOnce = [&](const char* what) {
+      QTest::qWait(20);  // the event loop runs what was posted, and then some
+      QVERIFY2(h.sound.playCount() == plays + 1,
+               qPrintable(QString("%1: %2 plays").arg(what).arg(h.sound.playCount() - plays)));
+      plays = h.sound.playCount();
+    };
+
+    QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Left);
+    heardOnce("a slider stepped by a key");
+    QTest::mouseClick(h.control<QCheckBox>(ids::kGen1Reverse), Qt::LeftButton);
+    heardOnce("a check box");
+    QTest::mouseClick(h.control<QRadioButton>(ids::kMixButtons[3]), Qt::LeftButton);
+    heardOnce("a mix button");
+
+    // An envelope point: silent while dragged, heard once released.
+    CEnvelopeEditor* filter = h.view()->filterEditor();
+    const PixelPoint p = h.form().filterEditor.points[2];
+    QTest::mousePress(filter, Qt::LeftButton, {}, QPoint(p.x, p.y));
+    QTest::mouseMove(filter, QPoint(p.x + 10, p.y + 20));
+    QTest::qWait(20);
+    QCOMPARE(h.sound.playCount(), plays);
+    QTest::mouseRelease(filter, Qt::LeftButton, {}, QPoint(p.x + 10, p.y + 20));
+    heardOnce("an envelope drag");
+    QTest::mouseClick(h.control<QPushButton>(ids::kReverseFilter), Qt::LeftButton);
+    heardOnce("Rev");
+
+    // A number typed and committed by moving the focus on.
+    QLineEdit* pitch = h.control<QLineEdit>(ids::kGen1PitchEdit);
+    pitch->setFocus();
+    pitch->selectAll();
+    QTest::keyClicks(pitch, "-5");
+    QTest::qWait(20);
+    QCOMPARE(h.sound.playCount(), plays);  // typing is no change yet
+    volume->setFocus();
+    heardOnce("a committed number");
+
+    // Commands that preview by themselves are heard once, not twice.
+    QTest::keyClick(volume, Qt::Key_L);
+    heardOnce("randomize");
+    QTest::keyClick(volume, Qt::Key_Z, Qt::ControlModifier);
+    heardOnce("undo");
+    // (The randomized patch put the focus on the master volume.)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    heardOnce("Enter");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    heardOnce("Alt+P");
+
+    // A key held on the length slider: the steps pile up while the window is busy, and one
+    // preview of the last length follows.
+    QSlider* length = h.control<QSlider>(ids::kLengthSlider);
+    length->setFocus();
+    const int from = length->value();
+    for (int i = 0; i < 10; ++i)
+      QTest::keyClick(length, Qt::Key_Right);
+    heardOnce("a burst");
+    QCOMPARE(length->value(), from + 10);
+    QCOMPARE(h.sound.lastPlay().bytes.size(), 44 + 2 * (from + 10) * 441);
+
+    // Off: the same gestures are silent.
+    h.frame->ExecuteCommand(ids::kCmdAutoPlay);
+    QTest::keyClick(length, Qt::Key_Left);
+    QTest::mouseClick(h.control<QCheckBox>(ids::kGen1Reverse), Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(h.sound.playCount(), plays);
+    QCOMPARE(length->value(), from + 9);
+  }
+
+  void theWaveformShowsWhatWasPlayedAndAClickPlaysItAgain() {
+    Harness h;
+    h.ShowActive();
+    CWaveformView* waveform = h.frame->waveform();
+    // Under the form and as wide as it; the form stays where it was and the window grows.
+    QCOMPARE(h.view()->geometry(), QRect(0, 0, 648, 475));
+    QCOMPARE(waveform->geometry(), QRect(0, 475, 648, CWaveformView::kHeight));
+    QCOMPARE(h.frame->centralWidget()->size(), QSize(648, 475 + CWaveformView::kHeight));
+    QCOMPARE(waveform->sampleCount(), int64_t{0});
+
+    int renders = 0;
+    connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+      if (v == 100)
+        ++renders;
+    });
+    // The samples of what the sound output was given, and the picture of them.
+    auto playedSamples = [&] {
+      const QByteArray bytes = h.sound.lastPlay().bytes;
+      std::vector<int16_t> samples;
+      for (qsizetype at = 44; at + 1 < bytes.size(); at += 2)
+        samples.push_back(static_cast<int16_t>(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8)));
+      return samples;
+    };
+    auto shownExtremes = [&] {
+      std::pair<int, int> e{INT_MAX, INT_MIN};
+      for (const WaveformColumn& c : waveform->columns())
+        e = {std::min<int>(e.first, c.min), std::max<int>(e.second, c.max)};
+      return e;
+    };
+    auto playedExtremes = [&] {
+      const std::vector<int16_t> samples = playedSamples();
+      return std::pair<int, int>{*std::min_element(samples.begin(), samples.end()),
+                                 *std::max_element(samples.begin(), samples.end())};
+    };
+
+    h.frame->ExecuteCommand(ids::kCmdPreview);
+    QCOMPARE(waveform->sampleCount(), int64_t(playedSamples().size()));
+    QCOMPARE(waveform->columns().size(), size_t{628});
+    QCOMPARE(shownExtremes(), playedExtremes());
+    QCOMPARE(waveform->lengthText(), QString("Long: 0.750 sec"));
+    QCOMPARE(waveform->lineColumn(), std::optional<int32_t>(0));
+
+    // A click on the picture replays the same file without a render; the line starts over.
+    QTRY_VERIFY(waveform->lineColumn() != std::optional<int32_t>(0));
+    const QByteArray previewed = h.sound.lastPlay().bytes;
+    QTest::mouseClick(waveform, Qt::LeftButton, {}, waveform->plotRect().center());
+    QCOMPARE(waveform->lineColumn(), std::optional<int32_t>(0));
+    QTRY_COMPARE(h.sound.playCount(), size_t{2});
+    QCOMPARE(h.sound.lastPlay().bytes, previewed);
+    QCOMPARE(renders, 1);
+
+    // Every new sound is shown: a randomized one, and one previewed by a right click.
+    h.frame->ExecuteCommand(ids::kCmdRandomAll);
+    QTRY_COMPARE(h.sound.playCount(), size_t{3});
+    QCOMPARE(waveform->sampleCount(), int64_t(playedSamples().size()));
+    QCOMPARE(shownExtremes(), playedExtremes());
+    h.frame->ExecuteCommand(ids::kCmdFileNew);
+    QSlider* length = h.control<QSlider>(ids::kLengthSlider);
+    length->setValue(20);
+    QTest::mouseClick(waveform, Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(h.sound.playCount(), size_t{4});
+    QCOMPARE(waveform->sampleCount(), int64_t{20 * 441});
+    QCOMPARE(shownExtremes(), playedExtremes());
   }
 
   void closingWhilePlayingStopsTheSound() {

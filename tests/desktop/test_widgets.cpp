@@ -1,8 +1,10 @@
-// The envelope editor widget's painting and mouse input, the ROM selector and the About box.
+// The envelope editor widget's painting and mouse input, the waveform view's picture, line and
+// clicks, the ROM selector and the About box.
 #include <QImage>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
@@ -11,9 +13,11 @@
 
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "samples/wave_format.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/main_frame.h"
+#include "ui/desktop/waveform_view.h"
 
 using namespace plim;
 
@@ -25,6 +29,64 @@ struct RecordingMessages : MessageSink {
 };
 
 const QColor kFill(200, 200, 255);
+
+// A WAV file in the program's own layout holding these samples.
+void WriteWav(const QString& path, const std::vector<int16_t>& samples) {
+  QByteArray bytes;
+  auto put32 = [&](quint32 v) {
+    for (int i = 0; i < 4; ++i)
+      bytes.append(char((v >> (8 * i)) & 0xff));
+  };
+  auto put16 = [&](quint16 v) {
+    bytes.append(char(v & 0xff));
+    bytes.append(char(v >> 8));
+  };
+  const auto dataBytes = static_cast<quint32>(2 * samples.size());
+  bytes.append("RIFF");
+  put32(dataBytes + 36);
+  bytes.append("WAVEfmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(44100);
+  put32(88200);
+  put16(2);
+  put16(16);
+  bytes.append("data");
+  put32(dataBytes);
+  for (const int16_t sample : samples)
+    put16(static_cast<quint16>(sample));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The file's samples as the program reads what it plays.
+std::vector<int16_t> ReadWav(const QString& path) {
+  const auto bytes = ReadOwnWaveData(path.toStdString(), 1 << 24);
+  std::vector<int16_t> samples;
+  if (bytes) {
+    for (size_t at = 0; at + 1 < bytes->size(); at += 2)
+      samples.push_back(static_cast<int16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
+  }
+  return samples;
+}
+
+// The row of a value in the 80 rows of the picture: full scale at the top, the lowest value
+// at the bottom, in proportion between, rounded down.
+int RowOf(int value) {
+  return static_cast<int>((32767 - int64_t{value}) * 79 / 65535);
+}
+
+// The rows of one pixel column of the picture that hold the wave's colour, top to bottom.
+std::vector<int> WaveRows(const QImage& image, const QRect& plot, int column) {
+  std::vector<int> rows;
+  for (int y = 0; y < plot.height(); ++y) {
+    if (image.pixelColor(plot.left() + column, plot.top() + y) == CWaveformView::kWave)
+      rows.push_back(y);
+  }
+  return rows;
+}
 
 struct PaintCounter : QObject {
   int count = 0;
@@ -116,6 +178,138 @@ class Widgets : public QObject {
     QTest::mouseDClick(&editor, Qt::LeftButton, {}, QPoint(8, 100));  // near point 0
     for (int i = 1; i < 5; ++i)
       QCOMPARE(model.points[i].y, model.points[0].y);
+  }
+
+  void waveformViewDrawsTheExtremesOfEachColumnsSamples() {
+    int64_t now = 0;
+    CWaveformView view(648, nullptr, [&now] { return now; });
+    const QRect plot = view.plotRect();
+    QCOMPARE(plot.width(), 628);
+    QCOMPARE(plot.height(), 80);
+    struct Case {
+      const char* name;
+      int samplesPerColumn;  // 0: a sound shorter than the picture
+    };
+    for (const Case c : {Case{"50 samples a column", 50}, Case{"4 columns a sample", 0}}) {
+      // Column x holds samples [50x, 50x + 50) when there are 50 x 628 of them; 157 samples
+      // each span four columns. Each column gets its own lowest and highest value.
+      const int count = c.samplesPerColumn > 0 ? 628 * c.samplesPerColumn : 157;
+      std::vector<int16_t> samples(static_cast<size_t>(count));
+      std::vector<std::pair<int, int>> extremes(628);  // (min, max) of each column
+      for (int x = 0; x < 628; ++x) {
+        const int a = static_cast<int>((x * 7919L) % 65536) - 32768;
+        const int b = static_cast<int>((x * 104729L + 5) % 65536) - 32768;
+        extremes[x] = {std::min(a, b), std::max(a, b)};
+      }
+      extremes[0] = {-32768, 32767};  // full scale both ways
+      extremes[1] = {0, 0};           // silence: one row
+      if (c.samplesPerColumn > 0) {
+        for (int x = 0; x < 628; ++x) {
+          const auto [lo, hi] = extremes[x];
+          for (int k = 0; k < 50; ++k)
+            samples[50 * x + k] = static_cast<int16_t>(k == 7 ? hi : k == 31 ? lo : (lo + hi) / 2);
+        }
+      } else {
+        for (int x = 0; x < 628; ++x)
+          extremes[x] = extremes[x / 4 * 4];
+        for (int i = 0; i < 157; ++i)
+          samples[i] = static_cast<int16_t>(extremes[4 * i].second);
+        for (int x = 0; x < 628; ++x)
+          extremes[x].first = extremes[x].second;  // one sample: lowest and highest alike
+      }
+      QTemporaryDir dir;
+      WriteWav(dir.filePath("known.wav"), samples);
+      view.ShowSound(ReadWav(dir.filePath("known.wav")));
+      QCOMPARE(view.sampleCount(), count);
+      now += 2000;  // heard to the end: no playback line in front of the columns
+      QTRY_VERIFY(!view.lineColumn().has_value());
+      const QImage image = view.grab().toImage();
+      for (int x = 0; x < 628; ++x) {
+        const auto [lo, hi] = extremes[x];
+        std::vector<int> expected;
+        for (int row = RowOf(hi); row <= RowOf(lo); ++row)
+          expected.push_back(row);
+        QVERIFY2(WaveRows(image, plot, x) == expected,
+                 qPrintable(QString("%1: column %2").arg(c.name).arg(x)));
+      }
+      // The frame just outside the columns.
+      QCOMPARE(image.pixelColor(plot.left() - 1, plot.center().y()), QColor(Qt::black));
+      QCOMPARE(image.pixelColor(plot.right() + 1, plot.center().y()), QColor(Qt::black));
+      QCOMPARE(image.pixelColor(plot.center().x(), plot.top() - 1), QColor(Qt::black));
+      QCOMPARE(image.pixelColor(plot.center().x(), plot.bottom() + 1), QColor(Qt::black));
+    }
+  }
+
+  void waveformViewMarksTheSecondsAndTheLength() {
+    CWaveformView view(648);
+    const QRect plot = view.plotRect();
+    QCOMPARE(view.lengthText(), QString());
+    view.ShowSound(std::vector<int16_t>(31400, 0));
+    QCOMPARE(view.lengthText(), QString("Long: 0.712 sec"));
+    // 0.1 s is 88.2 columns of 628 for 31400 samples: a tick every 0.1 s up to 0.7 s.
+    const QImage image = view.grab().toImage();
+    const std::vector<int> ticks = {0, 88, 176, 264, 352, 441, 529, 617};
+    for (int x = 0; x < plot.width(); ++x) {
+      const bool tick = std::find(ticks.begin(), ticks.end(), x) != ticks.end();
+      QVERIFY2((image.pixelColor(plot.left() + x, plot.bottom() + 3) == QColor(Qt::black)) == tick,
+               qPrintable(QString::number(x)));
+    }
+    // Nothing to show: no columns, no marks, no length.
+    view.ShowSound({});
+    QVERIFY(view.columns().empty());
+    QCOMPARE(view.lengthText(), QString());
+    QVERIFY(!view.lineColumn().has_value());
+    const QImage empty = view.grab().toImage();
+    for (int x = 0; x < plot.width(); ++x)
+      QVERIFY(empty.pixelColor(plot.left() + x, plot.bottom() + 3) != QColor(Qt::black));
+  }
+
+  void waveformViewLineFollowsThePlaybackAndClicksAskToPlay() {
+    int64_t now = 5000;
+    CWaveformView view(648, nullptr, [&now] { return now; });
+    const QRect plot = view.plotRect();
+    auto lineColumns = [&] {
+      const QImage image = view.grab().toImage();
+      std::vector<int> columns;
+      for (int x = 0; x < plot.width(); ++x) {
+        int red = 0;
+        for (int y = 0; y < plot.height(); ++y)
+          red += image.pixelColor(plot.left() + x, plot.top() + y) == CWaveformView::kLine;
+        if (red > 0) {
+          columns.push_back(x);
+          if (red != plot.height())
+            return std::vector<int>{-1};  // a line across the whole height, or none
+        }
+      }
+      return columns;
+    };
+    view.ShowSound(std::vector<int16_t>(44100, 1000));  // one second
+    QVERIFY(view.linePolling());
+    QCOMPARE(lineColumns(), std::vector<int>{0});
+    now += 250;  // a quarter of the sound: 11025 of 44100 samples, column 157 of 628
+    QTRY_COMPARE(view.lineColumn(), std::optional<int32_t>(157));
+    QCOMPARE(lineColumns(), std::vector<int>{157});
+    now += 749;  // the last millisecond: 44055 samples in, column 627
+    QTRY_COMPARE(view.lineColumn(), std::optional<int32_t>(627));
+    now += 1;  // the end: the line goes and the view stops asking
+    QTRY_VERIFY(!view.lineColumn().has_value());
+    QVERIFY(!view.linePolling());
+    QCOMPARE(lineColumns(), std::vector<int>{});
+    // A replay starts the line over.
+    view.StartPlayback();
+    QCOMPARE(view.lineColumn(), std::optional<int32_t>(0));
+    QVERIFY(view.linePolling());
+
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy replays(&view, &CWaveformView::replayRequested);
+    QSignalSpy previews(&view, &CWaveformView::previewRequested);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, plot.center());
+    QCOMPARE(replays.count(), 1);
+    QCOMPARE(previews.count(), 0);
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(3, 3));
+    QCOMPARE(replays.count(), 1);
+    QCOMPARE(previews.count(), 1);
   }
 
   void romSelectorListsSortedAndDropsABrokenFile() {

@@ -36,6 +36,7 @@ inline constexpr CommandText kCommandTexts[] = {
     {ids::kCmdEditUndo, "直前の変更を元に戻す", "元に戻す"},
     {ids::kCmdEditRedo, "元に戻した変更をやり直す", "やり直し"},
     {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
+    {ids::kCmdAutoPlay, "フォームで音を変えるたびに、変えた音を再生します", ""},
 };
 
 inline constexpr const char* kRecentFileStatus = "指定のファイルを開く";
@@ -74,6 +75,13 @@ inline constexpr RandomizeItem kRandomizeItems[] = {
 
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
 inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
+
+// The "プレビュー再生(&P)" menu. Its key on the menu bar, Alt+P, previews at once, as it did
+// before the item held a menu; a click opens the menu.
+inline constexpr const char* kPreviewMenuText = "プレビュー再生(&P)";
+inline constexpr const char* kPreviewItemText = "プレビュー(&P)\tEnter";
+inline constexpr const char* kReplayItemText = "リプレイ(&R)\tShift";
+inline constexpr const char* kAutoPlayItemText = "変更したら再生(&A)";
 
 // The "編集(&E)" menu; Ctrl+Shift+Z redoes as well.
 inline constexpr const char* kEditMenuText = "編集(&E)";

@@ -10,14 +10,17 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "samples/rom_folder.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/form_view.h"
+#include "ui/desktop/waveform_view.h"
 #include "ui/model/randomizer.h"
 #include "ui/model/session.h"
 
@@ -47,6 +50,24 @@ class DialogSaveFile : public SaveFileDialog {
  private:
   DesktopDialogs* dialogs_;
   QWidget* parent_;
+};
+
+// The menu bar, whose key for "プレビュー再生(&P)" previews at once instead of opening that menu.
+class MenuBarWithPreviewKey : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+  std::function<void()> onPreviewKey;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && onPreviewKey &&
+        static_cast<QShortcutEvent*>(event)->key() ==
+            QKeySequence::mnemonic(QString::fromUtf8(kPreviewMenuText))) {
+      onPreviewKey();
+      return true;
+    }
+    return QMenuBar::event(event);
+  }
 };
 
 // Toolbar images, 16 x 15 pixels, drawn rather than shipped.
@@ -170,12 +191,26 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
     UpdateTitle();
   };
 
-  view_ = new CPlimtoneView(session_->form(), this);
-  setCentralWidget(view_);
+  // The form, and the picture of the sound under it.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  view_ = new CPlimtoneView(session_->form(), central);
+  waveform_ = new CWaveformView(CPlimtoneView::kWidth, central);
+  column->addWidget(view_);
+  column->addWidget(waveform_);
+  setCentralWidget(central);
   progress_.setBar(view_->progressBar());
   connect(view_, &CPlimtoneView::commandIssued, this,
           [this](CommandId command) { ExecuteCommand(command); });
   connect(view_, &CPlimtoneView::modelChanged, this, &CMainFrame::UpdateCommandStates);
+  // Every sound that starts is shown; a click on the picture plays it again.
+  session_->onSoundStarted = [this] { waveform_->ShowSound(session_->playedSamples()); };
+  connect(waveform_, &CWaveformView::replayRequested, this,
+          [this] { ExecuteCommand(ids::kCmdReplay); });
+  connect(waveform_, &CWaveformView::previewRequested, this,
+          [this] { ExecuteCommand(ids::kCmdPreview); });
 
   recentFiles_.Load();
   CreateMenus();
@@ -206,6 +241,7 @@ CMainFrame::~CMainFrame() {
   session_->form().onChanged = nullptr;
   session_->form().onFocusRequest = nullptr;
   session_->onHistoryChanged = nullptr;
+  session_->onSoundStarted = nullptr;
 }
 
 QAction* CMainFrame::MakeAction(CommandId command, const QString& text,
@@ -231,6 +267,9 @@ QAction* CMainFrame::action(CommandId command) const {
 }
 
 void CMainFrame::CreateMenus() {
+  auto* bar = new MenuBarWithPreviewKey(this);
+  bar->onPreviewKey = [this] { ExecuteCommand(ids::kCmdPreview); };
+  setMenuBar(bar);
   fileMenu_ = menuBar()->addMenu(Q("ファイル(&F)"));
   // An item whose text names its key after a tab shows that text, not the key's own name.
   fileMenu_->addAction(MakeAction(ids::kCmdFileNew, Q("新規作成(&N)\tCtrl+N"),
@@ -258,7 +297,14 @@ void CMainFrame::CreateMenus() {
   connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
   menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
-  menuBar()->addAction(MakeAction(ids::kCmdPreview, Q("プレビュー再生(&P)")));
+  QMenu* preview = menuBar()->addMenu(Q(kPreviewMenuText));
+  preview->addAction(MakeAction(ids::kCmdPreview, Q(kPreviewItemText)));
+  preview->addAction(MakeAction(ids::kCmdReplay, Q(kReplayItemText)));
+  preview->addSeparator();
+  QAction* autoPlay = MakeAction(ids::kCmdAutoPlay, Q(kAutoPlayItemText));
+  autoPlay->setCheckable(true);
+  autoPlay->setChecked(session_->autoPlay());
+  preview->addAction(autoPlay);
 
   QMenu* random = menuBar()->addMenu(Q("ランダマイズ(&R)"));
   for (const RandomizeItem& item : kRandomizeItems)
@@ -272,9 +318,6 @@ void CMainFrame::CreateMenus() {
   help->addAction(MakeAction(ids::kCmdHomePage, Q("Vantrel ホームページ(&C)...")));
   help->addSeparator();
   help->addAction(MakeAction(ids::kCmdAbout, Q("バージョン情報(&V)...")));
-
-  // Commands without a menu item of their own.
-  MakeAction(ids::kCmdReplay, Q("RePlay"));
 }
 
 void CMainFrame::CreateToolBar() {
@@ -370,6 +413,8 @@ void CMainFrame::UpdateCommandStates() {
     undo->setEnabled(session_->CanUndo());
   if (QAction* redo = action(ids::kCmdEditRedo))
     redo->setEnabled(session_->CanRedo());
+  if (QAction* autoPlay = action(ids::kCmdAutoPlay))
+    autoPlay->setChecked(session_->autoPlay());
   for (CommandId command : {ids::kCmdWaveInG1, ids::kCmdWaveInG2, ids::kCmdRomG1, ids::kCmdRomG2}) {
     if (QAction* a = action(command))
       a->setChecked(session_->form().IsSourceCommandChecked(command));
@@ -426,6 +471,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         break;
       case ids::kCmdReplay:
         session_->Replay();
+        break;
+      case ids::kCmdAutoPlay:
+        session_->SetAutoPlay(!session_->autoPlay());
         break;
       case ids::kCmdWaveOut:
         session_->WaveOut();

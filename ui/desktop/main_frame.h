@@ -29,6 +29,7 @@ class QToolBar;
 namespace plim {
 
 class CPlimtoneView;
+class CWaveformView;
 class DesktopDialogs;
 class PlimtoneSession;
 
@@ -87,6 +88,7 @@ class CMainFrame : public QMainWindow {
 
   PlimtoneSession& session() { return *session_; }
   CPlimtoneView* view() const { return view_; }
+  CWaveformView* waveform() const { return waveform_; }
   QAction* action(CommandId command) const;
   const RecentFileList& recentFiles() const { return recentFiles_; }
   QString statusText() const;
@@ -114,6 +116,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<SaveFileDialog> saveDialog_;
   std::unique_ptr<PlimtoneSession> session_;
   CPlimtoneView* view_ = nullptr;
+  CWaveformView* waveform_ = nullptr;
   RecentFileList recentFiles_;
   std::map<CommandId, QAction*> actions_;
   QMenu* fileMenu_ = nullptr;

@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "samples/file_error.h"
-#include "samples/file_read.h"
 #include "samples/wave_format.h"
 
 namespace plim {
@@ -25,25 +23,12 @@ constexpr uint64_t kLargestPlayableBytes = 64 * 1024 * 1024;
 }  // namespace
 
 std::optional<QByteArray> ReadOwnWavSamples(const QString& path) {
-  try {
-    ReadOnlyFile file(QFile::encodeName(path).toStdString());
-    // Only a regular file holds a sound of ours; a pipe or device is never read (it could
-    // wait forever, or never end).
-    if (!file.IsRegularFile())
-      return std::nullopt;
-    const WaveHeader header = ReadWaveHeader(file, DataChunkPlacement::Adjacent);
-    if (header.status != WaveHeaderStatus::Ok)
-      return std::nullopt;
-    // A data size larger than the file holds is cut to what is there; an odd last byte is
-    // no sample.
-    std::vector<uint8_t> bytes =
-        file.ReadUpTo(std::min<uint64_t>(header.dataSize, kLargestPlayableBytes));
-    bytes.resize(bytes.size() & ~size_t{1});
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-  } catch (const FileError&) {
+  const std::optional<std::vector<uint8_t>> bytes =
+      ReadOwnWaveData(QFile::encodeName(path).toStdString(), kLargestPlayableBytes);
+  if (!bytes)
     return std::nullopt;
-  }
+  return QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                    static_cast<qsizetype>(bytes->size()));
 }
 
 QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}

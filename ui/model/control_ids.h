@@ -119,7 +119,8 @@ inline constexpr CommandId kCmdRandomFilter{32799};
 inline constexpr CommandId kCmdRandomAmp{32800};
 inline constexpr CommandId kCmdRandomDist{32801};
 inline constexpr CommandId kCmdHomePage{32804};
-inline constexpr CommandId kCmdVary{32805};  // "少しだけ変える(&V)"
+inline constexpr CommandId kCmdVary{32805};      // "少しだけ変える(&V)"
+inline constexpr CommandId kCmdAutoPlay{32830};  // "変更したら再生(&A)", a check item
 inline constexpr CommandId kCmdFileNew{57600};
 inline constexpr CommandId kCmdFileOpen{57601};
 inline constexpr CommandId kCmdFileSave{57603};

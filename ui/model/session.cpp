@@ -2,6 +2,7 @@
 
 #include "samples/rom_selector.h"
 #include "samples/sample_sources.h"
+#include "samples/wave_format.h"
 
 namespace plim {
 
@@ -31,6 +32,7 @@ PlimtoneSession::PlimtoneSession(SessionServices services) : services_(std::move
                                       static_cast<FormDialogs&>(*this),
                                       static_cast<PreviewRequests&>(*this));
   document_->SetForm(this);
+  autoPlay_ = services_.settings.ReadInt(kSectionPreview, kKeyAutoPlay, kDefaultAutoPlay) != 0;
 }
 
 PlimtoneSession::~PlimtoneSession() {
@@ -143,9 +145,11 @@ void PlimtoneSession::HistoryChanged() {
     onHistoryChanged();
 }
 
-void PlimtoneSession::BeginStep() {
-  if (stepDepth_++ == 0)
+void PlimtoneSession::BeginStepOf(StepOrigin origin) {
+  if (stepDepth_++ == 0) {
     stepBefore_ = CaptureSnapshot();
+    stepOrigin_ = origin;
+  }
 }
 
 void PlimtoneSession::EndStep() {
@@ -159,6 +163,10 @@ void PlimtoneSession::EndStep() {
     return;
   history_.Record(std::move(before));
   HistoryChanged();
+  // The form's change is complete: the ear follows it. A command's step previews (or not) by
+  // itself.
+  if (autoPlay_ && stepOrigin_ == StepOrigin::Form)
+    PostPreview();
 }
 
 bool PlimtoneSession::Undo() {
@@ -188,8 +196,42 @@ bool PlimtoneSession::Redo() {
 void PlimtoneSession::RunPostedPreview() {
   if (!previewPosted_)
     return;
-  previewPosted_ = false;
   Preview();
+}
+
+void PlimtoneSession::Preview() {
+  previewPosted_ = false;
+  if (!document_->OnPreview())
+    return;
+  SoundStarted();
+}
+
+void PlimtoneSession::Replay() {
+  document_->OnReplay();
+  SoundStarted();
+}
+
+void PlimtoneSession::SoundStarted() {
+  // The play file as the sound output reads it (a replay before the first preview of the run
+  // previews first); no render is longer than the buffers.
+  const uint64_t largest = 2 * static_cast<uint64_t>(document_->maxSize());
+  const std::optional<std::vector<uint8_t>> bytes =
+      ReadOwnWaveData(document_->playWavPath(), largest);
+  playedSamples_.clear();
+  if (bytes) {
+    playedSamples_.resize(bytes->size() / 2);
+    for (size_t i = 0; i < playedSamples_.size(); ++i) {
+      const auto bits = static_cast<uint16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+      playedSamples_[i] = static_cast<int16_t>(bits);
+    }
+  }
+  if (onSoundStarted)
+    onSoundStarted();
+}
+
+void PlimtoneSession::SetAutoPlay(bool on) {
+  autoPlay_ = on;
+  services_.settings.WriteInt(kSectionPreview, kKeyAutoPlay, on ? 1 : 0);
 }
 
 // ---- The form's surroundings ----
@@ -224,6 +266,8 @@ std::optional<ChosenRom> PlimtoneSession::ChooseRom(int /*generator: one selecto
 }
 
 void PlimtoneSession::PostPreview() {
+  if (previewPosted_)
+    return;  // the pending one will play the patch as it is by then
   previewPosted_ = true;
   if (onPreviewPosted)
     onPreviewPosted();

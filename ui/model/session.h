@@ -23,6 +23,12 @@ namespace plim {
 
 class RomSelector;
 
+// The settings profile's "Preview" section: "AutoPlay" 1 (the default) previews every change
+// the user makes on the form, 0 leaves previews to the commands.
+inline constexpr const char* kSectionPreview = "Preview";
+inline constexpr const char* kKeyAutoPlay = "AutoPlay";
+inline constexpr int32_t kDefaultAutoPlay = 1;
+
 // What a session is given from outside. Fill it by name (designated initializers); a
 // session without a screen takes HeadlessSession (headless_session.h), which fills in
 // services that do nothing.
@@ -68,11 +74,33 @@ class PlimtoneSession : private FormDocument,
   std::function<bool(RomSelector& selector, const std::vector<std::string>& romList,
                      const std::string& romFolder)>
       chooseRom;
-  // Called when a command (or an editor's right click) posts a Preview: the desktop
-  // queues RunPostedPreview() on its event loop. Unset: the caller runs it.
+  // Called when a command (or an editor's right click, or a change of the form with
+  // auto-play on) posts a Preview: the desktop queues RunPostedPreview() on its event loop.
+  // Unset: the caller runs it. One preview at most is pending: a post while one is pending
+  // changes nothing, and the pending one, when it runs, renders the patch as it is then.
   std::function<void()> onPreviewPosted;
   bool previewPosted() const { return previewPosted_; }
   void RunPostedPreview();  // runs Preview() if one was posted
+
+  // ---- Auto-play ("変更したら再生(&A)") ----
+  // On, every step a gesture of the form makes (a slider released or stepped by a key, a
+  // committed number, a check box, a mix button, a waveform, an envelope drag released or
+  // flattened, "1 ⇒ 2", "Rev", "Reset", a sample source) posts a preview once it is complete.
+  // The commands' own steps (File New and Open, randomize, vary) post none of their own, and a
+  // gesture that changed nothing makes no step and no preview. Read from the settings profile
+  // ("Preview"/"AutoPlay") when the session is made.
+  bool autoPlay() const { return autoPlay_; }
+  // Turns auto-play on or off and writes the choice to the settings profile.
+  void SetAutoPlay(bool on);
+
+  // ---- The sound that was played ----
+  // The 16-bit samples of the play file as the last preview or replay started it: what was
+  // heard and what Replay plays again (empty before the first sound). Read back from the file
+  // each time.
+  const std::vector<int16_t>& playedSamples() const { return playedSamples_; }
+  // Called when a preview or a replay has started the sound (after a preview, playedSamples()
+  // holds the new sound).
+  std::function<void()> onSoundStarted;
 
   // ---- Commands ----
   // File Open: true when the patch was opened (the document takes the file's name). Every
@@ -85,8 +113,10 @@ class PlimtoneSession : private FormDocument,
   // File Save / Save As: true when written (the document takes the name).
   bool SavePatch(const std::string& path);
   void NewDocument();  // File New
-  void Preview() { document_->OnPreview(); }
-  void Replay() { document_->OnReplay(); }
+  // Renders and plays the patch. A preview that was pending is then no longer needed: it
+  // would play the same patch again.
+  void Preview();
+  void Replay();
   void WaveOut() { document_->OnWaveOut(); }
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
@@ -102,8 +132,9 @@ class PlimtoneSession : private FormDocument,
   bool Redo();
   bool CanUndo() const { return history_.CanUndo(); }
   bool CanRedo() const { return history_.CanRedo(); }
-  // Marks of one gesture; nested marks belong to the outermost one.
-  void BeginStep();
+  // Marks of one command's step; nested marks belong to the outermost one. The form marks its
+  // gestures through FormDocument (BeginPatchStep / EndPatchStep), which auto-play follows.
+  void BeginStep() { BeginStepOf(StepOrigin::Command); }
   void EndStep();
   const PatchHistory& history() const { return history_; }
   // Called when a step was made, undone or redone (the desktop updates its menu items and the
@@ -115,7 +146,7 @@ class PlimtoneSession : private FormDocument,
   // FormDocument
   Patch& patch() override { return document_->patch(); }
   int32_t MaxSizeSetting() override;
-  void BeginPatchStep() override { BeginStep(); }
+  void BeginPatchStep() override { BeginStepOf(StepOrigin::Form); }
   void EndPatchStep() override { EndStep(); }
   // FormDialogs
   void ShowWarning(const std::string& text) override;
@@ -128,9 +159,16 @@ class PlimtoneSession : private FormDocument,
 
   // The form after File Open; true when the patch was opened.
   bool ShowOpened(PlimtoneDocument::OpenResult result);
+  // A preview or replay has started the play file: its samples are read back and shown.
+  void SoundStarted();
+
   // After a command made a new patch: the form shows it with the focus on the master volume,
   // and its preview is posted.
   void ShowMadePatch();
+
+  // Who opened the outermost mark of the step being made.
+  enum class StepOrigin { Command, Form };
+  void BeginStepOf(StepOrigin origin);
 
   PatchSnapshot CaptureSnapshot() const;
   void RestoreSnapshot(const PatchSnapshot& snapshot);
@@ -141,8 +179,11 @@ class PlimtoneSession : private FormDocument,
   std::unique_ptr<PlimtoneDocument> document_;
   std::unique_ptr<FormModel> form_;
   bool previewPosted_ = false;
+  bool autoPlay_ = true;
+  std::vector<int16_t> playedSamples_;
   PatchHistory history_;
   int stepDepth_ = 0;
+  StepOrigin stepOrigin_ = StepOrigin::Command;
   // The current document's number (see PatchSnapshot::document); File New and Open take a
   // fresh one, an undo takes back the restored step's.
   uint64_t documentNumber_ = 0;
