@@ -26,6 +26,7 @@
 #include <set>
 
 #include "desktop_harness.h"
+#include "document/patch_categories.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -284,8 +285,9 @@ class MainWindow : public QObject {
     QStringList bar;
     for (QAction* a : h.frame->menuBar()->actions())
       bar << a->text();
-    QCOMPARE(bar, QStringList({"ファイル(&F)", "編集(&E)", "Waveファイル保存(&W)...",
-                               "プレビュー再生(&P)", "ランダマイズ(&R)", "ヘルプ(&H)"}));
+    QCOMPARE(bar,
+             QStringList({"ファイル(&F)", "編集(&E)", "Waveファイル保存(&W)...",
+                          "プレビュー再生(&P)", "ランダマイズ(&R)", "音の種類(&K)", "ヘルプ(&H)"}));
     auto menuTexts = [&](int index) {
       QStringList texts;
       for (QAction* a : h.frame->menuBar()->actions()[index]->menu()->actions())
@@ -301,7 +303,7 @@ class MainWindow : public QObject {
              QStringList({"全てのパラメータ(&A)", "Long以外のパラメータ(&L)", "Generatorのみ(&G)",
                           "Mixのみ(&M)", "Optionのみ(&O)", "Editのみ(&E", "Filterのみ(&F)",
                           "Ampのみ(&A)", "Distのみ(&D)", "-", "少しだけ変える(&V)"}));
-    QCOMPARE(menuTexts(5),
+    QCOMPARE(menuTexts(6),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));
 
@@ -561,6 +563,47 @@ class MainWindow : public QObject {
     // Moving the slider writes its value into the edit.
     slider->setValue(108);
     QCOMPARE(edit->text(), QString("12"));
+  }
+
+  void categoryKeysMakeAStartingPointFromEveryControlAsOneStep() {
+    Harness h;
+    h.ShowActive();
+    const std::span<const PatchCategory> categories = PatchCategories();
+    QVERIFY(categories.size() >= 8);
+    // The menu lists every category with its key.
+    QMenu* kinds = h.frame->menuBar()->actions()[5]->menu();
+    QCOMPARE(kinds->actions().size(), static_cast<qsizetype>(categories.size()));
+    QCOMPARE(kinds->actions()[0]->text(), QString::fromUtf8(categories[0].caption) + "\tCtrl+1");
+    QCOMPARE(kinds->actions()[7]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_8));
+
+    h.control<QSlider>(ids::kMasterVolume)->setValue(37);
+    QTest::keyClick(h.control<QSlider>(ids::kMasterVolume), Qt::Key_Left);  // a step of its own
+    const int32_t volume = h.session().document().patch().params.masterVolume;
+    for (size_t k = 0; k < 8; ++k) {
+      QTRY_VERIFY(!h.session().previewPosted());
+      const Patch before = h.session().document().patch();
+      RandomGenerator expectedDraws = h.session().runState().random;
+      Patch expected = before;
+      MakeCategoryPatch(expected, expectedDraws, k);
+      const size_t steps = h.session().history().undoCount();
+      const size_t plays = h.sound.playCount();
+      // From a number box too: Ctrl and a digit are the window's, not the box's.
+      QWidget* from = k % 2 == 0 ? static_cast<QWidget*>(h.control<QLineEdit>(ids::kGen1PitchEdit))
+                                 : h.control<QSlider>(ids::kGen2Volume);
+      from->setFocus();
+      QTest::keyClick(from, static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)),
+                      Qt::ControlModifier);
+      QVERIFY(SamePatch(h.session().document().patch(), expected));
+      QCOMPARE(h.session().document().patch().params.masterVolume, volume);
+      QCOMPARE(h.session().history().undoCount(), steps + 1);
+      QTRY_COMPARE(h.sound.playCount(), plays + 1);  // heard at once, once
+      if (k == 0) {
+        h.frame->ExecuteCommand(ids::kCmdEditUndo);
+        QVERIFY(SamePatch(h.session().document().patch(), before));
+        h.frame->ExecuteCommand(ids::kCmdEditRedo);
+        QVERIFY(SamePatch(h.session().document().patch(), expected));
+      }
+    }
   }
 
   void eachRandomizeAcceleratorChangesOnlyItsGroupAndPreviews() {

@@ -73,6 +73,9 @@ inline constexpr RandomizeItem kRandomizeItems[] = {
     {ids::kCmdRandomDist, "Distのみ(&D)", "D"},
 };
 
+// The menu of the starting points by category, right after "ランダマイズ(&R)".
+inline constexpr const char* kCategoryMenuText = "音の種類(&K)";
+
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
 inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
 

@@ -15,7 +15,9 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <span>
 
+#include "document/patch_categories.h"
 #include "samples/rom_folder.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
@@ -312,6 +314,22 @@ void CMainFrame::CreateMenus() {
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, Q(kVaryItem.menuText)));
 
+  // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
+  // shortcuts, so they act from every control. (The toolbar has no room for eight named
+  // buttons beside the sample sources; the menu and the keys are the way in.)
+  QMenu* kinds = menuBar()->addMenu(Q(kCategoryMenuText));
+  const std::span<const PatchCategory> categories = PatchCategories();
+  for (size_t k = 0; k < categories.size() && k < size_t{ids::kMaxCategoryCommands}; ++k) {
+    QString text = Q(categories[k].caption);
+    QList<QKeySequence> keys;
+    if (k < 9) {
+      const QKeySequence key(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)));
+      text += QStringLiteral("\t") + key.toString(QKeySequence::NativeText);
+      keys << key;
+    }
+    kinds->addAction(MakeAction(ids::CategoryCommand(k), text, keys));
+  }
+
   QMenu* help = menuBar()->addMenu(Q("ヘルプ(&H)"));
   help->addAction(MakeAction(ids::kCmdHelpPage, Q("オンラインヘルプ(&H)...")));
   help->addSeparator();
@@ -430,6 +448,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
   RandomizeGroup group;
   if (RandomizeGroupForCommand(command, group)) {
     session_->Randomize(group);
+  } else if (const int32_t category = ids::CategoryIndex(command, PatchCategories().size());
+             category >= 0) {
+    session_->MakeCategory(static_cast<size_t>(category));
   } else if (const int32_t recent =
                  ids::RecentFileIndex(command, static_cast<int32_t>(recentFiles_.entries().size()));
              recent >= 0) {

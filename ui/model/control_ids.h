@@ -119,8 +119,9 @@ inline constexpr CommandId kCmdRandomFilter{32799};
 inline constexpr CommandId kCmdRandomAmp{32800};
 inline constexpr CommandId kCmdRandomDist{32801};
 inline constexpr CommandId kCmdHomePage{32804};
-inline constexpr CommandId kCmdVary{32805};      // "少しだけ変える(&V)"
-inline constexpr CommandId kCmdAutoPlay{32830};  // "変更したら再生(&A)", a check item
+inline constexpr CommandId kCmdVary{32805};       // "少しだけ変える(&V)"
+inline constexpr CommandId kCmdCategory1{32810};  // ... 32825: see CategoryCommand
+inline constexpr CommandId kCmdAutoPlay{32830};   // "変更したら再生(&A)", a check item
 inline constexpr CommandId kCmdFileNew{57600};
 inline constexpr CommandId kCmdFileOpen{57601};
 inline constexpr CommandId kCmdFileSave{57603};
@@ -133,6 +134,20 @@ inline constexpr CommandId kCmdAppExit{57665};
 inline constexpr CommandId kCmdHelpPage{57670};
 inline constexpr CommandId kCmdNextPane{57680};
 inline constexpr CommandId kCmdPrevPane{57681};
+
+// The starting points by category are numbered one after another: category `index` (from 0)
+// of PatchCategories(), up to sixteen of them.
+inline constexpr int32_t kMaxCategoryCommands = 16;
+constexpr CommandId CategoryCommand(size_t index) {
+  return CommandId{ToInt(kCmdCategory1) + static_cast<int32_t>(index)};
+}
+// The category a command makes, or -1 when it is not a category command.
+constexpr int32_t CategoryIndex(CommandId command, size_t categoryCount) {
+  const int64_t index = int64_t{ToInt(command)} - ToInt(kCmdCategory1);
+  return index >= 0 && index < kMaxCategoryCommands && index < static_cast<int64_t>(categoryCount)
+             ? static_cast<int32_t>(index)
+             : -1;
+}
 
 // The form's buttons that issue a command carry its number: "1 ⇒ 2" (which the filter editor's
 // reset sends too), "PreView" and "WaveOut".

@@ -1,5 +1,6 @@
 #include "ui/model/session.h"
 
+#include "document/patch_categories.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_sources.h"
 #include "samples/wave_format.h"
@@ -113,6 +114,14 @@ void PlimtoneSession::Randomize(RandomizeGroup group) {
     source.romPath = document_->RomPathFor(source.romName);
   };
   RandomizePatch(document_->patch(), runState_.random, group, roms);
+  ShowMadePatch();
+}
+
+void PlimtoneSession::MakeCategory(size_t index) {
+  if (index >= PatchCategories().size())
+    return;
+  const SessionStep step(*this);
+  MakeCategoryPatch(document_->patch(), runState_.random, index);
   ShowMadePatch();
 }
 

@@ -122,6 +122,10 @@ class PlimtoneSession : private FormDocument,
   void Randomize(RandomizeGroup group);
   // "少しだけ変える": a small random variation of the current sound (VaryPatch).
   void Vary();
+  // A starting point: a new patch of category `index` of PatchCategories()
+  // (MakeCategoryPatch with the run's random generator), shown and previewed; the master
+  // volume and the sample sources are kept. One undo step.
+  void MakeCategory(size_t index);
 
   // ---- Undo history ----
   // Each change the user makes is one step: File New and Open, the randomize and vary
