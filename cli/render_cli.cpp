@@ -282,19 +282,63 @@ std::vector<RunInput> InputsOfRun(const RenderOptions& o, const std::string& rom
   return inputs;
 }
 
-// Refuses, before anything is rendered, a run that would write over one of its own inputs or
-// write two outputs to one file (two patches of the same name into one folder, a dump on top
-// of a WAV file). Files are compared by device and inode, so another spelling or a link is
-// caught too. Returns the exit code, or 0 when the run may go on.
+// A file the run writes.
+struct RunOutput {
+  std::string kind;    // "WAV file" or "int32 dump"
+  std::string source;  // the patch it comes from
+  std::string path;
+};
+
+// Refuses, before anything is rendered, a run that would write into a folder that is not there
+// (exit code 1), over one of its own inputs, or two outputs to one file (two patches of the
+// same name into one folder, a dump on top of a WAV file; exit code 2). Files are compared by
+// device and inode, so another spelling or a link is caught too; each file's identity is
+// computed once, so that a batch of any size is checked in time proportional to its size.
+// Returns the exit code, or 0 when the run may go on.
+int RefuseCollisions(const std::vector<RunInput>& inputs, const std::vector<RunOutput>& outputs,
+                     std::ostream& err) {
+  for (const RunOutput& output : outputs) {
+    const std::string folder = MissingFolderOf(output.path);
+    if (!folder.empty()) {
+      err << "plimtone-render: the output folder " << folder << " does not exist\n";
+      return 1;
+    }
+  }
+
+  std::vector<std::string> inputPaths;
+  inputPaths.reserve(inputs.size());
+  for (const RunInput& input : inputs)
+    inputPaths.push_back(input.path);
+  std::vector<std::string> outputPaths;
+  outputPaths.reserve(outputs.size());
+  for (const RunOutput& output : outputs)
+    outputPaths.push_back(output.path);
+  const FileClash clash = FindFileClash(inputPaths, outputPaths);
+  if (clash.kind == FileClash::Kind::None)
+    return 0;
+  const RunOutput& a = outputs[clash.output];
+  err << "plimtone-render: ";
+  if (clash.kind == FileClash::Kind::OutputOnInput) {
+    const RunInput& input = inputs[clash.other];
+    err << "the " << a.kind << " " << a.path << " would overwrite " << input.what << " "
+        << input.path;
+  } else {
+    const RunOutput& b = outputs[clash.other];
+    if (a.kind == b.kind)
+      err << "the " << a.kind << "s of " << a.source << " and " << b.source;
+    else
+      err << "the " << a.kind << " of " << a.source << " and the " << b.kind << " of " << b.source;
+    err << " would both be written to " << a.path;
+  }
+  err << "; nothing was rendered\n";
+  return 2;
+}
+
+// The files of a run of patches (RefuseCollisions).
 int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
                            const std::function<std::string(const std::string&)>& outputFor,
                            const std::function<std::string(const std::string&)>& dumpFor,
                            std::ostream& err) {
-  struct RunOutput {
-    std::string kind;    // "WAV file" or "int32 dump"
-    std::string source;  // the patch it comes from
-    std::string path;
-  };
   std::vector<RunOutput> outputs;
   std::vector<std::string> patches = o.patches;
   if (patches.empty())
@@ -305,43 +349,7 @@ int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
     if (o.dump)
       outputs.push_back({"int32 dump", source, dumpFor(patch)});
   }
-
-  // A folder named with a trailing separator must be there: the output would be a file in it.
-  std::error_code ec;
-  for (const RunOutput& output : outputs) {
-    if (!output.path.empty() && output.path.back() == '/' && !fs::is_directory(output.path, ec)) {
-      err << "plimtone-render: the output folder " << output.path << " does not exist\n";
-      return 1;
-    }
-  }
-
-  const std::vector<RunInput> inputs = InputsOfRun(o, romFolder);
-  for (const RunOutput& output : outputs) {
-    for (const RunInput& input : inputs) {
-      if (SameFile(output.path, input.path)) {
-        err << "plimtone-render: the " << output.kind << " " << output.path << " would overwrite "
-            << input.what << " " << input.path << "; nothing was rendered\n";
-        return 2;
-      }
-    }
-  }
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    for (size_t j = i + 1; j < outputs.size(); ++j) {
-      if (!SameFile(outputs[i].path, outputs[j].path))
-        continue;
-      const RunOutput& a = outputs[i];
-      const RunOutput& b = outputs[j];
-      err << "plimtone-render: ";
-      if (a.kind == b.kind)
-        err << "the " << a.kind << "s of " << a.source << " and " << b.source;
-      else
-        err << "the " << a.kind << " of " << a.source << " and the " << b.kind << " of "
-            << b.source;
-      err << " would both be written to " << a.path << "; nothing was rendered\n";
-      return 2;
-    }
-  }
-  return 0;
+  return RefuseCollisions(InputsOfRun(o, romFolder), outputs, err);
 }
 
 // One patch's name and the files it becomes.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <unordered_map>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -87,40 +89,6 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string name;     // for a file yet to be created: its name in the folder identified
-  std::string lexical;  // when even the folder is missing: the normalised absolute path
-};
-
-FileIdentity IdentityOf(const std::string& path) {
-  FileIdentity identity;
-  const std::string target = ResolveWriteTarget(path);
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    identity.exists = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    return identity;
-  }
-  const std::string folder = FolderPart(target);
-  identity.name = NamePart(target);
-  if (::stat(folder.empty() ? "." : folder.c_str(), &status) == 0) {
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    return identity;
-  }
-  std::error_code ignored;
-  identity.lexical = std::filesystem::absolute(target, ignored).lexically_normal().string();
-  return identity;
-}
-
-}  // namespace
-
-namespace {
-
 // A link that another user left in a shared folder such as /tmp (sticky and writable by all)
 // is not followed for writing: the kernel refuses the same when opening such a link, and a
 // rename would otherwise bypass that protection and replace a file the link points to.
@@ -172,14 +140,110 @@ std::string ResolveWriteTarget(const std::string& path) {
   return ResolveTarget(path, refused);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  const FileIdentity first = IdentityOf(a);
-  const FileIdentity second = IdentityOf(b);
-  if (first.exists != second.exists)
+FileIdentity IdentityOfFile(const std::string& path) {
+  FileIdentity identity;
+  const std::string target = ResolveWriteTarget(path);
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    identity.exists = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return identity;
+  }
+  const std::string folder = FolderPart(target);
+  identity.name = NamePart(target);
+  if (::stat(folder.empty() ? "." : folder.c_str(), &status) == 0) {
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return identity;
+  }
+  std::error_code ignored;
+  identity.lexical = std::filesystem::absolute(target, ignored).lexically_normal().string();
+  return identity;
+}
+
+bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  if (a.exists != b.exists)
     return false;
-  if (!first.lexical.empty() || !second.lexical.empty())
-    return first.lexical == second.lexical;
-  return first.device == second.device && first.inode == second.inode && first.name == second.name;
+  if (!a.lexical.empty() || !b.lexical.empty())
+    return a.lexical == b.lexical;
+  return a.device == b.device && a.inode == b.inode && a.name == b.name;
+}
+
+size_t FileIdentityHash::operator()(const FileIdentity& identity) const noexcept {
+  // Equal identities hash alike: a normalised path alone decides when there is one.
+  if (!identity.lexical.empty())
+    return std::hash<std::string>()(identity.lexical) ^ 0x9E3779B97F4A7C15ull;
+  size_t hash = std::hash<std::string>()(identity.name);
+  for (const uint64_t part :
+       {static_cast<uint64_t>(identity.device), static_cast<uint64_t>(identity.inode),
+        static_cast<uint64_t>(identity.exists)})
+    hash = (hash ^ std::hash<uint64_t>()(part)) * 0x100000001B3ull;
+  return hash;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return IdentityOfFile(a) == IdentityOfFile(b);
+}
+
+FileClash FindFileClash(const std::vector<std::string>& inputs,
+                        const std::vector<std::string>& outputs) {
+  // The first input of each identity.
+  std::unordered_map<FileIdentity, size_t, FileIdentityHash> inputAt;
+  inputAt.reserve(inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i)
+    inputAt.emplace(IdentityOfFile(inputs[i]), i);
+
+  std::vector<FileIdentity> outputIdentities;
+  outputIdentities.reserve(outputs.size());
+  for (size_t o = 0; o < outputs.size(); ++o) {
+    outputIdentities.push_back(IdentityOfFile(outputs[o]));
+    const auto input = inputAt.find(outputIdentities.back());
+    if (input != inputAt.end())
+      return {FileClash::Kind::OutputOnInput, o, input->second};
+  }
+
+  // Of the outputs that share a file, the earliest, with the next one on that file.
+  struct FirstOutput {
+    size_t index;
+    bool paired;  // the next output on the file was seen
+  };
+  std::unordered_map<FileIdentity, FirstOutput, FileIdentityHash> firstOutputAt;
+  firstOutputAt.reserve(outputs.size());
+  FileClash clash;
+  for (size_t o = 0; o < outputs.size(); ++o) {
+    const auto [first, isNew] = firstOutputAt.emplace(outputIdentities[o], FirstOutput{o, false});
+    if (isNew || first->second.paired)
+      continue;
+    first->second.paired = true;
+    if (clash.kind == FileClash::Kind::None || first->second.index < clash.output)
+      clash = {FileClash::Kind::TwoOutputs, first->second.index, o};
+  }
+  return clash;
+}
+
+std::string MissingFolderOf(const std::string& path) {
+  // "newdir/": the path is the folder itself.
+  const bool namesFolder = !path.empty() && path.back() == '/';
+  const std::string given = namesFolder ? path : FolderPart(path);
+  auto missing = [](const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) == 0)
+      return !S_ISDIR(status.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+  };
+  auto spelled = [namesFolder](std::string folder) {
+    while (!namesFolder && folder.size() > 1 && folder.back() == '/')
+      folder.pop_back();
+    return folder;
+  };
+  if (missing(given))
+    return spelled(given);
+  if (namesFolder)
+    return "";
+  // A link may lead into a folder that is not there.
+  const std::string targetFolder = FolderPart(ResolveWriteTarget(path));
+  return targetFolder != given && missing(targetFolder) ? spelled(targetFolder) : "";
 }
 
 void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {

@@ -80,11 +80,47 @@ void CopyFileSafely(const std::string& from, const std::string& to);
 // denied), as the kernel does when opening one.
 std::string ResolveWriteTarget(const std::string& path);
 
+// Which file a path names, for the checks that no output of a run replaces one of its inputs
+// or another output. An existing file is identified by its device and inode (so another
+// spelling, a symbolic or a hard link all count as the same file); a file that does not exist
+// yet by its folder (device and inode) and its name; one whose folder is missing too by the
+// normalised absolute path. A few system calls: compute it once per path.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;     // for a file yet to be created: its name in the folder identified
+  std::string lexical;  // when even the folder is missing: the normalised absolute path
+
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b);
+};
+struct FileIdentityHash {
+  size_t operator()(const FileIdentity& identity) const noexcept;
+};
+FileIdentity IdentityOfFile(const std::string& path);
+
 // Whether a write to output would replace the existing file input, or two outputs would land
-// on one file. Existing files compare by device and inode (so another spelling, a symbolic
-// or a hard link all count as the same file); a file that does not exist yet is identified
-// by its folder (device and inode) and its name.
+// on one file: the two paths have the same identity.
 bool SameFile(const std::string& a, const std::string& b);
+
+// The first clash in a run that reads the files `inputs` and writes the files `outputs`: the
+// first output (in order) that would replace an input, with the first such input; else the
+// first output that another output after it would land on, with the first of those. Each
+// path's identity is computed once and the clashes are found through a hash table, so a run of
+// thousands of files is checked in a moment.
+struct FileClash {
+  enum class Kind { None, OutputOnInput, TwoOutputs };
+  Kind kind = Kind::None;
+  size_t output = 0;  // the output that clashes (of two outputs, the earlier)
+  size_t other = 0;   // the input it would replace, or the later output
+};
+FileClash FindFileClash(const std::vector<std::string>& inputs,
+                        const std::vector<std::string>& outputs);
+
+// The folder a write to path needs and does not find (missing, or a file), as the path spells
+// it ("out" for "out/x.wav", "newdir/" for "newdir/" itself); "" when it is there. The
+// command-line tools name it rather than the file they were to write.
+std::string MissingFolderOf(const std::string& path);
 
 // Tests only: replaces the system's write call for every SafeFileWriter in the process, to
 // make a disk that fills up or fails. nullptr restores the real call.

@@ -15,7 +15,6 @@
 #include <limits>
 #include <map>
 #include <sstream>
-
 #include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
@@ -130,6 +129,7 @@ class RenderCliTest : public ::testing::Test {
 
   TempFolder temp;
 };
+
 
 TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
   const std::string every = EveryStagePatch("every.pl2", 9, 700);
@@ -353,6 +353,7 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   WriteAll(temp / "config/plimtone.ini", "[Wave]\nMaxSize=22050\nGeneralPitch=abc\n");
   ASSERT_EQ(Run({"-o", a, "--seed", "1"}).exitCode, 0);
   EXPECT_EQ(ReadAll(a), ReadAll(b));
+
 }
 
 TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
@@ -484,6 +485,9 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
   fs::create_directories(temp / "b");
   fs::copy_file(song, temp / "a/x.pl2");
   fs::copy_file(ringing, temp / "b/x.pl2");
+  fs::create_directories(temp / "c");
+  fs::copy_file(song, temp / "b/y.pl2");
+  fs::copy_file(song, temp / "c/y.pl2");
 
   struct Case {
     std::vector<std::string> args;
@@ -505,6 +509,11 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
        "the WAV file of " + song + " and the int32 dump of " + song + " would both be written to " +
            (temp / "out.wav")},
       {{"-o", temp / "renders", temp / "a/x.pl2", temp / "b/x.pl2"},
+       "the WAV files of " + (temp / "a/x.pl2") + " and " + (temp / "b/x.pl2") +
+           " would both be written to " + (temp / "renders/x.wav")},
+      // Of several clashes, the one of the earliest patch.
+      {{"-o", temp / "renders", temp / "a/x.pl2", temp / "b/y.pl2", temp / "c/y.pl2",
+        temp / "b/x.pl2"},
        "the WAV files of " + (temp / "a/x.pl2") + " and " + (temp / "b/x.pl2") +
            " would both be written to " + (temp / "renders/x.wav")},
   };

@@ -234,5 +234,82 @@ TEST(SafeFile, SameFileComparesFilesNotSpellings) {
     EXPECT_EQ(SameFile(c.first, c.second), c.same) << c.first << " vs " << c.second;
 }
 
+TEST(SafeFile, FindsTheFirstClashOfARunAsThePairwiseCheckWould) {
+  TempFolder folder;
+  for (const char* name : {"a.pl2", "b.pl2", "c.pl2"})
+    WriteAll(folder / name, name);
+  fs::create_symlink("a.pl2", folder.path() / "link.wav");
+  using Kind = FileClash::Kind;
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    Kind kind;
+    size_t output;
+    size_t other;
+  };
+  const std::string a = folder / "a.pl2", b = folder / "b.pl2", c = folder / "c.pl2";
+  const std::string x = folder / "x.wav", y = folder / "y.wav";
+  const Case cases[] = {
+      {"none", {a, b}, {x, y}, Kind::None, 0, 0},
+      {"the first output on an input, with the first such input",
+       {b, a, folder / "./a.pl2"},
+       {x, folder / "link.wav", b},
+       Kind::OutputOnInput,
+       1,
+       1},
+      {"an output on an input goes before two outputs on one file",
+       {c},
+       {x, x, c},
+       Kind::OutputOnInput,
+       2,
+       0},
+      {"of the outputs sharing files, the earliest with its next",
+       {},
+       {x, y, y, folder / "sub/../x.wav", x},
+       Kind::TwoOutputs,
+       0,
+       3},
+      {"files yet to be made, in folders yet to be made",
+       {},
+       {folder / "new/one.wav", folder / "new/two.wav", folder / "new/./one.wav"},
+       Kind::TwoOutputs,
+       0,
+       2},
+  };
+  fs::create_directory(folder.path() / "sub");
+  for (const Case& test : cases) {
+    const FileClash clash = FindFileClash(test.inputs, test.outputs);
+    EXPECT_EQ(clash.kind, test.kind) << test.name;
+    if (test.kind != Kind::None) {
+      EXPECT_EQ(clash.output, test.output) << test.name;
+      EXPECT_EQ(clash.other, test.other) << test.name;
+    }
+  }
+}
+
+TEST(SafeFile, NamesTheMissingFolderOfAWrite) {
+  TempFolder folder;
+  WriteAll(folder / "file.wav", "x");
+  fs::create_directory(folder.path() / "there");
+  fs::create_symlink("gone/x.wav", folder.path() / "there/link.wav");
+  struct Case {
+    std::string path;
+    std::string missing;
+  };
+  const Case cases[] = {
+      {folder / "there/x.wav", ""},
+      {"x.wav", ""},
+      {folder / "gone/x.wav", folder / "gone"},
+      {folder / "gone/deeper/x.wav", folder / "gone/deeper"},
+      {folder / "file.wav/x.wav", folder / "file.wav"},
+      {folder / "newdir/", folder / "newdir/"},
+      {folder / "there/", ""},
+      {folder / "there/link.wav", folder / "there/gone"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MissingFolderOf(c.path), c.missing) << c.path;
+}
+
 }  // namespace
 }  // namespace plim
