@@ -237,16 +237,6 @@ bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t cou
   return true;
 }
 
-bool CopyRenderedWav(const std::string& playPath, const std::string& target, std::ostream& err) {
-  try {
-    CopyFileSafely(playPath, target);
-  } catch (const FileError& error) {
-    err << "plimtone-render: " << error.what() << "\n";
-    return false;
-  }
-  return true;
-}
-
 // A file the run reads, which no output may replace.
 struct RunInput {
   std::string what;  // "the input patch", ...
@@ -425,18 +415,12 @@ struct CliSession : BatchSession {
   bool RenderAndWrite(size_t index, std::ostream& log) override {
     messages.Redirect(log);
     const PatchFiles& f = (*files)[index];
-    std::error_code ec;
-    const std::string playPath = document().playWavPath();
-    fs::remove(playPath, ec);
-    document().OnPreview();
-    if (!fs::is_regular_file(playPath, ec)) {
-      log << "plimtone-render: " << (f.patch.empty() ? "the reset patch" : f.patch)
-          << " could not be rendered\n";
-      return false;
-    }
-    if (!CopyRenderedWav(playPath, f.output, log))
+    // The preview's render, written once, straight into the output: the same bytes as the
+    // preview's file. A failure has shown its message (the file that was there stays).
+    if (!document().RenderSoundTo(f.output, FileDurability::Durable))
       return false;
     if (!f.dump.empty()) {
+      std::error_code ec;
       if (fs::exists(f.dump, ec) && !fs::is_regular_file(f.dump, ec)) {
         log << "plimtone-render: cannot write " << f.dump << ": not a regular file\n";
         return false;

@@ -620,5 +620,19 @@ TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
   EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "x.wav"}));
 }
 
+TEST_F(RenderCliTest, NeedsNoRoomInTheTemporaryFolder) {
+  // The sound goes straight into its output: a full disk under $TMPDIR changes nothing.
+  const std::string wav = temp / "out.wav";
+  std::string errors;
+  int code = 0;
+  {
+    FailingWrites full(0, ENOSPC, (temp / "tmp").c_str());
+    code = RenderInProcess({"--max-size", "4410", "--general-pitch", "3", "--seed", "1", "-o", wav},
+                           temp.path(), errors);
+  }
+  EXPECT_EQ(code, 0) << errors;
+  EXPECT_EQ(ReadAll(wav), SessionPreview("", 4410, 1));
+}
+
 }  // namespace
 }  // namespace plim
