@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/render_cli.h"
+#include "samples/interrupt_cleanup.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ std::string TempRoot() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: an interrupted run removes its temporary files and folders.
+  plim::RemoveLeftoversOnInterrupt();
   // The user's locale, for the system's own error texts.
   std::setlocale(LC_ALL, "");
   std::vector<std::string> args;

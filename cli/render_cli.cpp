@@ -17,6 +17,7 @@
 #include "document/patch_file.h"
 #include "document/platform.h"
 #include "samples/file_error.h"
+#include "samples/interrupt_cleanup.h"
 #include "samples/rom_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
@@ -77,13 +78,15 @@ class StderrMessages : public MessageSink {
 };
 
 // A private temporary folder for the run's "Plimtone.wav" and "Plimtone2.wav", so that the
-// desktop program's files in the shared temporary folder are never touched.
+// desktop program's files in the shared temporary folder are never touched. It is removed at
+// the end of the run, and when the run is interrupted (samples/interrupt_cleanup.h).
 class RunFolder {
  public:
   explicit RunFolder(const std::string& root) {
     std::string pattern =
         (fs::path(root.empty() ? "/tmp" : root) / "plimtone-render-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
+    if (registration_.Create(pattern, RemoveOnInterrupt::Kind::Folder,
+                             [&pattern] { return mkdtemp(pattern.data()) != nullptr; }))
       path_ = pattern;
   }
   ~RunFolder() {
@@ -96,6 +99,7 @@ class RunFolder {
 
  private:
   std::string path_;
+  RemoveOnInterrupt registration_;  // released once the folder is gone
 };
 
 bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value) {

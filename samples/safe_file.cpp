@@ -1,16 +1,22 @@
 #include "samples/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -131,6 +137,98 @@ std::string ResolveTarget(const std::string& path, bool& refused) {
     current = std::move(next);
   }
   return current;  // a loop: the write reports it
+}
+
+// ---- Temporary files that a process which no longer exists left behind ----
+
+// A name TemporaryName makes: "." NAME "." PID "-" six letters or digits ".tmp". The process
+// number, or 0 when the name is not of that form.
+pid_t WriterOfTemporaryName(const std::string& entry) {
+  constexpr size_t kSuffix = 1 + 6 + 4;  // "-xxxxxx.tmp"
+  if (entry.size() < 1 + 1 + 1 + 1 + kSuffix || entry[0] != '.' ||
+      entry.compare(entry.size() - 4, 4, ".tmp") != 0 || entry[entry.size() - kSuffix] != '-')
+    return 0;
+  for (size_t i = entry.size() - kSuffix + 1; i < entry.size() - 4; ++i) {
+    const char c = entry[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+      return 0;
+  }
+  const size_t digitsEnd = entry.size() - kSuffix;
+  size_t digitsBegin = digitsEnd;
+  while (digitsBegin > 0 && entry[digitsBegin - 1] >= '0' && entry[digitsBegin - 1] <= '9')
+    --digitsBegin;
+  // At least one digit, a dot before them, and a name between the two dots.
+  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 9 || digitsBegin < 3 ||
+      entry[digitsBegin - 1] != '.')
+    return 0;
+  return static_cast<pid_t>(std::stol(entry.substr(digitsBegin, digitsEnd - digitsBegin)));
+}
+
+// Removes, once per folder and process, the temporary files of this user's writers that were
+// stopped before they could remove them (killed outright, a power failure). A file whose process
+// still exists is kept, and so is one changed within the last minute: a writer of another
+// machine sharing the folder, or of another process namespace, shows a process number that
+// means nothing here.
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second)
+      return;
+  }
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr)
+    return;
+  constexpr time_t kQuietSeconds = 60;
+  const time_t now = ::time(nullptr);
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    const pid_t writer = WriterOfTemporaryName(name);
+    if (writer <= 0 || writer == self)
+      continue;
+    struct stat status {};
+    if (::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != user || status.st_mtime > now - kQuietSeconds)
+      continue;
+    if (::kill(writer, 0) != 0 && errno == ESRCH)
+      ::unlinkat(::dirfd(listing), name.c_str(), 0);
+  }
+  ::closedir(listing);
+}
+
+// The mode a new file gets in a folder without a default access list: 0666 less the umask.
+// The umask is read from the kernel's report, as setting it to read it would change it for
+// every thread meanwhile.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  bool known = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        known = true;
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  if (!known) {
+    mask = ::umask(022);
+    ::umask(mask);
+  }
+  return 0666 & ~mask;
+}
+
+// Whether files created in the folder take their permissions from its default access list
+// (which then replaces the umask).
+bool FolderHasDefaultAcl(const std::string& folder) {
+  return ::getxattr(folder.empty() ? "." : folder.c_str(), "system.posix_acl_default", nullptr, 0) >
+         0;
 }
 
 }  // namespace
@@ -281,19 +379,31 @@ SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durabilit
     ThrowErrno(ENOENT, path_);
   }
 
-  // Created with 0666 so that the umask (and a default access list of the folder) give a
-  // new file the mode any other new file in that folder gets.
+  RemoveStaleTemporaryFiles(folder);
+  // Readable and writable by the owner only while it is written, so that the new contents of a
+  // private file never sit where others could read them; the commit gives the file its mode.
+  // A new file in a folder with a default access list is created as any other file there: the
+  // list, not the umask, decides what it gets.
+  const bool folderDecides = !hasOldMode_ && FolderHasDefaultAcl(folder);
+  const mode_t createMode = folderDecides ? 0666 : 0600;
+  setsNewFileMode_ = !hasOldMode_ && !folderDecides;
   constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     std::string candidate = TemporaryName(folder, name, attempt);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = -1;
+    int error = 0;
+    tempRegistration_.Create(candidate, RemoveOnInterrupt::Kind::File, [&] {
+      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      error = errno;
+      return fd >= 0;
+    });
     if (fd >= 0) {
       fd_ = fd;
       tempPath_ = std::move(candidate);
       return;
     }
-    if (errno != EEXIST && errno != EINTR)
-      ThrowErrno(errno, path_);
+    if (error != EEXIST && error != EINTR)
+      ThrowErrno(error, path_);
   }
   ThrowErrno(EEXIST, path_);
 }
@@ -311,6 +421,7 @@ void SafeFileWriter::Discard() noexcept {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+  tempRegistration_.Release();
 }
 
 void SafeFileWriter::Write(const void* data, size_t size) {
@@ -355,6 +466,8 @@ void SafeFileWriter::Commit() {
       (void)::fchown(fd_, oldOwner_, oldGroup_);
     if (::fchmod(fd_, oldMode_ & 07777) != 0)
       ThrowErrno(errno, path_);
+  } else if (setsNewFileMode_ && ::fchmod(fd_, NewFileMode()) != 0) {
+    ThrowErrno(errno, path_);
   }
   const int fd = fd_;
   fd_ = -1;
@@ -363,6 +476,7 @@ void SafeFileWriter::Commit() {
   if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
     ThrowErrno(errno, path_);
   tempPath_.clear();
+  tempRegistration_.Release();
   if (durability_ == FileDurability::Durable)
     SyncFolder(FolderPart(targetPath_));
 }

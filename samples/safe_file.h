@@ -1,13 +1,20 @@
 // Writing a file so that its target is replaced only when the new contents are complete.
 //
 // The bytes go to a hidden temporary file in the target's folder (after following a symbolic
-// link to the file it names), which is flushed to the disk, given the permissions of the file
-// it replaces (a new file gets the usual mode, 0666 less the umask), and renamed over the
-// target. When anything fails the temporary file is removed, the previous target is left
-// byte for byte as it was (or there is still no file), and a FileError names the path the
-// caller gave, with the message for the cause: a full disk, a refused access, a missing
-// folder. A target that exists but is no regular file and no folder (a device such as
+// link to the file it names), readable and writable by its owner only while it is written. It
+// is flushed to the disk, given the permissions of the file it replaces (a new file gets the
+// usual mode, 0666 less the umask, or what the folder's default access list gives), and
+// renamed over the target. When anything fails the temporary file is removed, the previous
+// target is left byte for byte as it was (or there is still no file), and a FileError names the
+// path the caller gave, with the message for the cause: a full disk, a refused access, a
+// missing folder. A target that exists but is no regular file and no folder (a device such as
 // /dev/null, a pipe) cannot be replaced; it is written directly.
+//
+// The temporary file is named ".NAME.PID-xxxxxx.tmp" and stays registered for removal should
+// the program be interrupted (samples/interrupt_cleanup.h). Such a file that a process which no
+// longer exists left in a folder (killed outright, or stopped by a power failure) is removed
+// by the first write of a later run into that folder, once it is a minute old and if it
+// belongs to the same user.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +23,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "samples/interrupt_cleanup.h"
 
 namespace plim {
 
@@ -53,8 +62,10 @@ class SafeFileWriter {
   std::string path_;        // as the caller gave it: the name in every message
   std::string targetPath_;  // path_ with symbolic links of its last component followed
   std::string tempPath_;    // empty when writing directly to a device or pipe
+  RemoveOnInterrupt tempRegistration_;
   FileDurability durability_;
   int fd_ = -1;
+  bool setsNewFileMode_ = false;  // a new file, to be given the usual mode at the commit
   bool hasOldMode_ = false;
   mode_t oldMode_ = 0;
   uid_t oldOwner_ = 0;

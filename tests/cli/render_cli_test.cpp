@@ -2,10 +2,16 @@
 // program's session previews for the same patch and settings.
 #include "cli/render_cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +20,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <sstream>
+#include <thread>
+
 #include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
@@ -127,9 +136,106 @@ class RenderCliTest : public ::testing::Test {
     return path;
   }
 
+  // The reset patch at its full length (1000 per mille of MaxSize), a pitch of its own: a
+  // patch every thread of a batch may render.
+  std::string LongPatch(const std::string& name, int32_t pitch) {
+    HeadlessSession session({.tempFolder = temp / "session-tmp/",
+                             .romFolder = temp / "rom",
+                             .programPath = temp / "plimtone",
+                             .clockSeconds = [] { return 1u; }});
+    session.Start();
+    session.document().patch().params.lengthPermille = 1000;
+    session.document().patch().params.gen1Pitch = pitch;
+    const std::string path = temp / name;
+    EXPECT_TRUE(session.SavePatch(path));
+    return path;
+  }
+
+  // What a run started by Start did.
+  struct Child {
+    pid_t pid = -1;
+    std::string errPath;
+  };
+  struct Ended {
+    bool exited = false;  // false: ended by a signal
+    int status = -1;      // the exit status, or the signal
+    long peakKibibytes = 0;
+    std::string err;
+  };
+
+  // Starts the program without a shell, in the test's folder. limits runs in the child before
+  // the program starts (an address-space limit, one processor).
+  Child Start(const std::vector<std::string>& args, const std::function<void()>& limits = {}) {
+    Child child;
+    child.errPath = temp / "stderr.txt";
+    std::vector<std::string> argv = {PLIMTONE_RENDER_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (temp / "config"),
+                                          "TMPDIR=" + (temp / "tmp"), "PATH=/usr/bin:/bin"};
+    std::vector<char*> argp;
+    for (const std::string& a : argv)
+      argp.push_back(const_cast<char*>(a.c_str()));
+    argp.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+      envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string folder = temp.path().string();
+    child.pid = ::fork();
+    if (child.pid == 0) {
+      const int errFile = ::open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int nullFile = ::open("/dev/null", O_RDWR);
+      ::dup2(nullFile, 0);
+      ::dup2(nullFile, 1);
+      ::dup2(errFile, 2);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::signal(signal, SIG_DFL);
+      if (limits)
+        limits();
+      if (::chdir(folder.c_str()) == 0)
+        ::execve(argp[0], argp.data(), envp.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  static Ended Wait(const Child& child) {
+    Ended ended;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child.pid, &status, 0, &usage) != child.pid)
+      return ended;
+    ended.exited = WIFEXITED(status);
+    ended.status = ended.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    ended.peakKibibytes = usage.ru_maxrss;
+    const auto bytes = ReadAll(child.errPath);
+    ended.err.assign(bytes.begin(), bytes.end());
+    return ended;
+  }
+
   TempFolder temp;
 };
 
+// Whether the process blocks the signal already: it has set itself up for interruptions.
+bool BlocksSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+  }
+  return false;
+}
+
+// The hidden temporary files in folder.
+std::set<std::string> TemporaryFilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : NamesIn(folder)) {
+    if (name.front() == '.')
+      names.insert(name);
+  }
+  return names;
+}
 
 TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
   const std::string every = EveryStagePatch("every.pl2", 9, 700);
@@ -618,6 +724,51 @@ TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
   EXPECT_EQ(r.err, "plimtone-render: " + onDisk + diskFull + "\n");
   EXPECT_EQ(ReadAll(onDisk), std::vector<uint8_t>(old.begin(), old.end()));
   EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "x.wav"}));
+}
+
+TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysWhy) {
+  // Long sounds written with their dumps: a good part of the run is spent writing, when a
+  // temporary file sits beside each output.
+  const std::vector<std::string> patches = {LongPatch("one.pl2", 0), LongPatch("two.pl2", 5)};
+  const std::string outputs = temp / "out";
+  const std::string dumps = temp / "dumps";
+  std::vector<std::string> args = {"--max-size", "2147483", "--seed",       "1",  "-j", "2",
+                                   "-o",         outputs,   "--dump-int32", dumps};
+  args.insert(args.end(), patches.begin(), patches.end());
+
+  // How long a whole run takes here, to send the signals anywhere within it.
+  const auto start = std::chrono::steady_clock::now();
+  const Ended whole = Wait(Start(args));
+  ASSERT_TRUE(whole.exited && whole.status == 0) << whole.err;
+  const auto runTime = std::chrono::steady_clock::now() - start;
+
+  std::mt19937 random(20);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  int interrupted = 0;
+  constexpr int kRuns = 45;
+  for (int run = 0; run < kRuns; ++run) {
+    const int signal = signals[run % 3];
+    const Child child = Start(args);
+    // Once the program has set itself up, at a random moment of its run.
+    for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(
+        std::uniform_int_distribution<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count())(random) *
+        std::chrono::microseconds(1));
+    ::kill(child.pid, signal);
+    const Ended ended = Wait(child);
+    ASSERT_TRUE(ended.exited) << "run " << run << " ended by signal " << ended.status;
+    // Finished before the signal came, or stopped by it with 128 + its number.
+    if (ended.status != 0) {
+      EXPECT_EQ(ended.status, 128 + signal) << "run " << run << ": " << ended.err;
+      ++interrupted;
+    }
+    EXPECT_EQ(TemporaryFilesIn(outputs), std::set<std::string>()) << "run " << run;
+    EXPECT_EQ(TemporaryFilesIn(dumps), std::set<std::string>()) << "run " << run;
+    EXPECT_TRUE(fs::is_empty(temp / "tmp")) << "run " << run;
+  }
+  EXPECT_GT(interrupted, kRuns / 3);
 }
 
 TEST_F(RenderCliTest, NeedsNoRoomInTheTemporaryFolder) {
