@@ -520,6 +520,10 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   if (!mainSession)
     return 1;
   PlimtoneDocument& document = mainSession->document();
+  // The desktop program reads such a file as no profile, too; here the user is told.
+  for (const std::string& profile : ProfileStore::Default().TooLargeFiles())
+    err << "plimtone-render: warning: the settings profile " << profile
+        << " is larger than 1 MiB and was not read\n";
 
   std::array<std::string, 2> wavePaths;
   for (int g = 0; g < 2; ++g) {
@@ -547,9 +551,16 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
     files.push_back({patch, outputFor(patch), o.dump ? dumpFor(patch) : std::string()});
   mainSession->files = &files;
 
+  // No more sessions than processors, nor than the memory holds with their buffers filled.
+  int jobs = 1;
+  if (files.size() > 1) {
+    const int processors = DefaultJobCount();
+    jobs = LimitJobs(o.jobs.value_or(processors), processors, AvailableMemoryBytes(),
+                     Renderer::BufferBytes(document.maxSize()));
+  }
   // No two outputs share a file (refused above), so the order of the writes does not matter.
   const int failures = RunBatch(
-      files.size(), o.jobs.value_or(DefaultJobCount()), *mainSession,
+      files.size(), jobs, *mainSession,
       [&]() -> std::unique_ptr<BatchSession> {
         std::unique_ptr<CliSession> worker =
             CliSession::Make(o, environment, runSeconds, wavePaths, nullptr);

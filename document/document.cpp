@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "document/patch_file.h"
@@ -196,6 +197,10 @@ bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability dur
   } catch (const FileError& error) {
     // The command that asked for the render stops here; progress stays where it got to.
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
+    return false;
+  } catch (const std::bad_alloc&) {
+    // Likewise: the file that was there stays, and so does the sound played last.
+    messages_.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
     return false;
   }
   progress_.SetProgress(100);

@@ -76,8 +76,8 @@ class PlimtoneDocument {
   // error's message has been shown, progress stays where it was and rendered is unchanged.
   bool RenderSound();
   // The same render written straight into path: WaveOut's file and plimtone-render's outputs
-  // (Durable), the preview's file (Scratch). A failure leaves the file that was at path as
-  // it was.
+  // (Durable), the preview's file (Scratch). A render short of memory shows kMsgOutOfMemory
+  // and returns false; the file that was at path stays as it was.
   bool RenderSoundTo(const std::string& path, FileDurability durability);
 
   RomSelector& romSelector() { return *romSelector_; }

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/batch_jobs.h"
 #include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "document/wav_writer.h"
@@ -460,6 +461,14 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   ASSERT_EQ(Run({"-o", a, "--seed", "1"}).exitCode, 0);
   EXPECT_EQ(ReadAll(a), ReadAll(b));
 
+  // A profile over 1 MiB is no profile, and the run says so.
+  const std::string large = temp / "config/plimtone.ini";
+  WriteAll(large, "[Wave]\nMaxSize=22050\n;" + std::string(1 << 20, 'x') + "\n");
+  const RunResult r = Run({"-o", out, "--seed", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "plimtone-render: warning: the settings profile " + large +
+                       " is larger than 1 MiB and was not read\n");
+  EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (441000u * 75u / 1000u));
 }
 
 TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
@@ -769,6 +778,88 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
     EXPECT_TRUE(fs::is_empty(temp / "tmp")) << "run " << run;
   }
   EXPECT_GT(interrupted, kRuns / 3);
+}
+
+TEST_F(RenderCliTest, ShortOfMemoryItSaysSoAndLeavesNothingBehind) {
+  const std::vector<std::string> patches = {LongPatch("one.pl2", 0), LongPatch("two.pl2", 3),
+                                            LongPatch("three.pl2", 6), LongPatch("four.pl2", 9)};
+  auto addressSpace = [](rlim_t kibibytes) {
+    return [kibibytes] {
+      const rlimit limit{kibibytes * 1024, kibibytes * 1024};
+      ::setrlimit(RLIMIT_AS, &limit);
+    };
+  };
+  // Not even one set of buffers for 48-second sounds: the run says so and ends.
+  const std::string out = temp / "long.wav";
+  const Ended single =
+      Wait(Start({"--max-size", "2147483", "-o", out, patches[0]}, addressSpace(45000)));
+  EXPECT_TRUE(single.exited);
+  EXPECT_EQ(single.status, 1);
+  EXPECT_EQ(single.err, "plimtone-render: メモリが足りません。\n");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(fs::is_empty(temp / "tmp"));
+
+  // Room for a set or two: the batch takes no more threads than that, whatever -j asks, and a
+  // thread that finds no memory for its session leaves its patches to the others.
+  const std::string folder = temp / "renders";
+  std::vector<std::string> args = {"--max-size", "2147483", "-j", "4", "-o", folder};
+  args.insert(args.end(), patches.begin(), patches.end());
+  const Ended batch = Wait(Start(args, addressSpace(60000)));
+  EXPECT_TRUE(batch.exited && batch.status == 0) << batch.status << ": " << batch.err;
+  EXPECT_EQ(NamesIn(folder),
+            (std::set<std::string>{"four.wav", "one.wav", "three.wav", "two.wav"}));
+  EXPECT_EQ(ReadAll(folder + "/one.wav").size(), 44u + 2u * 2147483u);
+  EXPECT_TRUE(fs::is_empty(temp / "tmp"));
+}
+
+TEST_F(RenderCliTest, JobsNeverOutnumberTheProcessors) {
+  if (std::thread::hardware_concurrency() < 2)
+    GTEST_SKIP() << "one processor: any -j is one at a time";
+  std::vector<std::string> args = {"--max-size", "2147483", "--seed", "1", "-o", temp / "out"};
+  for (int n = 0; n < 4; ++n)
+    args.push_back(LongPatch("p" + std::to_string(n) + ".pl2", n));
+  // The run may use one processor only: -j 64 renders one patch at a time, as -j 1 does, and
+  // holds as much memory (each patch's buffers take some 30 MB).
+  auto oneProcessor = [] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  };
+  std::vector<std::string> oneJob = args;
+  oneJob.insert(oneJob.end(), {"-j", "1"});
+  std::vector<std::string> manyJobs = args;
+  manyJobs.insert(manyJobs.end(), {"-j", "64"});
+  const Ended one = Wait(Start(oneJob, oneProcessor));
+  const Ended many = Wait(Start(manyJobs, oneProcessor));
+  ASSERT_TRUE(one.exited && one.status == 0) << one.err;
+  ASSERT_TRUE(many.exited && many.status == 0) << many.err;
+  EXPECT_LT(many.peakKibibytes, one.peakKibibytes + 15000)
+      << "-j 1: " << one.peakKibibytes << " KiB, -j 64: " << many.peakKibibytes << " KiB";
+}
+
+TEST(RenderJobs, AsManyAsAskedWithinTheProcessorsAndTheMemory) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  struct Case {
+    int requested;
+    int processors;
+    uint64_t available;
+    uint64_t perSession;
+    int jobs;
+  };
+  const Case cases[] = {
+      {1, 8, 0, 30 * kMiB, 1},               // as asked
+      {4, 8, 1024 * kMiB, 30 * kMiB, 4},     //
+      {1024, 2, 1024 * kMiB, 30 * kMiB, 2},  // no more than the processors
+      {8, 8, 100 * kMiB, 30 * kMiB, 3},      // no more than the memory holds
+      {8, 8, 10 * kMiB, 30 * kMiB, 1},       // and one at least
+      {8, 8, 0, 30 * kMiB, 8},               // memory unknown
+      {8, 0, 0, 30 * kMiB, 1},               // processors unknown
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LimitJobs(c.requested, c.processors, c.available, c.perSession), c.jobs)
+        << c.requested << " asked, " << c.processors << " processors, " << c.available / kMiB
+        << " MiB for " << c.perSession / kMiB << " MiB each";
 }
 
 TEST_F(RenderCliTest, NeedsNoRoomInTheTemporaryFolder) {
