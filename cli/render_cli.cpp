@@ -112,13 +112,17 @@ bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value
   return true;
 }
 
-// A ROM folder that exists must be a folder. A generator whose ROM name is empty reads the
-// folder's own path, so a regular file named here would be read as a sample ROM. A folder
-// that does not exist yet is fine: its ROM files are reported missing as for the desktop.
-bool RomDirUsable(const std::string& path) {
+// The ROM folder must be there and be a folder. A generator whose ROM name is empty reads the
+// folder's own path, so a regular file named here would be read as a sample ROM; a folder that
+// is not there is most likely mistyped.
+std::string RomDirProblem(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  return !fs::exists(status) || fs::is_directory(status);
+  if (!fs::exists(status))
+    return "--rom-dir needs a folder: " + path + " does not exist";
+  if (!fs::is_directory(status))
+    return "--rom-dir needs a folder: " + path + " is not one";
+  return "";
 }
 
 }  // namespace
@@ -163,7 +167,7 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
     };
     std::string v;
     if (arg == "-o" || arg == "--output") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return arg + " needs a path";
       o.output = v;
     } else if (arg == "--max-size") {
@@ -177,13 +181,13 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
         return "--general-pitch needs an integer";
       o.generalPitch = n;
     } else if (arg == "--rom-dir") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return "--rom-dir needs a folder";
-      if (!RomDirUsable(v))
-        return "--rom-dir needs a folder: " + v + " is not one";
+      if (const std::string problem = RomDirProblem(v); !problem.empty())
+        return problem;
       o.romDir = v;
     } else if (arg == "--wave1" || arg == "--wave2") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return arg + " needs a WAV file";
       o.wave[arg == "--wave1" ? 0 : 1] = v;
     } else if (arg == "--seed") {
@@ -197,7 +201,7 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
         return arg + " needs a number from 1 to 1024";
       o.jobs = n;
     } else if (arg == "--dump-int32") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return "--dump-int32 needs a path";
       o.dump = v;
     } else {

@@ -72,8 +72,11 @@ std::string TemporaryName(const std::string& folder, const std::string& name, un
 }
 
 // Opens a device or pipe for writing without ever waiting for a partner at its other end.
-int OpenSpecialFile(const std::string& target, const std::string& path) {
+int OpenSpecialFile(const std::string& target, const std::string& path, bool pipe) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  // A pipe that no program has open for reading refuses a writer that does not wait.
+  if (fd < 0 && errno == ENXIO && pipe)
+    throw FileError(FileErrorKind::NoReader, path);
   if (fd < 0)
     ThrowErrno(errno, path);
   const int status = ::fcntl(fd, F_GETFL);
@@ -362,7 +365,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path, FileDurability durabilit
       ThrowErrno(EISDIR, path_);
     if (!S_ISREG(status.st_mode)) {
       // A device or a pipe is not replaced by a file; it takes the bytes as they come.
-      fd_ = OpenSpecialFile(targetPath_, path_);
+      fd_ = OpenSpecialFile(targetPath_, path_, S_ISFIFO(status.st_mode));
       return;
     }
     // A read-only file stays read-only, although its folder would allow replacing it.

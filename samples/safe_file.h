@@ -8,7 +8,8 @@
 // target is left byte for byte as it was (or there is still no file), and a FileError names the
 // path the caller gave, with the message for the cause: a full disk, a refused access, a
 // missing folder. A target that exists but is no regular file and no folder (a device such as
-// /dev/null, a pipe) cannot be replaced; it is written directly.
+// /dev/null, a pipe) cannot be replaced; it is written directly, and a pipe that no program
+// reads is reported as such rather than waited for.
 //
 // The temporary file is named ".NAME.PID-xxxxxx.tmp" and stays registered for removal should
 // the program be interrupted (samples/interrupt_cleanup.h). Such a file that a process which no

@@ -652,21 +652,46 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
 }
 
 TEST_F(RenderCliTest, AMissingOutputFolderAndAFileAsRomFolderAreNamedAsSuch) {
-  const RunResult folder = Run({"--seed", "1", "-o", "newdir/"});
-  EXPECT_EQ(folder.exitCode, 1);
-  EXPECT_EQ(folder.err, "plimtone-render: the output folder newdir/ does not exist\n");
-  EXPECT_FALSE(fs::exists(temp / "newdir"));
-
   // A generator with no ROM name would read the folder's own path.
   const std::string notAFolder = temp / "roms.txt";
   WriteAll(notAFolder, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
-  const RunResult rom = Run({"--seed", "1", "--rom-dir", notAFolder, "-o", temp / "r.wav"});
-  EXPECT_EQ(rom.exitCode, 2);
-  EXPECT_EQ(rom.err.rfind(
-                "plimtone-render: --rom-dir needs a folder: " + notAFolder + " is not one\n", 0),
-            0u)
-      << rom.err;
-  EXPECT_FALSE(fs::exists(temp / "r.wav"));
+  const std::string pipe = temp / "pipe.wav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // the first line of stderr
+  };
+  const Case cases[] = {
+      {{"-o", "newdir/"}, 1, "plimtone-render: the output folder newdir/ does not exist"},
+      {{"-o", "no/such/x.wav"}, 1, "plimtone-render: the output folder no/such does not exist"},
+      {{"-o", temp / "roms.txt/x.wav"},
+       1,
+       "plimtone-render: the output folder " + notAFolder + " does not exist"},
+      {{"--rom-dir", notAFolder, "-o", temp / "r.wav"},
+       2,
+       "plimtone-render: --rom-dir needs a folder: " + notAFolder + " is not one"},
+      {{"--rom-dir", temp / "nowhere", "-o", temp / "r.wav"},
+       2,
+       "plimtone-render: --rom-dir needs a folder: " + (temp / "nowhere") + " does not exist"},
+      {{"-o", ""}, 2, "plimtone-render: -o needs a path"},
+      {{"--output="}, 2, "plimtone-render: --output needs a path"},
+      {{"-o", temp / "r.wav", "--dump-int32", ""}, 2, "plimtone-render: --dump-int32 needs a path"},
+      {{"-o", pipe},
+       1,
+       "plimtone-render: " + pipe + " はパイプですが、読み出すプログラムがありません。"},
+  };
+  for (const Case& c : cases) {
+    const auto before = Snapshot(temp.path());
+    std::vector<std::string> args = {"--seed", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_EQ(Snapshot(temp.path()), before) << c.message;
+    EXPECT_FALSE(fs::exists(temp / "newdir"));
+    EXPECT_FALSE(fs::exists(temp / "no"));
+  }
 }
 
 // The in-process run shares the write seam with the test.

@@ -152,6 +152,18 @@ TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
   EXPECT_EQ(ReadAllText(existing), "kept");
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"existing.wav"});
 
+  // A pipe that no program reads is said to be one, and is not waited for.
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    WriteString(pipe, "data");
+    ADD_FAILURE() << "wrote into a pipe nobody reads";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              pipe + " はパイプですが、読み出すプログラムがありません。");
+  }
+  fs::remove(pipe);
+
   // A name at the system's length limit still finds room for its temporary file.
   const std::string longest = folder / std::string(255, 'l');
   WriteString(longest, "fits");
