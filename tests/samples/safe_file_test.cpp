@@ -327,8 +327,9 @@ TEST(SafeFile, RemovesTheTemporaryFilesThatEndedProcessesLeftBesideItsTarget) {
   const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
   for (const Case& c : cases) {
     WriteAll(folder / c.name, "a piece of an old render");
-    if (c.old)
+    if (c.old) {
       ASSERT_EQ(::utimensat(AT_FDCWD, (folder / c.name).c_str(), longAgo, 0), 0) << c.name;
+    }
   }
   if (::geteuid() == 0) {
     // Another user's leftover is theirs to remove.
