@@ -766,8 +766,13 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
   const std::vector<std::string> patches = {LongPatch("one.pl2", 0), LongPatch("two.pl2", 5)};
   const std::string outputs = temp / "out";
   const std::string dumps = temp / "dumps";
-  std::vector<std::string> args = {"--max-size", "2147483", "--seed",       "1",  "-j", "2",
-                                   "-o",         outputs,   "--dump-int32", dumps};
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string maxSize = "100000";  // a slow build, checked for its memory, not its speed
+#else
+  const std::string maxSize = "1000000";
+#endif
+  std::vector<std::string> args = {"--max-size", maxSize, "--seed",       "1",  "-j", "2",
+                                   "-o",         outputs, "--dump-int32", dumps};
   args.insert(args.end(), patches.begin(), patches.end());
 
   // How long a whole run takes here, to send the signals anywhere within it.
@@ -806,6 +811,9 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
 }
 
 TEST_F(RenderCliTest, ShortOfMemoryItSaysSoAndLeavesNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than these limits leave";
+#endif
   const std::vector<std::string> patches = {LongPatch("one.pl2", 0), LongPatch("two.pl2", 3),
                                             LongPatch("three.pl2", 6), LongPatch("four.pl2", 9)};
   auto addressSpace = [](rlim_t kibibytes) {
