@@ -6,12 +6,14 @@
 #   10-second sine patch       against  sox ... synth 10 sine 523.25
 #   10-second every-stage patch against the same sox run
 #   --category coin --count 100 (200 files) against  sox ... synth 30 sine 523.25
-# and a batch of patches with -j 1 against -j (all processors).
+# a batch of patches with -j 1 against -j (all processors), and large batches of short
+# patches into one folder, 100 against 400 (the checks that no output lands on an input or
+# on another output must grow with the batch, not with its square).
 #   bench/measure-render.sh [path/to/plimtone-render] [runs]
 # Targets (medians, 2-core machine): sine <= 0.5 x sox 10 s; every stage <= 1.5 x sox 10 s;
 # reset patch <= 1.0 x sox 0.75 s; a hundred coins <= 1.0 x sox 30 s, into a new folder and
 # over the previous hundred (replacing files adds what the file system takes to free the old
-# ones, which online discard makes slow).
+# ones, which online discard makes slow); batch of 400 <= 5 x batch of 100.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$top/build/release/bin/plimtone-render}")
@@ -52,8 +54,17 @@ for n in range(8):
     ints[41] = 1
     ints[24] = 60 + 8 * n
     open(sys.argv[1] + "/batch%d.pl2" % n, "wb").write(patch(ints, env, (1, 1, 60, 90), env))
+# Large batches: 400 short reset patches (a tenth of a second each), each at a pitch of its own.
+import os
+os.makedirs(sys.argv[1] + "/many", exist_ok=True)
+for n in range(400):
+    ints = list(RESET)
+    ints[42] = 10
+    ints[24] = n % 128
+    open(sys.argv[1] + "/many/p%03d.pl2" % n, "wb").write(patch(ints, RESET_ENV, (0, 0, 1, 1),
+                                                              RESET_ENV))
 PY
-mkdir -p "$work/batch"
+mkdir -p "$work/batch" "$work/large100" "$work/large400"
 
 python3 - "$runs" "$work" "$bin" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
@@ -87,6 +98,11 @@ if b"--jobs" in subprocess.run([binary, "--help"], capture_output=True).stdout:
          None),
         ("batch of 8, -j all", [binary, "--seed", "1", "-o", work + "/batch"] + batch, None),
     ]
+many = [work + "/many/p%03d.pl2" % n for n in range(400)]
+cases += [
+    ("batch of 100 short", [binary, "--seed", "1", "-o", work + "/large100"] + many[:100], None),
+    ("batch of 400 short", [binary, "--seed", "1", "-o", work + "/large400"] + many, None),
+]
 wall = {name: [] for name, _, _ in cases}
 cpu = {name: [] for name, _, _ in cases}
 for _ in range(runs):
@@ -101,6 +117,7 @@ for _ in range(runs):
         if status != 0:
             sys.exit("%s failed" % name)
 med = {name: statistics.median(wall[name]) for name in wall}
+print(binary)
 print("%-26s %22s %22s" % ("", "wall min/median ms", "cpu min/median ms"))
 for name, _, _ in cases:
     print("%-26s %10.1f / %-9.1f %10.1f / %-9.1f" % (name, min(wall[name]), med[name],
@@ -117,5 +134,7 @@ for name, ref, target in [("reset patch (0.75 s)", "sox synth 0.75", 1.0),
 if "batch of 8, -j 1" in med:
     print("  batch -j all / -j 1         %5.2f" % (med["batch of 8, -j all"] /
                                                  med["batch of 8, -j 1"]))
+print("  batch of 400 / batch of 100  %5.2f (target <= 5.0)" % (med["batch of 400 short"] /
+                                                             med["batch of 100 short"]))
 print("%d runs of each, %d processors" % (runs, os.cpu_count()))
 PY

@@ -1,8 +1,14 @@
 #include "cli/batch_jobs.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -10,6 +16,7 @@
 #include <vector>
 
 #include "engine/parallel.h"
+#include "engine/services.h"
 
 namespace plim {
 
@@ -80,6 +87,18 @@ class BatchState {
   std::ostream& err_;
 };
 
+// Runs one step of a patch. A step that cannot have the memory it needs fails with its message;
+// what it had started (a temporary file) went away with the unwinding.
+template <typename Step>
+bool RunStep(Step&& step, std::ostream& log) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    log << "plimtone-render: " << kMsgOutOfMemory << "\n";
+    return false;
+  }
+}
+
 // Opens and renders handed patches until none is left. The opening's messages were already
 // shown once, when the main session opened the patch in its turn.
 void Drain(BatchSession& session, BatchState& state) {
@@ -87,7 +106,8 @@ void Drain(BatchSession& session, BatchState& state) {
   while (state.Take(index)) {
     std::ostringstream ignored;
     std::ostringstream log;
-    const bool ok = session.Open(index, ignored) && session.RenderAndWrite(index, log);
+    const bool ok = RunStep(
+        [&] { return session.Open(index, ignored) && session.RenderAndWrite(index, log); }, log);
     state.Finish(index, log.str(), ok);
   }
 }
@@ -95,20 +115,74 @@ void Drain(BatchSession& session, BatchState& state) {
 }  // namespace
 
 int DefaultJobCount() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return CPU_COUNT(&allowed);
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
+}
+
+uint64_t AvailableMemoryBytes() {
+  uint64_t available = 0;
+  if (std::FILE* meminfo = std::fopen("/proc/meminfo", "re")) {
+    char line[256];
+    unsigned long long kibibytes = 0;
+    while (std::fgets(line, sizeof line, meminfo) != nullptr) {
+      if (std::sscanf(line, "MemAvailable: %llu kB", &kibibytes) == 1) {
+        available = static_cast<uint64_t>(kibibytes) * 1024;
+        break;
+      }
+    }
+    std::fclose(meminfo);
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const uint64_t space = static_cast<uint64_t>(limit.rlim_cur);
+    available = available == 0 ? space : std::min(available, space);
+  }
+  return available;
+}
+
+int LimitJobs(int requested, int processors, uint64_t availableBytes, uint64_t bytesPerSession) {
+  int jobs = std::min(requested, std::max(processors, 1));
+  if (availableBytes > 0 && bytesPerSession > 0) {
+    const uint64_t fit = availableBytes / bytesPerSession;
+    jobs = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(jobs), fit));
+  }
+  return std::max(jobs, 1);
 }
 
 int RunBatch(size_t count, int jobs, BatchSession& main,
              const std::function<std::unique_ptr<BatchSession>()>& makeWorker, std::ostream& err) {
   BatchState state(count, err);
   std::vector<std::thread> workers;
+  // However this thread leaves (an exception too), the workers finish what they were handed
+  // and are joined: a thread left running would end the program.
+  struct JoinWorkers {
+    BatchState& state;
+    std::vector<std::thread>& workers;
+    void Join() {
+      state.CloseQueue();
+      for (std::thread& worker : workers) {
+        if (worker.joinable())
+          worker.join();
+      }
+      AllowRenderThreads(true);
+    }
+    ~JoinWorkers() { Join(); }
+  } joinWorkers{state, workers};
   if (count > 1) {
     for (int w = 1; w < jobs && static_cast<size_t>(w) < count; ++w) {
       try {
         workers.emplace_back([&state, &makeWorker] {
           AllowRenderThreads(false);  // every core already renders a patch
-          std::unique_ptr<BatchSession> session = makeWorker();
+          std::unique_ptr<BatchSession> session;
+          try {
+            session = makeWorker();
+          } catch (const std::bad_alloc&) {
+            return;  // no memory for one more session: the others do the work
+          }
           if (session)
             Drain(*session, state);
         });
@@ -121,12 +195,12 @@ int RunBatch(size_t count, int jobs, BatchSession& main,
   AllowRenderThreads(!parallel);
   for (size_t i = 0; i < count; ++i) {
     std::ostringstream log;
-    if (!main.Open(i, log)) {
+    if (!RunStep([&] { return main.Open(i, log); }, log)) {
       state.Finish(i, log.str(), false);
       continue;
     }
     if (!parallel || main.DependsOnEarlierPatches(i)) {
-      const bool ok = main.RenderAndWrite(i, log);
+      const bool ok = RunStep([&] { return main.RenderAndWrite(i, log); }, log);
       state.Finish(i, log.str(), ok);
       continue;
     }
@@ -135,9 +209,7 @@ int RunBatch(size_t count, int jobs, BatchSession& main,
   }
   state.CloseQueue();
   Drain(main, state);
-  for (std::thread& worker : workers)
-    worker.join();
-  AllowRenderThreads(true);
+  joinWorkers.Join();
   return state.failures();
 }
 

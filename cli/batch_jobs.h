@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -22,11 +23,22 @@ class BatchSession {
   virtual bool RenderAndWrite(size_t index, std::ostream& log) = 0;
 };
 
-// The number of processors, at least 1.
+// The number of processors this process may run on, at least 1.
 int DefaultJobCount();
 
+// The memory the system can still give without swapping (MemAvailable of /proc/meminfo), and
+// no more than the process's address-space limit allows; 0 when it cannot be told.
+uint64_t AvailableMemoryBytes();
+
+// The patches rendered at the same time for `-j requested`: no more than the processors, no
+// more sessions than the available memory holds at bytesPerSession each (0: unknown, no
+// limit), and at least 1.
+int LimitJobs(int requested, int processors, uint64_t availableBytes, uint64_t bytesPerSession);
+
 // Renders patches 0..count-1 and writes each one's messages to err in patch order; returns
-// how many failed. `main` opens every patch in order, as a one-thread run does, and renders
+// how many failed. A step short of memory fails its patch with the message
+// "plimtone-render: メモリが足りません。"; a worker session that cannot be made leaves its share
+// to the others. `main` opens every patch in order, as a one-thread run does, and renders
 // at once those that depend on earlier patches. With jobs > 1, the others go to up to
 // jobs - 1 sessions made by makeWorker (each used on one thread; nullptr: no more workers),
 // which open them afresh and render them meanwhile; once every patch is opened, `main`

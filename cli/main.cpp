@@ -2,11 +2,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/render_cli.h"
+#include "engine/services.h"
+#include "samples/interrupt_cleanup.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ std::string TempRoot() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: an interrupted run removes its temporary files and folders.
+  plim::RemoveLeftoversOnInterrupt();
   // The user's locale, for the system's own error texts.
   std::setlocale(LC_ALL, "");
   std::vector<std::string> args;
@@ -43,5 +48,12 @@ int main(int argc, char** argv) {
   environment.programPath = program.string();
   environment.programFolder = program.parent_path().string();
   environment.tempRoot = TempRoot();
-  return plim::RunRenderCli(args, environment, std::cout, std::cerr);
+  try {
+    return plim::RunRenderCli(args, environment, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    // What the run had started (its temporary folder, a temporary file) went with the
+    // unwinding.
+    std::cerr << "plimtone-render: " << plim::kMsgOutOfMemory << "\n";
+    return 1;
+  }
 }

@@ -231,8 +231,13 @@ ProfileFile ProfileFile::Load(const std::string& path) {
     if (!file.IsRegularFile())
       return ProfileFile(std::string_view());
     const std::vector<uint8_t> bytes = file.ReadUpTo(kLargestProfile + 1);
-    if (file.readError() != 0 || bytes.size() > kLargestProfile)
+    if (file.readError() != 0)
       return ProfileFile(std::string_view());
+    if (bytes.size() > kLargestProfile) {
+      ProfileFile tooLarge{std::string_view()};
+      tooLarge.tooLarge_ = true;
+      return tooLarge;
+    }
     return ProfileFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (const FileError&) {
     return ProfileFile(std::string_view());
@@ -265,14 +270,29 @@ std::vector<std::string> ProfileStore::DefaultPaths() {
   return {folder + "/plimtone.ini", "/etc/xdg/plimtone.ini"};
 }
 
-std::optional<ProfileFile::Value> ProfileStore::Find(const std::string& section,
-                                                     const std::string& key) {
-  std::lock_guard<std::mutex> lock(mutex_);
+void ProfileStore::LoadOnce() {
   if (!loaded_) {
     for (const std::string& path : paths_)
       files_.push_back(ProfileFile::Load(path));
     loaded_ = true;
   }
+}
+
+std::vector<std::string> ProfileStore::TooLargeFiles() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  LoadOnce();
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i].tooLarge())
+      paths.push_back(paths_[i]);
+  }
+  return paths;
+}
+
+std::optional<ProfileFile::Value> ProfileStore::Find(const std::string& section,
+                                                     const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  LoadOnce();
   for (const ProfileFile& file : files_) {
     if (const ProfileFile::Value* value = file.Find(section, key))
       return *value;

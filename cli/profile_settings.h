@@ -25,7 +25,7 @@
 //     no sub-section ("[Wave\Hold]" is a section of its own);
 //   - text is taken as the UTF-8 bytes it is: a broken character, or a byte order mark inside a
 //     value, makes it no number;
-//   - a file larger than 1 MiB is no profile.
+//   - a file larger than 1 MiB is no profile (read as empty; plimtone-render warns of it).
 #pragma once
 
 #include <cstdint>
@@ -51,14 +51,18 @@ class ProfileFile {
 
   explicit ProfileFile(std::string_view bytes);
   // The file's bytes, or an empty profile when it cannot be read, is no regular file or is
-  // larger than 1 MiB.
+  // larger than 1 MiB (then tooLarge() tells so). Reading stops past 1 MiB.
   static ProfileFile Load(const std::string& path);
 
   // The value of the key, nullptr where the file does not have it.
   const Value* Find(const std::string& section, const std::string& key) const;
 
+  // The file was larger than 1 MiB, and so read as empty.
+  bool tooLarge() const { return tooLarge_; }
+
  private:
   std::map<std::pair<std::string, std::string>, Value> values_;
+  bool tooLarge_ = false;
 };
 
 // The files of a profile, the user's first, read once and shared by every session of a run as
@@ -73,7 +77,12 @@ class ProfileStore {
 
   std::optional<ProfileFile::Value> Find(const std::string& section, const std::string& key);
 
+  // The files read as empty for being larger than 1 MiB (reads the files if not done yet).
+  std::vector<std::string> TooLargeFiles();
+
  private:
+  void LoadOnce();  // with mutex_ held
+
   std::mutex mutex_;
   std::vector<std::string> paths_;
   std::vector<ProfileFile> files_;  // read at the first lookup

@@ -21,6 +21,7 @@
 #include "document/patch_making.h"
 #include "document/platform.h"
 #include "samples/file_error.h"
+#include "samples/interrupt_cleanup.h"
 #include "samples/rom_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
@@ -50,8 +51,8 @@ constexpr const char* kUsage =
     "441000)\n"
     "      --general-pitch N   Wave/GeneralPitch for this run (default: the settings profile, "
     "else 3)\n"
-    "      --rom-dir DIR       folder of sample ROM files (default: the rom folder beside the "
-    "program)\n"
+    "      --rom-dir DIR       folder of sample ROM files, which must exist (default: the\n"
+    "                          rom folder beside the program)\n"
     "      --wave1 FILE        WAV file of generator 1's \"WaveIn\" source (as if imported in "
     "this run)\n"
     "      --wave2 FILE        the same for generator 2\n"
@@ -59,10 +60,14 @@ constexpr const char* kUsage =
     "                          the start of the run)\n"
     "      --dump-int32 PATH   also write the final 32-bit samples (little-endian int32);\n"
     "                          with several patches a folder of NAME.int32 files\n"
-    "  -j, --jobs N            patches rendered at the same time (default: the number of\n"
-    "                          processors). Several patches share the run's state as one\n"
-    "                          run of Plimtone does; the output is the same for every N:\n"
-    "                          a patch that could depend on the patches before it (one\n"
+    "  -j, --jobs N            patches rendered at the same time (default and most: the\n"
+    "                          number of processors; fewer when the available memory\n"
+    "                          (MemAvailable, and the address-space limit) does not hold\n"
+    "                          that many\n"
+    "                          sets of --max-size buffers, 14 bytes a sample each).\n"
+    "                          Several patches share the run's state as one run of\n"
+    "                          Plimtone does; the output is the same for every N: a\n"
+    "                          patch that could depend on the patches before it (one\n"
     "                          with a \"FeedBack\" generator, an empty patch file) is\n"
     "                          rendered in its turn, the others meanwhile.\n"
     "  -h, --help              show this text\n"
@@ -83,7 +88,15 @@ constexpr const char* kUsage =
     "                          patch or an earlier variation is drawn again.\n"
     "  Each WAV file is byte for byte what plimtone-render --seed S (the same seed, and the\n"
     "  same --max-size, --general-pitch, --rom-dir, --wave1, --wave2) writes for the patch\n"
-    "  file beside it. The files replace what was there only once all are complete.\n";
+    "  file beside it. The files replace what was there only once all are complete.\n"
+    "\n"
+    "Each file is written to a hidden temporary file beside it (readable by you only) and\n"
+    "takes its place when complete. Interrupted (SIGINT, SIGTERM, SIGHUP), the program\n"
+    "removes its temporary files and exits with 128 + the signal's number. Exit status: 0\n"
+    "done, 1 a patch not rendered or a file not written (also when memory runs short:\n"
+    "\"メモリが足りません。\"), 2 a usage mistake or a run that would write over its own\n"
+    "inputs or twice into one file. A settings profile over 1 MiB is not read (with a\n"
+    "warning).\n";
 
 class StderrMessages : public MessageSink {
  public:
@@ -101,13 +114,15 @@ class StderrMessages : public MessageSink {
 };
 
 // A private temporary folder for the run's "Plimtone.wav" and "Plimtone2.wav", so that the
-// desktop program's files in the shared temporary folder are never touched.
+// desktop program's files in the shared temporary folder are never touched. It is removed at
+// the end of the run, and when the run is interrupted (samples/interrupt_cleanup.h).
 class RunFolder {
  public:
   explicit RunFolder(const std::string& root) {
     std::string pattern =
         (fs::path(root.empty() ? "/tmp" : root) / "plimtone-render-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
+    if (registration_.Create(pattern, RemoveOnInterrupt::Kind::Folder,
+                             [&pattern] { return mkdtemp(pattern.data()) != nullptr; }))
       path_ = pattern;
   }
   ~RunFolder() {
@@ -120,6 +135,7 @@ class RunFolder {
 
  private:
   std::string path_;
+  RemoveOnInterrupt registration_;  // released once the folder is gone
 };
 
 // The most patches one --category or --vary run makes.
@@ -135,13 +151,17 @@ bool ParseInt(const std::string& text, int64_t low, int64_t high, int32_t& value
   return true;
 }
 
-// A ROM folder that exists must be a folder. A generator whose ROM name is empty reads the
-// folder's own path, so a regular file named here would be read as a sample ROM. A folder
-// that does not exist yet is fine: its ROM files are reported missing as for the desktop.
-bool RomDirUsable(const std::string& path) {
+// The ROM folder must be there and be a folder. A generator whose ROM name is empty reads the
+// folder's own path, so a regular file named here would be read as a sample ROM; a folder that
+// is not there is most likely mistyped.
+std::string RomDirProblem(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  return !fs::exists(status) || fs::is_directory(status);
+  if (!fs::exists(status))
+    return "--rom-dir needs a folder: " + path + " does not exist";
+  if (!fs::is_directory(status))
+    return "--rom-dir needs a folder: " + path + " is not one";
+  return "";
 }
 
 }  // namespace
@@ -186,7 +206,7 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
     };
     std::string v;
     if (arg == "-o" || arg == "--output") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return arg + " needs a path";
       o.output = v;
     } else if (arg == "--max-size") {
@@ -200,13 +220,13 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
         return "--general-pitch needs an integer";
       o.generalPitch = n;
     } else if (arg == "--rom-dir") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return "--rom-dir needs a folder";
-      if (!RomDirUsable(v))
-        return "--rom-dir needs a folder: " + v + " is not one";
+      if (const std::string problem = RomDirProblem(v); !problem.empty())
+        return problem;
       o.romDir = v;
     } else if (arg == "--wave1" || arg == "--wave2") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return arg + " needs a WAV file";
       o.wave[arg == "--wave1" ? 0 : 1] = v;
     } else if (arg == "--seed") {
@@ -220,7 +240,7 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
         return arg + " needs a number from 1 to 1024";
       o.jobs = n;
     } else if (arg == "--dump-int32") {
-      if (!value(v))
+      if (!value(v) || v.empty())
         return "--dump-int32 needs a path";
       o.dump = v;
     } else if (arg == "--list-categories") {
@@ -275,16 +295,6 @@ bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t cou
   return true;
 }
 
-bool CopyRenderedWav(const std::string& playPath, const std::string& target, std::ostream& err) {
-  try {
-    CopyFileSafely(playPath, target);
-  } catch (const FileError& error) {
-    err << "plimtone-render: " << error.what() << "\n";
-    return false;
-  }
-  return true;
-}
-
 // A file the run reads, which no output may replace.
 struct RunInput {
   std::string what;  // "the input patch", ...
@@ -320,19 +330,63 @@ std::vector<RunInput> InputsOfRun(const RenderOptions& o, const std::string& rom
   return inputs;
 }
 
-// Refuses, before anything is rendered, a run that would write over one of its own inputs or
-// write two outputs to one file (two patches of the same name into one folder, a dump on top
-// of a WAV file). Files are compared by device and inode, so another spelling or a link is
-// caught too. Returns the exit code, or 0 when the run may go on.
+// A file the run writes.
+struct RunOutput {
+  std::string kind;    // "WAV file" or "int32 dump"
+  std::string source;  // the patch it comes from
+  std::string path;
+};
+
+// Refuses, before anything is rendered, a run that would write into a folder that is not there
+// (exit code 1), over one of its own inputs, or two outputs to one file (two patches of the
+// same name into one folder, a dump on top of a WAV file; exit code 2). Files are compared by
+// device and inode, so another spelling or a link is caught too; each file's identity is
+// computed once, so that a batch of any size is checked in time proportional to its size.
+// Returns the exit code, or 0 when the run may go on.
+int RefuseCollisions(const std::vector<RunInput>& inputs, const std::vector<RunOutput>& outputs,
+                     std::ostream& err) {
+  for (const RunOutput& output : outputs) {
+    const std::string folder = MissingFolderOf(output.path);
+    if (!folder.empty()) {
+      err << "plimtone-render: the output folder " << folder << " does not exist\n";
+      return 1;
+    }
+  }
+
+  std::vector<std::string> inputPaths;
+  inputPaths.reserve(inputs.size());
+  for (const RunInput& input : inputs)
+    inputPaths.push_back(input.path);
+  std::vector<std::string> outputPaths;
+  outputPaths.reserve(outputs.size());
+  for (const RunOutput& output : outputs)
+    outputPaths.push_back(output.path);
+  const FileClash clash = FindFileClash(inputPaths, outputPaths);
+  if (clash.kind == FileClash::Kind::None)
+    return 0;
+  const RunOutput& a = outputs[clash.output];
+  err << "plimtone-render: ";
+  if (clash.kind == FileClash::Kind::OutputOnInput) {
+    const RunInput& input = inputs[clash.other];
+    err << "the " << a.kind << " " << a.path << " would overwrite " << input.what << " "
+        << input.path;
+  } else {
+    const RunOutput& b = outputs[clash.other];
+    if (a.kind == b.kind)
+      err << "the " << a.kind << "s of " << a.source << " and " << b.source;
+    else
+      err << "the " << a.kind << " of " << a.source << " and the " << b.kind << " of " << b.source;
+    err << " would both be written to " << a.path;
+  }
+  err << "; nothing was rendered\n";
+  return 2;
+}
+
+// The files of a run of patches (RefuseCollisions).
 int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
                            const std::function<std::string(const std::string&)>& outputFor,
                            const std::function<std::string(const std::string&)>& dumpFor,
                            std::ostream& err) {
-  struct RunOutput {
-    std::string kind;    // "WAV file" or "int32 dump"
-    std::string source;  // the patch it comes from
-    std::string path;
-  };
   std::vector<RunOutput> outputs;
   std::vector<std::string> patches = o.patches;
   if (patches.empty())
@@ -343,43 +397,7 @@ int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
     if (o.dump)
       outputs.push_back({"int32 dump", source, dumpFor(patch)});
   }
-
-  // A folder named with a trailing separator must be there: the output would be a file in it.
-  std::error_code ec;
-  for (const RunOutput& output : outputs) {
-    if (!output.path.empty() && output.path.back() == '/' && !fs::is_directory(output.path, ec)) {
-      err << "plimtone-render: the output folder " << output.path << " does not exist\n";
-      return 1;
-    }
-  }
-
-  const std::vector<RunInput> inputs = InputsOfRun(o, romFolder);
-  for (const RunOutput& output : outputs) {
-    for (const RunInput& input : inputs) {
-      if (SameFile(output.path, input.path)) {
-        err << "plimtone-render: the " << output.kind << " " << output.path << " would overwrite "
-            << input.what << " " << input.path << "; nothing was rendered\n";
-        return 2;
-      }
-    }
-  }
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    for (size_t j = i + 1; j < outputs.size(); ++j) {
-      if (!SameFile(outputs[i].path, outputs[j].path))
-        continue;
-      const RunOutput& a = outputs[i];
-      const RunOutput& b = outputs[j];
-      err << "plimtone-render: ";
-      if (a.kind == b.kind)
-        err << "the " << a.kind << "s of " << a.source << " and " << b.source;
-      else
-        err << "the " << a.kind << " of " << a.source << " and the " << b.kind << " of "
-            << b.source;
-      err << " would both be written to " << a.path << "; nothing was rendered\n";
-      return 2;
-    }
-  }
-  return 0;
+  return RefuseCollisions(InputsOfRun(o, romFolder), outputs, err);
 }
 
 // One patch's name and the files it becomes.
@@ -478,16 +496,17 @@ struct CliSession : BatchSession {
   bool RenderAndWrite(size_t index, std::ostream& log) override {
     messages.Redirect(log);
     const PatchFiles& f = (*files)[index];
-    std::error_code ec;
-    const std::string playPath = document().playWavPath();
-    fs::remove(playPath, ec);
-    document().OnPreview();
-    if (!fs::is_regular_file(playPath, ec)) {
-      log << "plimtone-render: " << (f.patch.empty() ? "the reset patch" : f.patch)
-          << " could not be rendered\n";
-      return false;
-    }
     if (!f.madeOutput.empty()) {
+      // A made patch's sound goes into the batch beside its patch file: the preview's render,
+      // read back from the preview's file.
+      std::error_code ec;
+      const std::string playPath = document().playWavPath();
+      fs::remove(playPath, ec);
+      document().OnPreview();
+      if (!fs::is_regular_file(playPath, ec)) {
+        log << "plimtone-render: the made patch " << f.madeOutput << " could not be rendered\n";
+        return false;
+      }
       try {
         WriteMadeFiles(f, ReadFileBytes(playPath, kMaxWavBytes).bytes, *batch);
       } catch (const FileError& error) {
@@ -496,9 +515,12 @@ struct CliSession : BatchSession {
       }
       return true;
     }
-    if (!CopyRenderedWav(playPath, f.output, log))
+    // The preview's render, written once, straight into the output: the same bytes as the
+    // preview's file. A failure has shown its message (the file that was there stays).
+    if (!document().RenderSoundTo(f.output, FileDurability::Durable))
       return false;
     if (!f.dump.empty()) {
+      std::error_code ec;
       if (fs::exists(f.dump, ec) && !fs::is_regular_file(f.dump, ec)) {
         log << "plimtone-render: cannot write " << f.dump << ": not a regular file\n";
         return false;
@@ -570,6 +592,14 @@ bool ImportWaveSources(const RenderOptions& o, CliSession& session,
   return true;
 }
 
+// The desktop program reads a settings profile over 1 MiB as no profile, too; here the user is
+// told.
+void WarnOfLargeProfiles(std::ostream& err) {
+  for (const std::string& profile : ProfileStore::Default().TooLargeFiles())
+    err << "plimtone-render: warning: the settings profile " << profile
+        << " is larger than 1 MiB and was not read\n";
+}
+
 // ---- --category and --vary: patches the run makes ----
 
 // What is wrong with the options of a --category or --vary run, or "".
@@ -620,29 +650,26 @@ PatchFiles MadeFiles(const std::string& folder, const std::string& prefix, int32
 // one another (a link among the files already in the folder). Returns the exit code, or 0.
 int RefuseMadeCollisions(const RenderOptions& o, const std::string& romFolder,
                          const std::vector<PatchFiles>& files, std::ostream& err) {
-  std::map<std::string, RunInput> inputs;
-  for (const RunInput& input : InputsOfRun(o, romFolder))
-    inputs.emplace(WriteTargetKey(input.path), input);
-  std::map<std::string, std::string> written;  // key -> what goes there
-  for (const PatchFiles& f : files) {
-    for (const auto& [kind, path] :
-         {std::pair<std::string, std::string>{"patch file", f.madeOutput},
-          std::pair<std::string, std::string>{"WAV file", f.output}}) {
-      const std::string key = WriteTargetKey(path);
-      if (const auto input = inputs.find(key); input != inputs.end()) {
-        err << "plimtone-render: the " << kind << " " << path << " would overwrite "
-            << input->second.what << " " << input->second.path << "; nothing was rendered\n";
-        return 2;
-      }
-      const std::string what = "the " + kind + " " + path;
-      if (const auto [other, fresh] = written.emplace(key, what); !fresh) {
-        err << "plimtone-render: " << other->second << " and " << what
-            << " would be written to one file; nothing was rendered\n";
-        return 2;
-      }
-    }
-  }
-  return 0;
+  const std::vector<RunInput> inputs = InputsOfRun(o, romFolder);
+  std::vector<std::string> inputPaths;
+  for (const RunInput& input : inputs)
+    inputPaths.push_back(input.path);
+  std::vector<std::string> outputs;  // each patch file, then its WAV file
+  for (const PatchFiles& f : files)
+    outputs.insert(outputs.end(), {f.madeOutput, f.output});
+  auto named = [&](size_t output) {
+    return std::string(output % 2 == 0 ? "the patch file " : "the WAV file ") + outputs[output];
+  };
+  const FileClash clash = FindFileClash(inputPaths, outputs);
+  if (clash.kind == FileClash::Kind::None)
+    return 0;
+  err << "plimtone-render: " << named(clash.output);
+  if (clash.kind == FileClash::Kind::OutputOnInput)
+    err << " would overwrite " << inputs[clash.other].what << " " << inputs[clash.other].path;
+  else
+    err << " and " << named(clash.other) << " would be written to one file";
+  err << "; nothing was rendered\n";
+  return 2;
 }
 
 // Reports the files a batch could not replace; true when there were none.
@@ -668,8 +695,11 @@ int RunCategory(const RenderOptions& o, const CliEnvironment& environment, CliSe
   SafeFileBatch batch;
   main.files = &files;
   main.batch = &batch;
+  const int processors = DefaultJobCount();
+  const int jobs = LimitJobs(o.jobs.value_or(processors), processors, AvailableMemoryBytes(),
+                             Renderer::BufferBytes(main.document().maxSize()));
   const int failures = RunBatch(
-      files.size(), o.jobs.value_or(DefaultJobCount()), main,
+      files.size(), jobs, main,
       [&]() -> std::unique_ptr<BatchSession> {
         std::unique_ptr<CliSession> worker =
             CliSession::Make(o, environment, runSeconds, wavePaths, nullptr);
@@ -790,6 +820,7 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
   std::unique_ptr<CliSession> main = CliSession::Make(o, environment, runSeconds, {}, &err);
   if (!main)
     return 1;
+  WarnOfLargeProfiles(err);
   std::array<std::string, 2> wavePaths;
   if (!ImportWaveSources(o, *main, wavePaths, err))
     return 1;
@@ -871,6 +902,8 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   std::unique_ptr<CliSession> mainSession = CliSession::Make(o, environment, runSeconds, {}, &err);
   if (!mainSession)
     return 1;
+  PlimtoneDocument& document = mainSession->document();
+  WarnOfLargeProfiles(err);
 
   std::array<std::string, 2> wavePaths;
   if (!ImportWaveSources(o, *mainSession, wavePaths, err))
@@ -884,9 +917,16 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
     files.push_back({patch, outputFor(patch), o.dump ? dumpFor(patch) : std::string(), {}, ""});
   mainSession->files = &files;
 
+  // No more sessions than processors, nor than the memory holds with their buffers filled.
+  int jobs = 1;
+  if (files.size() > 1) {
+    const int processors = DefaultJobCount();
+    jobs = LimitJobs(o.jobs.value_or(processors), processors, AvailableMemoryBytes(),
+                     Renderer::BufferBytes(document.maxSize()));
+  }
   // No two outputs share a file (refused above), so the order of the writes does not matter.
   const int failures = RunBatch(
-      files.size(), o.jobs.value_or(DefaultJobCount()), *mainSession,
+      files.size(), jobs, *mainSession,
       [&]() -> std::unique_ptr<BatchSession> {
         std::unique_ptr<CliSession> worker =
             CliSession::Make(o, environment, runSeconds, wavePaths, nullptr);

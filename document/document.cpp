@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "document/patch_file.h"
@@ -165,6 +166,10 @@ bool PlimtoneDocument::SavePatch(const std::string& path) {
 }
 
 bool PlimtoneDocument::RenderSound() {
+  return RenderSoundTo(renderWavPath_, FileDurability::Scratch);
+}
+
+bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability) {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
@@ -189,14 +194,17 @@ bool PlimtoneDocument::RenderSound() {
   try {
     const int32_t count =
         renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
-    // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the
-    // temporary WAV file. A scratch file in the temporary folder, rewritten at every render:
-    // the preview does not wait for the disk to confirm it.
-    WriteWaveFile(renderWavPath_, renderer_.mainBuffer(), count, renderer_.outputBuffer(),
-                  FileDurability::Scratch);
+    // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the WAV
+    // file: the preview's scratch file in the temporary folder, rewritten at every render
+    // (the preview does not wait for the disk to confirm it), or the user's file.
+    WriteWaveFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), durability);
   } catch (const FileError& error) {
     // The command that asked for the render stops here; progress stays where it got to.
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
+    return false;
+  } catch (const std::bad_alloc&) {
+    // Likewise: the file that was there stays, and so does the sound played last.
+    messages_.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
     return false;
   }
   progress_.SetProgress(100);
@@ -269,16 +277,10 @@ void PlimtoneDocument::OnWaveOut() {
     return;
   }
   settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
-  if (!RenderSound()) {
-    return;
-  }
-  // The user's file: a failed copy (a full disk, a read-only file) is reported, and the file
-  // that was there stays as it was.
-  try {
-    fileOps_.CopyOverwrite(renderWavPath_, *chosen);
-  } catch (const FileError& error) {
-    messages_.ShowMessage(error.what(), MessageIcon::Warning);
-  }
+  // The sound is rendered once more, straight into the user's file, which is replaced only
+  // when complete: a failure (a full disk, a read-only file) is reported, and the file that
+  // was there stays as it was.
+  RenderSoundTo(*chosen, FileDurability::Durable);
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {

@@ -16,6 +16,7 @@
 #include "engine/patch_params.h"
 #include "engine/render.h"
 #include "engine/services.h"
+#include "samples/safe_file.h"
 
 namespace plim {
 
@@ -76,6 +77,10 @@ class PlimtoneDocument {
   // One render into renderWavPath. False when the WAV file could not be written: the file
   // error's message has been shown, progress stays where it was and rendered is unchanged.
   bool RenderSound();
+  // The same render written straight into path: WaveOut's file and plimtone-render's outputs
+  // (Durable), the preview's file (Scratch). A render short of memory shows kMsgOutOfMemory
+  // and returns false; the file that was at path stays as it was.
+  bool RenderSoundTo(const std::string& path, FileDurability durability);
 
   RomSelector& romSelector() { return *romSelector_; }
 

@@ -215,6 +215,12 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(int32_t capacity) : impl_(std::make_unique<Impl>(capacity)) {}
+
+uint64_t Renderer::BufferBytes(int32_t capacity) {
+  // Impl's buffers: main, both generators, the 16-bit output.
+  const uint64_t samples = static_cast<uint64_t>(std::max(capacity, 1));
+  return samples * (3 * sizeof(int32_t) + sizeof(int16_t));
+}
 Renderer::~Renderer() = default;
 
 int32_t Renderer::capacity() const {

@@ -61,6 +61,9 @@ struct RenderSettings {
 class Renderer {
  public:
   explicit Renderer(int32_t capacity);  // allocates the buffers, builds the filter tables
+  // The memory that the whole-sound buffers of a renderer of that capacity take once a sound
+  // of that length fills them: what a program running several renderers plans for.
+  static uint64_t BufferBytes(int32_t capacity);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

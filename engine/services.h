@@ -70,6 +70,10 @@ inline uint32_t ReadSeconds(const SecondsClock& clock) {
 
 enum class MessageIcon { Warning, Question, Information };
 
+// The message of a command that could not have the memory it needed (a render, loading a
+// file): the command stops, and the program goes on (the desktop) or ends with status 1.
+inline constexpr const char* kMsgOutOfMemory = "メモリが足りません。";
+
 // Shows a fixed (Japanese, UTF-8) message to the user: a message box captioned with the
 // program's name on the desktop, a line on stderr for the command-line tools.
 class MessageSink {

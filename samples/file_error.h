@@ -8,7 +8,15 @@
 
 namespace plim {
 
-enum class FileErrorKind { Generic, NotFound, BadPath, AccessDenied, DiskFull, EndOfFile };
+enum class FileErrorKind {
+  Generic,
+  NotFound,
+  BadPath,
+  AccessDenied,
+  DiskFull,
+  EndOfFile,
+  NoReader,  // a pipe that no program reads
+};
 
 class FileError : public std::runtime_error {
  public:
@@ -53,6 +61,8 @@ class FileError : public std::runtime_error {
         return path + " へのアクセス中にディスクがいっぱいになりました。";
       case FileErrorKind::EndOfFile:
         return path + " へのアクセス中にファイルの終わりを越えて読み込もうとしました。";
+      case FileErrorKind::NoReader:
+        return path + " はパイプですが、読み出すプログラムがありません。";
       case FileErrorKind::Generic:
         break;
     }

@@ -1,16 +1,24 @@
 #include "samples/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -66,8 +74,11 @@ std::string TemporaryName(const std::string& folder, const std::string& name, un
 }
 
 // Opens a device or pipe for writing without ever waiting for a partner at its other end.
-int OpenSpecialFile(const std::string& target, const std::string& path) {
+int OpenSpecialFile(const std::string& target, const std::string& path, bool pipe) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  // A pipe that no program has open for reading refuses a writer that does not wait.
+  if (fd < 0 && errno == ENXIO && pipe)
+    throw FileError(FileErrorKind::NoReader, path);
   if (fd < 0)
     ThrowErrno(errno, path);
   const int status = ::fcntl(fd, F_GETFL);
@@ -88,40 +99,6 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
   }
 }
-
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string name;     // for a file yet to be created: its name in the folder identified
-  std::string lexical;  // when even the folder is missing: the normalised absolute path
-};
-
-FileIdentity IdentityOf(const std::string& path) {
-  FileIdentity identity;
-  const std::string target = ResolveWriteTarget(path);
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    identity.exists = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    return identity;
-  }
-  const std::string folder = FolderPart(target);
-  identity.name = NamePart(target);
-  if (::stat(folder.empty() ? "." : folder.c_str(), &status) == 0) {
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    return identity;
-  }
-  std::error_code ignored;
-  identity.lexical = std::filesystem::absolute(target, ignored).lexically_normal().string();
-  return identity;
-}
-
-}  // namespace
-
-namespace {
 
 // A link that another user left in a shared folder such as /tmp (sticky and writable by all)
 // is not followed for writing: the kernel refuses the same when opening such a link, and a
@@ -167,6 +144,98 @@ std::string ResolveTarget(const std::string& path, bool& refused) {
   return current;  // a loop: the write reports it
 }
 
+// ---- Temporary files that a process which no longer exists left behind ----
+
+// A name TemporaryName makes: "." NAME "." PID "-" six letters or digits ".tmp". The process
+// number, or 0 when the name is not of that form.
+pid_t WriterOfTemporaryName(const std::string& entry) {
+  constexpr size_t kSuffix = 1 + 6 + 4;  // "-xxxxxx.tmp"
+  if (entry.size() < 1 + 1 + 1 + 1 + kSuffix || entry[0] != '.' ||
+      entry.compare(entry.size() - 4, 4, ".tmp") != 0 || entry[entry.size() - kSuffix] != '-')
+    return 0;
+  for (size_t i = entry.size() - kSuffix + 1; i < entry.size() - 4; ++i) {
+    const char c = entry[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+      return 0;
+  }
+  const size_t digitsEnd = entry.size() - kSuffix;
+  size_t digitsBegin = digitsEnd;
+  while (digitsBegin > 0 && entry[digitsBegin - 1] >= '0' && entry[digitsBegin - 1] <= '9')
+    --digitsBegin;
+  // At least one digit, a dot before them, and a name between the two dots.
+  if (digitsBegin == digitsEnd || digitsEnd - digitsBegin > 9 || digitsBegin < 3 ||
+      entry[digitsBegin - 1] != '.')
+    return 0;
+  return static_cast<pid_t>(std::stol(entry.substr(digitsBegin, digitsEnd - digitsBegin)));
+}
+
+// Removes, once per folder and process, the temporary files of this user's writers that were
+// stopped before they could remove them (killed outright, a power failure). A file whose process
+// still exists is kept, and so is one changed within the last minute: a writer of another
+// machine sharing the folder, or of another process namespace, shows a process number that
+// means nothing here.
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second)
+      return;
+  }
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr)
+    return;
+  constexpr time_t kQuietSeconds = 60;
+  const time_t now = ::time(nullptr);
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    const pid_t writer = WriterOfTemporaryName(name);
+    if (writer <= 0 || writer == self)
+      continue;
+    struct stat status {};
+    if (::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_uid != user || status.st_mtime > now - kQuietSeconds)
+      continue;
+    if (::kill(writer, 0) != 0 && errno == ESRCH)
+      ::unlinkat(::dirfd(listing), name.c_str(), 0);
+  }
+  ::closedir(listing);
+}
+
+// The mode a new file gets in a folder without a default access list: 0666 less the umask.
+// The umask is read from the kernel's report, as setting it to read it would change it for
+// every thread meanwhile.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  bool known = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        known = true;
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  if (!known) {
+    mask = ::umask(022);
+    ::umask(mask);
+  }
+  return 0666 & ~mask;
+}
+
+// Whether files created in the folder take their permissions from its default access list
+// (which then replaces the umask).
+bool FolderHasDefaultAcl(const std::string& folder) {
+  return ::getxattr(folder.empty() ? "." : folder.c_str(), "system.posix_acl_default", nullptr, 0) >
+         0;
+}
+
 }  // namespace
 
 std::string ResolveWriteTarget(const std::string& path) {
@@ -174,16 +243,110 @@ std::string ResolveWriteTarget(const std::string& path) {
   return ResolveTarget(path, refused);
 }
 
-std::string WriteTargetKey(const std::string& path) {
-  const FileIdentity identity = IdentityOf(path);
+FileIdentity IdentityOfFile(const std::string& path) {
+  FileIdentity identity;
+  const std::string target = ResolveWriteTarget(path);
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    identity.exists = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return identity;
+  }
+  const std::string folder = FolderPart(target);
+  identity.name = NamePart(target);
+  if (::stat(folder.empty() ? "." : folder.c_str(), &status) == 0) {
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return identity;
+  }
+  std::error_code ignored;
+  identity.lexical = std::filesystem::absolute(target, ignored).lexically_normal().string();
+  return identity;
+}
+
+bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  if (a.exists != b.exists)
+    return false;
+  if (!a.lexical.empty() || !b.lexical.empty())
+    return a.lexical == b.lexical;
+  return a.device == b.device && a.inode == b.inode && a.name == b.name;
+}
+
+size_t FileIdentityHash::operator()(const FileIdentity& identity) const noexcept {
+  // Equal identities hash alike: a normalised path alone decides when there is one.
   if (!identity.lexical.empty())
-    return "path:" + identity.lexical;
-  const std::string inode = std::to_string(identity.device) + ":" + std::to_string(identity.inode);
-  return identity.exists ? "file:" + inode : "new:" + inode + "/" + identity.name;
+    return std::hash<std::string>()(identity.lexical) ^ 0x9E3779B97F4A7C15ull;
+  size_t hash = std::hash<std::string>()(identity.name);
+  for (const uint64_t part :
+       {static_cast<uint64_t>(identity.device), static_cast<uint64_t>(identity.inode),
+        static_cast<uint64_t>(identity.exists)})
+    hash = (hash ^ std::hash<uint64_t>()(part)) * 0x100000001B3ull;
+  return hash;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  return WriteTargetKey(a) == WriteTargetKey(b);
+  return IdentityOfFile(a) == IdentityOfFile(b);
+}
+
+FileClash FindFileClash(const std::vector<std::string>& inputs,
+                        const std::vector<std::string>& outputs) {
+  // The first input of each identity.
+  std::unordered_map<FileIdentity, size_t, FileIdentityHash> inputAt;
+  inputAt.reserve(inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i)
+    inputAt.emplace(IdentityOfFile(inputs[i]), i);
+
+  std::vector<FileIdentity> outputIdentities;
+  outputIdentities.reserve(outputs.size());
+  for (size_t o = 0; o < outputs.size(); ++o) {
+    outputIdentities.push_back(IdentityOfFile(outputs[o]));
+    const auto input = inputAt.find(outputIdentities.back());
+    if (input != inputAt.end())
+      return {FileClash::Kind::OutputOnInput, o, input->second};
+  }
+
+  // Of the outputs that share a file, the earliest, with the next one on that file.
+  struct FirstOutput {
+    size_t index;
+    bool paired;  // the next output on the file was seen
+  };
+  std::unordered_map<FileIdentity, FirstOutput, FileIdentityHash> firstOutputAt;
+  firstOutputAt.reserve(outputs.size());
+  FileClash clash;
+  for (size_t o = 0; o < outputs.size(); ++o) {
+    const auto [first, isNew] = firstOutputAt.emplace(outputIdentities[o], FirstOutput{o, false});
+    if (isNew || first->second.paired)
+      continue;
+    first->second.paired = true;
+    if (clash.kind == FileClash::Kind::None || first->second.index < clash.output)
+      clash = {FileClash::Kind::TwoOutputs, first->second.index, o};
+  }
+  return clash;
+}
+
+std::string MissingFolderOf(const std::string& path) {
+  // "newdir/": the path is the folder itself.
+  const bool namesFolder = !path.empty() && path.back() == '/';
+  const std::string given = namesFolder ? path : FolderPart(path);
+  auto missing = [](const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) == 0)
+      return !S_ISDIR(status.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+  };
+  auto spelled = [namesFolder](std::string folder) {
+    while (!namesFolder && folder.size() > 1 && folder.back() == '/')
+      folder.pop_back();
+    return folder;
+  };
+  if (missing(given))
+    return spelled(given);
+  if (namesFolder)
+    return "";
+  // A link may lead into a folder that is not there.
+  const std::string targetFolder = FolderPart(ResolveWriteTarget(path));
+  return targetFolder != given && missing(targetFolder) ? spelled(targetFolder) : "";
 }
 
 void SetSafeWriteFunctionForTesting(SafeWriteFunction function) {
@@ -213,7 +376,7 @@ void SafeFileWriter::Open() {
       ThrowErrno(EISDIR, path_);
     if (!S_ISREG(status.st_mode)) {
       // A device or a pipe is not replaced by a file; it takes the bytes as they come.
-      fd_ = OpenSpecialFile(targetPath_, path_);
+      fd_ = OpenSpecialFile(targetPath_, path_, S_ISFIFO(status.st_mode));
       return;
     }
     // A read-only file stays read-only, although its folder would allow replacing it.
@@ -235,19 +398,31 @@ void SafeFileWriter::Open() {
   if (batch_ != nullptr)
     batch_->Watch(folder);
 
-  // Created with 0666 so that the umask (and a default access list of the folder) give a
-  // new file the mode any other new file in that folder gets.
+  RemoveStaleTemporaryFiles(folder);
+  // Readable and writable by the owner only while it is written, so that the new contents of a
+  // private file never sit where others could read them; the commit gives the file its mode.
+  // A new file in a folder with a default access list is created as any other file there: the
+  // list, not the umask, decides what it gets.
+  const bool folderDecides = !hasOldMode_ && FolderHasDefaultAcl(folder);
+  const mode_t createMode = folderDecides ? 0666 : 0600;
+  setsNewFileMode_ = !hasOldMode_ && !folderDecides;
   constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     std::string candidate = TemporaryName(folder, name, attempt);
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = -1;
+    int error = 0;
+    tempRegistration_.Create(candidate, RemoveOnInterrupt::Kind::File, [&] {
+      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      error = errno;
+      return fd >= 0;
+    });
     if (fd >= 0) {
       fd_ = fd;
       tempPath_ = std::move(candidate);
       return;
     }
-    if (errno != EEXIST && errno != EINTR)
-      ThrowErrno(errno, path_);
+    if (error != EEXIST && error != EINTR)
+      ThrowErrno(error, path_);
   }
   ThrowErrno(EEXIST, path_);
 }
@@ -265,6 +440,7 @@ void SafeFileWriter::Discard() noexcept {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+  tempRegistration_.Release();
 }
 
 void SafeFileWriter::Write(const void* data, size_t size) {
@@ -311,19 +487,23 @@ void SafeFileWriter::Commit() {
       (void)::fchown(fd_, oldOwner_, oldGroup_);
     if (::fchmod(fd_, oldMode_ & 07777) != 0)
       ThrowErrno(errno, path_);
+  } else if (setsNewFileMode_ && ::fchmod(fd_, NewFileMode()) != 0) {
+    ThrowErrno(errno, path_);
   }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     ThrowErrno(errno, path_);
   if (batch_ != nullptr) {
-    batch_->Hand({path_, tempPath_, targetPath_, batch_->Watch(FolderPart(targetPath_))});
+    batch_->Hand({path_, tempPath_, targetPath_, batch_->Watch(FolderPart(targetPath_)),
+                  std::move(tempRegistration_)});
     tempPath_.clear();
     return;
   }
   if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
     ThrowErrno(errno, path_);
   tempPath_.clear();
+  tempRegistration_.Release();
   if (durability_ == FileDurability::Durable)
     SyncFolder(FolderPart(targetPath_));
 }

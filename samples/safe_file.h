@@ -1,13 +1,21 @@
 // Writing a file so that its target is replaced only when the new contents are complete.
 //
 // The bytes go to a hidden temporary file in the target's folder (after following a symbolic
-// link to the file it names), which is flushed to the disk, given the permissions of the file
-// it replaces (a new file gets the usual mode, 0666 less the umask), and renamed over the
-// target. When anything fails the temporary file is removed, the previous target is left
-// byte for byte as it was (or there is still no file), and a FileError names the path the
-// caller gave, with the message for the cause: a full disk, a refused access, a missing
-// folder. A target that exists but is no regular file and no folder (a device such as
-// /dev/null, a pipe) cannot be replaced; it is written directly.
+// link to the file it names), readable and writable by its owner only while it is written. It
+// is flushed to the disk, given the permissions of the file it replaces (a new file gets the
+// usual mode, 0666 less the umask, or what the folder's default access list gives), and
+// renamed over the target. When anything fails the temporary file is removed, the previous
+// target is left byte for byte as it was (or there is still no file), and a FileError names the
+// path the caller gave, with the message for the cause: a full disk, a refused access, a
+// missing folder. A target that exists but is no regular file and no folder (a device such as
+// /dev/null, a pipe) cannot be replaced; it is written directly, and a pipe that no program
+// reads is reported as such rather than waited for.
+//
+// The temporary file is named ".NAME.PID-xxxxxx.tmp" and stays registered for removal should
+// the program be interrupted (samples/interrupt_cleanup.h). Such a file that a process which no
+// longer exists left in a folder (killed outright, or stopped by a power failure) is removed
+// by the first write of a later run into that folder, once it is a minute old and if it
+// belongs to the same user.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +27,7 @@
 #include <vector>
 
 #include "samples/file_error.h"
+#include "samples/interrupt_cleanup.h"
 
 namespace plim {
 
@@ -63,9 +72,11 @@ class SafeFileWriter {
   std::string path_;        // as the caller gave it: the name in every message
   std::string targetPath_;  // path_ with symbolic links of its last component followed
   std::string tempPath_;    // empty when writing directly to a device or pipe
+  RemoveOnInterrupt tempRegistration_;
   FileDurability durability_;
   SafeFileBatch* batch_ = nullptr;
   int fd_ = -1;
+  bool setsNewFileMode_ = false;  // a new file, to be given the usual mode at the commit
   bool hasOldMode_ = false;
   mode_t oldMode_ = 0;
   uid_t oldOwner_ = 0;
@@ -102,7 +113,8 @@ class SafeFileBatch {
     std::string path;
     std::string tempPath;
     std::string targetPath;
-    size_t folder;  // index into folders_
+    size_t folder;                       // index into folders_
+    RemoveOnInterrupt tempRegistration;  // removed on an interruption until renamed
   };
   // The folder's index, opening it the first time; -1 when it cannot be opened (its files
   // then fail at Commit as their renames would).
@@ -140,14 +152,47 @@ void CopyFileSafely(const std::string& from, const std::string& to, SafeFileBatc
 // denied), as the kernel does when opening one.
 std::string ResolveWriteTarget(const std::string& path);
 
+// Which file a path names, for the checks that no output of a run replaces one of its inputs
+// or another output. An existing file is identified by its device and inode (so another
+// spelling, a symbolic or a hard link all count as the same file); a file that does not exist
+// yet by its folder (device and inode) and its name; one whose folder is missing too by the
+// normalised absolute path. A few system calls: compute it once per path.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;     // for a file yet to be created: its name in the folder identified
+  std::string lexical;  // when even the folder is missing: the normalised absolute path
+
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b);
+};
+struct FileIdentityHash {
+  size_t operator()(const FileIdentity& identity) const noexcept;
+};
+FileIdentity IdentityOfFile(const std::string& path);
+
 // Whether a write to output would replace the existing file input, or two outputs would land
-// on one file. Existing files compare by device and inode (so another spelling, a symbolic
-// or a hard link all count as the same file); a file that does not exist yet is identified
-// by its folder (device and inode) and its name.
+// on one file: the two paths have the same identity.
 bool SameFile(const std::string& a, const std::string& b);
-// The identity SameFile compares, as a string: two paths give the same key exactly when
-// SameFile says they name one file, so that many paths can be checked through a set.
-std::string WriteTargetKey(const std::string& path);
+
+// The first clash in a run that reads the files `inputs` and writes the files `outputs`: the
+// first output (in order) that would replace an input, with the first such input; else the
+// first output that another output after it would land on, with the first of those. Each
+// path's identity is computed once and the clashes are found through a hash table, so a run of
+// thousands of files is checked in a moment.
+struct FileClash {
+  enum class Kind { None, OutputOnInput, TwoOutputs };
+  Kind kind = Kind::None;
+  size_t output = 0;  // the output that clashes (of two outputs, the earlier)
+  size_t other = 0;   // the input it would replace, or the later output
+};
+FileClash FindFileClash(const std::vector<std::string>& inputs,
+                        const std::vector<std::string>& outputs);
+
+// The folder a write to path needs and does not find (missing, or a file), as the path spells
+// it ("out" for "out/x.wav", "newdir/" for "newdir/" itself); "" when it is there. The
+// command-line tools name it rather than the file they were to write.
+std::string MissingFolderOf(const std::string& path);
 
 // Tests only: replaces the system's write call for every SafeFileWriter in the process, to
 // make a disk that fills up or fails. nullptr restores the real call.

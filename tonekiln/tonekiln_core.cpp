@@ -123,6 +123,19 @@ std::string ReplaceLastFourWithRom(const std::string& path) {
   return path.substr(0, OffsetOfLastCharacters(path, 4)) + ".rom";
 }
 
+std::string ConvertedRomPath(const std::string& wavePath) {
+  constexpr size_t kEnding = 4;  // ".wav"
+  const std::string name = FileNameOf(wavePath);
+  if (name.size() > kEnding) {
+    std::string ending = name.substr(name.size() - kEnding);
+    for (char& c : ending)
+      c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ending == ".wav")
+      return wavePath.substr(0, wavePath.size() - kEnding) + ".rom";
+  }
+  return wavePath + ".rom";
+}
+
 std::string RomNameFromStem(const std::string& path) {
   return std::filesystem::path(path).stem().string() + ".rom";
 }

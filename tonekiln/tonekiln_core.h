@@ -19,6 +19,7 @@ inline constexpr const char* kTonekilnNotMonoMessage = "WaveファイルがMONO�
 inline constexpr const char* kTonekilnNot44kMessage = "Waveファイルが44.1kHzではありません";
 inline constexpr const char* kTonekilnNot16BitMessage = "Waveファイルが16bitではありません。";
 inline constexpr const char* kTonekilnTooLargeMessage = "Waveファイルが大きすぎます。";
+inline constexpr const char* kTonekilnOutOfMemoryMessage = "メモリが足りません。";
 inline constexpr int32_t kTonekilnMaxSamples = 500000;
 inline constexpr const char* kTonekilnInitialRomName = "new.rom";
 // "&Make Rom" never writes over the WAV file it converts, nor tries to write a folder; %1 is
@@ -65,6 +66,10 @@ SampleRun TrimToZeroCrossings(const int16_t* samples, int32_t count);
 // code points. A file name shorter than four characters gets ".rom" appended instead, so that
 // nothing of a folder name is ever cut off.
 std::string ReplaceLastFourWithRom(const std::string& path);
+// The ROM file tonekiln-convert writes for a WAV file by default: a ".wav" ending, in any case,
+// replaced by ".rom", and ".rom" appended to any other name ("kick" -> "kick.rom",
+// "Voice.WAV" -> "Voice.rom", ".wav" -> ".wav.rom"), so that no name becomes a hidden ".rom".
+std::string ConvertedRomPath(const std::string& wavePath);
 // The file name of path without its extension, followed by ".rom".
 std::string RomNameFromStem(const std::string& path);
 // The ROM path "Auto Path" proposes for a loaded WAV file: ReplaceLastFourWithRom, unless

@@ -2,10 +2,16 @@
 // program's session previews for the same patch and settings.
 #include "cli/render_cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +20,12 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
+#include "cli/batch_jobs.h"
 #include "document/envelope_pixels.h"
 #include "document/patch_categories.h"
 #include "document/patch_file.h"
@@ -136,8 +145,106 @@ class RenderCliTest : public ::testing::Test {
     return path;
   }
 
+  // The reset patch at its full length (1000 per mille of MaxSize), a pitch of its own: a
+  // patch every thread of a batch may render.
+  std::string LongPatch(const std::string& name, int32_t pitch) {
+    HeadlessSession session({.tempFolder = temp / "session-tmp/",
+                             .romFolder = temp / "rom",
+                             .programPath = temp / "plimtone",
+                             .clockSeconds = [] { return 1u; }});
+    session.Start();
+    session.document().patch().params.lengthPermille = 1000;
+    session.document().patch().params.gen1Pitch = pitch;
+    const std::string path = temp / name;
+    EXPECT_TRUE(session.SavePatch(path));
+    return path;
+  }
+
+  // What a run started by Start did.
+  struct Child {
+    pid_t pid = -1;
+    std::string errPath;
+  };
+  struct Ended {
+    bool exited = false;  // false: ended by a signal
+    int status = -1;      // the exit status, or the signal
+    long peakKibibytes = 0;
+    std::string err;
+  };
+
+  // Starts the program without a shell, in the test's folder. limits runs in the child before
+  // the program starts (an address-space limit, one processor).
+  Child Start(const std::vector<std::string>& args, const std::function<void()>& limits = {}) {
+    Child child;
+    child.errPath = temp / "stderr.txt";
+    std::vector<std::string> argv = {PLIMTONE_RENDER_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (temp / "config"),
+                                          "TMPDIR=" + (temp / "tmp"), "PATH=/usr/bin:/bin"};
+    std::vector<char*> argp;
+    for (const std::string& a : argv)
+      argp.push_back(const_cast<char*>(a.c_str()));
+    argp.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+      envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string folder = temp.path().string();
+    child.pid = ::fork();
+    if (child.pid == 0) {
+      const int errFile = ::open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int nullFile = ::open("/dev/null", O_RDWR);
+      ::dup2(nullFile, 0);
+      ::dup2(nullFile, 1);
+      ::dup2(errFile, 2);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::signal(signal, SIG_DFL);
+      if (limits)
+        limits();
+      if (::chdir(folder.c_str()) == 0)
+        ::execve(argp[0], argp.data(), envp.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  static Ended Wait(const Child& child) {
+    Ended ended;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child.pid, &status, 0, &usage) != child.pid)
+      return ended;
+    ended.exited = WIFEXITED(status);
+    ended.status = ended.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    ended.peakKibibytes = usage.ru_maxrss;
+    const auto bytes = ReadAll(child.errPath);
+    ended.err.assign(bytes.begin(), bytes.end());
+    return ended;
+  }
+
   TempFolder temp;
 };
+
+// Whether the process blocks the signal already: it has set itself up for interruptions.
+bool BlocksSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+  }
+  return false;
+}
+
+// The hidden temporary files in folder.
+std::set<std::string> TemporaryFilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : NamesIn(folder)) {
+    if (name.front() == '.')
+      names.insert(name);
+  }
+  return names;
+}
 
 TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
   const std::string every = EveryStagePatch("every.pl2", 9, 700);
@@ -361,6 +468,15 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   WriteAll(temp / "config/plimtone.ini", "[Wave]\nMaxSize=22050\nGeneralPitch=abc\n");
   ASSERT_EQ(Run({"-o", a, "--seed", "1"}).exitCode, 0);
   EXPECT_EQ(ReadAll(a), ReadAll(b));
+
+  // A profile over 1 MiB is no profile, and the run says so.
+  const std::string large = temp / "config/plimtone.ini";
+  WriteAll(large, "[Wave]\nMaxSize=22050\n;" + std::string(1 << 20, 'x') + "\n");
+  const RunResult r = Run({"-o", out, "--seed", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "plimtone-render: warning: the settings profile " + large +
+                       " is larger than 1 MiB and was not read\n");
+  EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (441000u * 75u / 1000u));
 }
 
 TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
@@ -492,6 +608,9 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
   fs::create_directories(temp / "b");
   fs::copy_file(song, temp / "a/x.pl2");
   fs::copy_file(ringing, temp / "b/x.pl2");
+  fs::create_directories(temp / "c");
+  fs::copy_file(song, temp / "b/y.pl2");
+  fs::copy_file(song, temp / "c/y.pl2");
 
   struct Case {
     std::vector<std::string> args;
@@ -515,6 +634,11 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
       {{"-o", temp / "renders", temp / "a/x.pl2", temp / "b/x.pl2"},
        "the WAV files of " + (temp / "a/x.pl2") + " and " + (temp / "b/x.pl2") +
            " would both be written to " + (temp / "renders/x.wav")},
+      // Of several clashes, the one of the earliest patch.
+      {{"-o", temp / "renders", temp / "a/x.pl2", temp / "b/y.pl2", temp / "c/y.pl2",
+        temp / "b/x.pl2"},
+       "the WAV files of " + (temp / "a/x.pl2") + " and " + (temp / "b/x.pl2") +
+           " would both be written to " + (temp / "renders/x.wav")},
   };
   for (const Case& c : cases) {
     const auto before = Snapshot(temp.path());
@@ -536,21 +660,46 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
 }
 
 TEST_F(RenderCliTest, AMissingOutputFolderAndAFileAsRomFolderAreNamedAsSuch) {
-  const RunResult folder = Run({"--seed", "1", "-o", "newdir/"});
-  EXPECT_EQ(folder.exitCode, 1);
-  EXPECT_EQ(folder.err, "plimtone-render: the output folder newdir/ does not exist\n");
-  EXPECT_FALSE(fs::exists(temp / "newdir"));
-
   // A generator with no ROM name would read the folder's own path.
   const std::string notAFolder = temp / "roms.txt";
   WriteAll(notAFolder, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
-  const RunResult rom = Run({"--seed", "1", "--rom-dir", notAFolder, "-o", temp / "r.wav"});
-  EXPECT_EQ(rom.exitCode, 2);
-  EXPECT_EQ(rom.err.rfind(
-                "plimtone-render: --rom-dir needs a folder: " + notAFolder + " is not one\n", 0),
-            0u)
-      << rom.err;
-  EXPECT_FALSE(fs::exists(temp / "r.wav"));
+  const std::string pipe = temp / "pipe.wav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // the first line of stderr
+  };
+  const Case cases[] = {
+      {{"-o", "newdir/"}, 1, "plimtone-render: the output folder newdir/ does not exist"},
+      {{"-o", "no/such/x.wav"}, 1, "plimtone-render: the output folder no/such does not exist"},
+      {{"-o", temp / "roms.txt/x.wav"},
+       1,
+       "plimtone-render: the output folder " + notAFolder + " does not exist"},
+      {{"--rom-dir", notAFolder, "-o", temp / "r.wav"},
+       2,
+       "plimtone-render: --rom-dir needs a folder: " + notAFolder + " is not one"},
+      {{"--rom-dir", temp / "nowhere", "-o", temp / "r.wav"},
+       2,
+       "plimtone-render: --rom-dir needs a folder: " + (temp / "nowhere") + " does not exist"},
+      {{"-o", ""}, 2, "plimtone-render: -o needs a path"},
+      {{"--output="}, 2, "plimtone-render: --output needs a path"},
+      {{"-o", temp / "r.wav", "--dump-int32", ""}, 2, "plimtone-render: --dump-int32 needs a path"},
+      {{"-o", pipe},
+       1,
+       "plimtone-render: " + pipe + " はパイプですが、読み出すプログラムがありません。"},
+  };
+  for (const Case& c : cases) {
+    const auto before = Snapshot(temp.path());
+    std::vector<std::string> args = {"--seed", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_EQ(Snapshot(temp.path()), before) << c.message;
+    EXPECT_FALSE(fs::exists(temp / "newdir"));
+    EXPECT_FALSE(fs::exists(temp / "no"));
+  }
 }
 
 // The in-process run shares the write seam with the test.
@@ -844,7 +993,8 @@ TEST_F(RenderCliTest, AFullDiskDuringABatchKeepsEveryPreviousFile) {
   const fs::path folder = temp / "coins";
   fs::create_directories(folder);
   const std::string old = "last week's coin";
-  ASSERT_TRUE(WriteAll((folder / "coin-01.wav").string(), std::vector<uint8_t>(old.begin(), old.end())));
+  ASSERT_TRUE(
+      WriteAll((folder / "coin-01.wav").string(), std::vector<uint8_t>(old.begin(), old.end())));
   std::string errors;
   int code = 0;
   {
@@ -860,6 +1010,155 @@ TEST_F(RenderCliTest, AFullDiskDuringABatchKeepsEveryPreviousFile) {
   EXPECT_EQ(ReadAll((folder / "coin-01.wav").string()),
             std::vector<uint8_t>(old.begin(), old.end()));
   EXPECT_EQ(FilesIn(folder), std::set<std::string>{"coin-01.wav"});
+}
+
+TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysWhy) {
+  // Long sounds written with their dumps: a good part of the run is spent writing, when a
+  // temporary file sits beside each output.
+  const std::vector<std::string> patches = {LongPatch("one.pl2", 0), LongPatch("two.pl2", 5)};
+  const std::string outputs = temp / "out";
+  const std::string dumps = temp / "dumps";
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string maxSize = "100000";  // a slow build, checked for its memory, not its speed
+#else
+  const std::string maxSize = "1000000";
+#endif
+  std::vector<std::string> args = {"--max-size", maxSize, "--seed",       "1",  "-j", "2",
+                                   "-o",         outputs, "--dump-int32", dumps};
+  args.insert(args.end(), patches.begin(), patches.end());
+
+  // How long a whole run takes here, to send the signals anywhere within it.
+  const auto start = std::chrono::steady_clock::now();
+  const Ended whole = Wait(Start(args));
+  ASSERT_TRUE(whole.exited && whole.status == 0) << whole.err;
+  const auto runTime = std::chrono::steady_clock::now() - start;
+
+  std::mt19937 random(20);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  int interrupted = 0;
+  constexpr int kRuns = 45;
+  for (int run = 0; run < kRuns; ++run) {
+    const int signal = signals[run % 3];
+    const Child child = Start(args);
+    // Once the program has set itself up, at a random moment of its run.
+    for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(
+        std::uniform_int_distribution<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count())(random) *
+        std::chrono::microseconds(1));
+    ::kill(child.pid, signal);
+    const Ended ended = Wait(child);
+    ASSERT_TRUE(ended.exited) << "run " << run << " ended by signal " << ended.status;
+    // Finished before the signal came, or stopped by it with 128 + its number.
+    if (ended.status != 0) {
+      EXPECT_EQ(ended.status, 128 + signal) << "run " << run << ": " << ended.err;
+      ++interrupted;
+    }
+    EXPECT_EQ(TemporaryFilesIn(outputs), std::set<std::string>()) << "run " << run;
+    EXPECT_EQ(TemporaryFilesIn(dumps), std::set<std::string>()) << "run " << run;
+    EXPECT_TRUE(fs::is_empty(temp / "tmp")) << "run " << run;
+  }
+  EXPECT_GT(interrupted, kRuns / 3);
+}
+
+TEST_F(RenderCliTest, ShortOfMemoryItSaysSoAndLeavesNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than these limits leave";
+#endif
+  const std::vector<std::string> patches = {LongPatch("one.pl2", 0), LongPatch("two.pl2", 3),
+                                            LongPatch("three.pl2", 6), LongPatch("four.pl2", 9)};
+  auto addressSpace = [](rlim_t kibibytes) {
+    return [kibibytes] {
+      const rlimit limit{kibibytes * 1024, kibibytes * 1024};
+      ::setrlimit(RLIMIT_AS, &limit);
+    };
+  };
+  // Not even one set of buffers for 48-second sounds: the run says so and ends.
+  const std::string out = temp / "long.wav";
+  const Ended single =
+      Wait(Start({"--max-size", "2147483", "-o", out, patches[0]}, addressSpace(45000)));
+  EXPECT_TRUE(single.exited);
+  EXPECT_EQ(single.status, 1);
+  EXPECT_EQ(single.err, "plimtone-render: メモリが足りません。\n");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(fs::is_empty(temp / "tmp"));
+
+  // Room for a set or two: the batch takes no more threads than that, whatever -j asks, and a
+  // thread that finds no memory for its session leaves its patches to the others.
+  const std::string folder = temp / "renders";
+  std::vector<std::string> args = {"--max-size", "2147483", "-j", "4", "-o", folder};
+  args.insert(args.end(), patches.begin(), patches.end());
+  const Ended batch = Wait(Start(args, addressSpace(60000)));
+  EXPECT_TRUE(batch.exited && batch.status == 0) << batch.status << ": " << batch.err;
+  EXPECT_EQ(NamesIn(folder),
+            (std::set<std::string>{"four.wav", "one.wav", "three.wav", "two.wav"}));
+  EXPECT_EQ(ReadAll(folder + "/one.wav").size(), 44u + 2u * 2147483u);
+  EXPECT_TRUE(fs::is_empty(temp / "tmp"));
+}
+
+TEST_F(RenderCliTest, JobsNeverOutnumberTheProcessors) {
+  if (std::thread::hardware_concurrency() < 2)
+    GTEST_SKIP() << "one processor: any -j is one at a time";
+  std::vector<std::string> args = {"--max-size", "2147483", "--seed", "1", "-o", temp / "out"};
+  for (int n = 0; n < 4; ++n)
+    args.push_back(LongPatch("p" + std::to_string(n) + ".pl2", n));
+  // The run may use one processor only: -j 64 renders one patch at a time, as -j 1 does, and
+  // holds as much memory (each patch's buffers take some 30 MB).
+  auto oneProcessor = [] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  };
+  std::vector<std::string> oneJob = args;
+  oneJob.insert(oneJob.end(), {"-j", "1"});
+  std::vector<std::string> manyJobs = args;
+  manyJobs.insert(manyJobs.end(), {"-j", "64"});
+  const Ended one = Wait(Start(oneJob, oneProcessor));
+  const Ended many = Wait(Start(manyJobs, oneProcessor));
+  ASSERT_TRUE(one.exited && one.status == 0) << one.err;
+  ASSERT_TRUE(many.exited && many.status == 0) << many.err;
+  EXPECT_LT(many.peakKibibytes, one.peakKibibytes + 15000)
+      << "-j 1: " << one.peakKibibytes << " KiB, -j 64: " << many.peakKibibytes << " KiB";
+}
+
+TEST(RenderJobs, AsManyAsAskedWithinTheProcessorsAndTheMemory) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  struct Case {
+    int requested;
+    int processors;
+    uint64_t available;
+    uint64_t perSession;
+    int jobs;
+  };
+  const Case cases[] = {
+      {1, 8, 0, 30 * kMiB, 1},               // as asked
+      {4, 8, 1024 * kMiB, 30 * kMiB, 4},     //
+      {1024, 2, 1024 * kMiB, 30 * kMiB, 2},  // no more than the processors
+      {8, 8, 100 * kMiB, 30 * kMiB, 3},      // no more than the memory holds
+      {8, 8, 10 * kMiB, 30 * kMiB, 1},       // and one at least
+      {8, 8, 0, 30 * kMiB, 8},               // memory unknown
+      {8, 0, 0, 30 * kMiB, 1},               // processors unknown
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LimitJobs(c.requested, c.processors, c.available, c.perSession), c.jobs)
+        << c.requested << " asked, " << c.processors << " processors, " << c.available / kMiB
+        << " MiB for " << c.perSession / kMiB << " MiB each";
+}
+
+TEST_F(RenderCliTest, NeedsNoRoomInTheTemporaryFolder) {
+  // The sound goes straight into its output: a full disk under $TMPDIR changes nothing.
+  const std::string wav = temp / "out.wav";
+  std::string errors;
+  int code = 0;
+  {
+    FailingWrites full(0, ENOSPC, (temp / "tmp").c_str());
+    code = RenderInProcess({"--max-size", "4410", "--general-pitch", "3", "--seed", "1", "-o", wav},
+                           temp.path(), errors);
+  }
+  EXPECT_EQ(code, 0) << errors;
+  EXPECT_EQ(ReadAll(wav), SessionPreview("", 4410, 1));
 }
 
 }  // namespace

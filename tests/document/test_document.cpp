@@ -241,9 +241,8 @@ TEST_F(DocumentTest, FirstWaveOutRendersTwiceAndStoresTheFolder) {
   EXPECT_EQ(dialog.asked[0].first, "plimtone");
   EXPECT_EQ(dialog.asked[0].second, "/previous/");
   EXPECT_EQ(settings.strings["String/FileFolder"], outFolder + "/");
-  const std::vector<std::string> expectedOps = {"copy " + document->renderWavPath() + " " + chosen};
-  EXPECT_EQ(fileOps.ops, expectedOps);
-  EXPECT_EQ(testing::ReadAll(chosen), testing::ReadAll(document->renderWavPath()));
+  // The second render goes straight into the chosen file: no copy of a preview file.
+  EXPECT_TRUE(fileOps.ops.empty());
   EXPECT_EQ(testing::ReadAll(chosen).size(), 44u + 2u * 3307u);
   EXPECT_TRUE(sound.Events().empty());  // WaveOut plays nothing
   EXPECT_EQ(document->playing(), 0);
@@ -284,6 +283,26 @@ TEST_F(DocumentTest, AWaveOutThatCannotBeWrittenKeepsTheChosenFileAndSaysWhy) {
   EXPECT_EQ(testing::ReadAll(chosen), previous);
   EXPECT_EQ(NamesIn(outFolder), std::set<std::string>{"snd.wav"});
   EXPECT_EQ(document->rendered(), 1);
+}
+
+TEST_F(DocumentTest, WaveOutWritesTheSoundOnceStraightIntoTheChosenFile) {
+  // The preview's folder on a disk that has filled up since the last preview.
+  auto document = MakeDocument(temp / "previews/");
+  std::filesystem::create_directory(temp / "previews");
+  document->OnPreview();
+  const std::vector<uint8_t> previewed = testing::ReadAll(document->playWavPath());
+  fileOps.ops.clear();
+  const std::string chosen = temp / "out.wav";
+  dialog.answer = chosen;
+  {
+    FailingWrites full(0, ENOSPC, temp / "previews");
+    document->OnWaveOut();
+  }
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(fileOps.ops.empty());
+  // The sound of the preview (the reset patch draws nothing at random), written once.
+  EXPECT_EQ(testing::ReadAll(chosen), previewed);
+  EXPECT_EQ(NamesIn(temp.path().string()), (std::set<std::string>{"out.wav", "previews"}));
 }
 
 TEST_F(DocumentTest, CancelledWaveOutStoresNothing) {

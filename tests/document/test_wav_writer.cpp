@@ -125,8 +125,8 @@ TEST(WaveWriter, FailuresNameTheFile) {
       {folder / "missing/Plimtone.wav", folder / "missing/Plimtone.wav" + " が見つかりません。"},
       {folder.path().string(), folder.path().string() + " へのアクセスは拒否されました。"},
       {"/dev/full", "/dev/full へのアクセス中にディスクがいっぱいになりました。"},
-      // A pipe nobody reads: refused at once rather than waited on.
-      {folder / "fifo", folder / "fifo" + " へのアクセス中に予期しないエラーが発生しました。"},
+      // A pipe nobody reads: refused at once rather than waited on, and said to be one.
+      {folder / "fifo", folder / "fifo" + " はパイプですが、読み出すプログラムがありません。"},
   };
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {

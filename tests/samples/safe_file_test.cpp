@@ -2,8 +2,10 @@
 // whatever goes wrong, and the message names the cause.
 #include "samples/safe_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -249,6 +251,18 @@ TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {
   EXPECT_EQ(ReadAllText(existing), "kept");
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"existing.wav"});
 
+  // A pipe that no program reads is said to be one, and is not waited for.
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    WriteString(pipe, "data");
+    ADD_FAILURE() << "wrote into a pipe nobody reads";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              pipe + " はパイプですが、読み出すプログラムがありません。");
+  }
+  fs::remove(pipe);
+
   // A name at the system's length limit still finds room for its temporary file.
   const std::string longest = folder / std::string(255, 'l');
   WriteString(longest, "fits");
@@ -331,6 +345,184 @@ TEST(SafeFile, SameFileComparesFilesNotSpellings) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(SameFile(c.first, c.second), c.same) << c.first << " vs " << c.second;
+}
+
+// The mode of the one temporary file in folder, while it is being written.
+mode_t TemporaryFileMode(const std::string& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+      return ModeOf(entry.path().string());
+  }
+  ADD_FAILURE() << "no temporary file in " << folder;
+  return 0;
+}
+
+TEST(SafeFile, TheNewContentsAreTheOwnersAloneUntilTheyReplaceTheTarget) {
+  struct Case {
+    const char* name;
+    int oldMode;  // -1: no file yet
+    mode_t umask;
+    mode_t finalMode;
+  };
+  const Case cases[] = {
+      {"private file", 0600, 022, 0600},         {"shared file", 0644, 022, 0644},
+      {"group file", 0664, 077, 0664},           {"new file", -1, 022, 0644},
+      {"new file, strict umask", -1, 027, 0640},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string target = folder / "song.wav";
+    if (c.oldMode >= 0) {
+      WriteAll(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    const mode_t oldMask = ::umask(c.umask);
+    {
+      SafeFileWriter writer(target);
+      writer.Write("half of it", 10);
+      EXPECT_EQ(TemporaryFileMode(folder.path().string()), 0600u) << c.name;
+      writer.Write(" and the rest", 13);
+      writer.Commit();
+    }
+    ::umask(oldMask);
+    EXPECT_EQ(ReadAllText(target), "half of it and the rest") << c.name;
+    EXPECT_EQ(ModeOf(target), c.finalMode) << c.name;
+  }
+}
+
+// A process number that no process has: a child that has ended and been waited for.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(SafeFile, RemovesTheTemporaryFilesThatEndedProcessesLeftBesideItsTarget) {
+  TempFolder folder;
+  const std::string gone = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool old;      // changed more than a minute ago
+    bool removed;  // by the next write into the folder
+  };
+  const Case cases[] = {
+      {".song.wav." + gone + "-abc123.tmp", true, true},
+      {".other.pl2." + gone + "-zz09aa.tmp", true, true},
+      {".song.wav." + gone + "-abc123.tmp.keep", true, false},  // not the writer's pattern
+      {".song.wav." + gone + "-ABC123.tmp", true, false},
+      {"song.wav." + gone + "-abc123.tmp", true, false},
+      {".song.wav." + gone + "-abc123.tmp2", true, false},
+      {".song.wav.-abc123.tmp", true, false},
+      {".song.wav." + alive + "-abc123.tmp", true, false},  // its writer may still rename it
+      {".song.wav." + self + "-abc123.tmp", true, false},
+      {".fresh.wav." + gone + "-abc123.tmp", false, false},  // perhaps another machine's
+  };
+  const timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const Case& c : cases) {
+    WriteAll(folder / c.name, "a piece of an old render");
+    if (c.old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, (folder / c.name).c_str(), longAgo, 0), 0) << c.name;
+    }
+  }
+  if (::geteuid() == 0) {
+    // Another user's leftover is theirs to remove.
+    const std::string theirs = ".song.wav." + gone + "-abcdef.tmp";
+    WriteAll(folder / theirs, "theirs");
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / theirs).c_str(), longAgo, 0), 0);
+    ASSERT_EQ(::chown((folder / theirs).c_str(), 4242, 4242), 0);
+  }
+  std::set<std::string> expected = NamesIn(folder.path().string());
+  for (const Case& c : cases) {
+    if (c.removed)
+      expected.erase(c.name);
+  }
+  expected.insert("song.wav");
+
+  WriteString(folder / "song.wav", "new");
+  EXPECT_EQ(NamesIn(folder.path().string()), expected);
+}
+
+TEST(SafeFile, FindsTheFirstClashOfARunAsThePairwiseCheckWould) {
+  TempFolder folder;
+  for (const char* name : {"a.pl2", "b.pl2", "c.pl2"})
+    WriteAll(folder / name, name);
+  fs::create_symlink("a.pl2", folder.path() / "link.wav");
+  using Kind = FileClash::Kind;
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    Kind kind;
+    size_t output;
+    size_t other;
+  };
+  const std::string a = folder / "a.pl2", b = folder / "b.pl2", c = folder / "c.pl2";
+  const std::string x = folder / "x.wav", y = folder / "y.wav";
+  const Case cases[] = {
+      {"none", {a, b}, {x, y}, Kind::None, 0, 0},
+      {"the first output on an input, with the first such input",
+       {b, a, folder / "./a.pl2"},
+       {x, folder / "link.wav", b},
+       Kind::OutputOnInput,
+       1,
+       1},
+      {"an output on an input goes before two outputs on one file",
+       {c},
+       {x, x, c},
+       Kind::OutputOnInput,
+       2,
+       0},
+      {"of the outputs sharing files, the earliest with its next",
+       {},
+       {x, y, y, folder / "sub/../x.wav", x},
+       Kind::TwoOutputs,
+       0,
+       3},
+      {"files yet to be made, in folders yet to be made",
+       {},
+       {folder / "new/one.wav", folder / "new/two.wav", folder / "new/./one.wav"},
+       Kind::TwoOutputs,
+       0,
+       2},
+  };
+  fs::create_directory(folder.path() / "sub");
+  for (const Case& test : cases) {
+    const FileClash clash = FindFileClash(test.inputs, test.outputs);
+    EXPECT_EQ(clash.kind, test.kind) << test.name;
+    if (test.kind != Kind::None) {
+      EXPECT_EQ(clash.output, test.output) << test.name;
+      EXPECT_EQ(clash.other, test.other) << test.name;
+    }
+  }
+}
+
+TEST(SafeFile, NamesTheMissingFolderOfAWrite) {
+  TempFolder folder;
+  WriteAll(folder / "file.wav", "x");
+  fs::create_directory(folder.path() / "there");
+  fs::create_symlink("gone/x.wav", folder.path() / "there/link.wav");
+  struct Case {
+    std::string path;
+    std::string missing;
+  };
+  const Case cases[] = {
+      {folder / "there/x.wav", ""},
+      {"x.wav", ""},
+      {folder / "gone/x.wav", folder / "gone"},
+      {folder / "gone/deeper/x.wav", folder / "gone/deeper"},
+      {folder / "file.wav/x.wav", folder / "file.wav"},
+      {folder / "newdir/", folder / "newdir/"},
+      {folder / "there/", ""},
+      {folder / "there/link.wav", folder / "there/gone"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MissingFolderOf(c.path), c.missing) << c.path;
 }
 
 }  // namespace

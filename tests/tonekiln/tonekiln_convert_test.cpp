@@ -2,6 +2,7 @@
 // read back through the sample ROM reader and Plimtone's ROM source.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,7 +128,9 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
   const Case cases[] = {
       {{stereoPath}, std::string(kTonekilnNotMonoMessage) + "\n", folder / "stereo.rom"},
       {{missing}, missing + " が見つかりません。\n", folder / "missing.rom"},
-      {{good, "-o", badTarget}, badTarget + " が見つかりません。\n", badTarget},
+      {{good, "-o", badTarget},
+       "tonekiln-convert: the output folder " + (folder / "no-folder") + " does not exist\n",
+       badTarget},
   };
   for (const Case& c : cases) {
     const RunResult run = RunConvert(folder, c.args);
@@ -140,6 +143,64 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
   EXPECT_EQ(RunConvert(folder, {good, "-o"}).exitCode, 2);
   EXPECT_EQ(RunConvert(folder, {good, "--bogus"}).exitCode, 2);
   EXPECT_EQ(RunConvert(folder, {good, good}).exitCode, 2);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{good, "-o", ""}, {good, "--output="}}) {
+    const RunResult run = RunConvert(folder, args);
+    EXPECT_EQ(run.exitCode, 2) << args.back();
+    EXPECT_EQ(run.errors.rfind("tonekiln-convert: ", 0), 0u) << run.errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "good.rom"));
+
+  // A pipe that no program reads is said to be one.
+  const std::string pipe = folder / "pipe.rom";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const RunResult run = RunConvert(folder, {good, "-o", pipe});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, pipe + " はパイプですが、読み出すプログラムがありません。\n");
+}
+
+TEST(TonekilnConvert, NamesEachRomAfterItsWaveAndRefusesTwoOnOneFile) {
+  TempFolder folder;
+  // "kick" has no ".wav" ending to replace; "abcd" and "wxyz" are no longer cut to ".rom".
+  for (const char* name : {"kick", "Snare.WAV", "hat.Wav", "abcd", "wxyz", ".wav", "x.wave"})
+    WriteAll(folder / name, MonoWave(kSource));
+  const std::vector<std::string> names = {"kick", "Snare.WAV", "hat.Wav", "abcd",
+                                          "wxyz", ".wav",      "x.wave"};
+  std::vector<std::string> args;
+  for (const std::string& name : names)
+    args.push_back(folder / name);
+  const RunResult run = RunConvert(folder, args);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::set<std::string> expected(names.begin(), names.end());
+  expected.insert({"kick.rom", "Snare.rom", "hat.rom", "abcd.rom", "wxyz.rom", ".wav.rom",
+                   "x.wave.rom", "stderr.txt"});
+  EXPECT_EQ(NamesIn(folder.path()), expected);
+
+  // Two inputs whose ROM files would be one file, or a ROM file on another input of the run:
+  // refused before anything is written.
+  TempFolder clash;
+  for (const char* name : {"tom", "tom.wav", "bell", "bell.rom"})
+    WriteAll(clash / name, MonoWave(kSource));
+  struct Case {
+    std::vector<std::string> inputs;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{clash / "tom", clash / "tom.wav"},
+       "tonekiln-convert: the ROM files of " + (clash / "tom") + " and " + (clash / "tom.wav") +
+           " would both be written to " + (clash / "tom.rom") + "; nothing was written\n"},
+      {{clash / "bell", clash / "bell.rom"},
+       "tonekiln-convert: the ROM file " + (clash / "bell.rom") + " of " + (clash / "bell") +
+           " would overwrite the input " + (clash / "bell.rom") + "; nothing was written\n"},
+  };
+  for (const Case& c : cases) {
+    const std::set<std::string> before = NamesIn(clash.path());
+    const RunResult refused = RunConvert(clash, c.inputs);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.errors, c.message);
+    std::filesystem::remove(clash / "stderr.txt");
+    EXPECT_EQ(NamesIn(clash.path()), before);
+  }
 }
 
 TEST(TonekilnConvert, NeverWritesOverItsInput) {
