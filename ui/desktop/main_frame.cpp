@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
 
 #include "samples/rom_folder.h"
 #include "ui/desktop/commands.h"
@@ -311,6 +313,7 @@ void CMainFrame::CreateMenus() {
     random->addAction(MakeAction(item.id, Q(item.menuText)));
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, Q(kVaryItem.menuText)));
+  random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
 
   QMenu* help = menuBar()->addMenu(Q("ヘルプ(&H)"));
   help->addAction(MakeAction(ids::kCmdHelpPage, Q("オンラインヘルプ(&H)...")));
@@ -466,6 +469,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
       case ids::kCmdVary:
         session_->Vary();
         break;
+      case ids::kCmdWriteVariations:
+        WriteVariations();
+        break;
       case ids::kCmdPreview:
         session_->Preview();
         break;
@@ -561,6 +567,38 @@ void CMainFrame::Associate() {
     association.Associate();
   else
     association.RemoveExtensionMapping();
+}
+
+void CMainFrame::WriteVariations() {
+  if (writingVariations_)
+    return;
+  const std::optional<int> count = services_.dialogs->AskVariationCount(this);
+  if (!count)
+    return;
+  const std::string& documentPath = session_->document().documentPath();
+  const QString initialFolder =
+      documentPath.empty() ? QString()
+                           : QFileInfo(QString::fromStdString(documentPath)).absolutePath();
+  const std::optional<QString> folder = services_.dialogs->AskVariationFolder(this, initialFolder);
+  if (!folder)
+    return;
+  const int32_t variations = std::clamp(*count, 1, kMaxVariationCount);
+  writingVariations_ = true;
+  std::atomic<bool> cancel{false};
+  std::unique_ptr<TaskProgress> progress =
+      services_.dialogs->ShowProgress(this, Q(kVariationsProgressText), variations);
+  const PlimtoneSession::ExportResult result = session_->WriteVariations(
+      folder->toStdString(), variations,
+      [&](int32_t found, int32_t) {
+        progress->SetValue(found);
+        if (progress->Cancelled())
+          cancel = true;
+      },
+      &cancel);
+  progress.reset();
+  writingVariations_ = false;
+  if (result == PlimtoneSession::ExportResult::Written)
+    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder), 10000);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
