@@ -6,10 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -20,6 +18,7 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "document/platform.h"
+#include "document/variations.h"
 #include "samples/file_error.h"
 #include "samples/interrupt_cleanup.h"
 #include "samples/rom_folder.h"
@@ -263,11 +262,6 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
 
 namespace {
 
-std::string TitleOf(const std::string& patchPath) {
-  const std::string stem = fs::path(patchPath).stem().string();
-  return stem.empty() ? "patch" : stem;
-}
-
 // The outputs replace their files only when complete (samples/safe_file.h); a failure is
 // reported with the desktop program's message for its cause and leaves the old file as it was.
 bool WriteInt32Dump(const std::string& path, const int32_t* samples, int32_t count,
@@ -415,18 +409,10 @@ std::string RunRomFolder(const RenderOptions& o, const CliEnvironment& environme
   return o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
 }
 
-// The largest WAV file a render writes: 16-bit samples of the largest MaxSize, and the header.
-constexpr size_t kMaxWavBytes = size_t{2} * kMaxMaxSize + 44;
-
 // A made patch's file and its sound go to the run's batch, to replace their targets together
 // at its end: both or, when either cannot be written, neither (throws the FileError).
 void WriteMadeFiles(const PatchFiles& f, const std::vector<uint8_t>& sound, SafeFileBatch& batch) {
-  SafeFileWriter patch(f.madeOutput, batch);
-  patch.Write(f.madeBytes.data(), f.madeBytes.size());
-  SafeFileWriter wav(f.output, batch);
-  wav.Write(sound.data(), sound.size());
-  patch.Commit();
-  wav.Commit();
+  WriteMadeFiles(MadeFiles{f.madeOutput, f.output}, f.madeBytes, sound, batch);
 }
 
 // One document of the program, as a run of the desktop program holds it, with its own
@@ -497,18 +483,14 @@ struct CliSession : BatchSession {
     messages.Redirect(log);
     const PatchFiles& f = (*files)[index];
     if (!f.madeOutput.empty()) {
-      // A made patch's sound goes into the batch beside its patch file: the preview's render,
-      // read back from the preview's file.
-      std::error_code ec;
-      const std::string playPath = document().playWavPath();
-      fs::remove(playPath, ec);
-      document().OnPreview();
-      if (!fs::is_regular_file(playPath, ec)) {
+      // A made patch's sound goes into the batch beside its patch file.
+      const std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document());
+      if (!wav) {
         log << "plimtone-render: the made patch " << f.madeOutput << " could not be rendered\n";
         return false;
       }
       try {
-        WriteMadeFiles(f, ReadFileBytes(playPath, kMaxWavBytes).bytes, *batch);
+        WriteMadeFiles(f, *wav, *batch);
       } catch (const FileError& error) {
         log << "plimtone-render: " << error.what() << "\n";
         return false;
@@ -550,11 +532,7 @@ struct CliSession : BatchSession {
   // that file: the random generator reseeded from the run's clock, and the "FeedBack"
   // waveform's running value at its start.
   bool OpenMade(const PatchFiles& f) {
-    if (document().OpenPatchData(FileBytes{f.madeBytes, false}, f.madeOutput) !=
-        PlimtoneDocument::OpenResult::Opened)
-      return false;
-    runState.feedbackState = RunState().feedbackState;
-    return true;
+    return OpenAsFreshRun(document(), f.madeBytes, f.madeOutput);
   }
 
  private:
@@ -617,32 +595,11 @@ std::string MadePatchesMisuse(const RenderOptions& o) {
   return "";
 }
 
-// The sound of a rendered WAV file, for telling sounds apart: a 64-bit FNV-1a of its 16-bit
-// samples without the silence at their end, so that a variation that only makes a sound
-// longer or shorter by silence (or a silent patch longer) counts as the same sound.
-uint64_t SoundHash(const std::vector<uint8_t>& wav) {
-  constexpr size_t kHeader = 44;
-  size_t end = wav.size();
-  while (end >= kHeader + 2 && wav[end - 1] == 0 && wav[end - 2] == 0)
-    end -= 2;
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = std::min(kHeader, end); i < end; ++i) {
-    hash ^= wav[i];
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-// The files of made patch k (1-based): DIR/PREFIXkk.pl2 and .wav, with at least two digits.
-PatchFiles MadeFiles(const std::string& folder, const std::string& prefix, int32_t k,
-                     int32_t count) {
-  const size_t width = std::max<size_t>(2, std::to_string(count).size());
-  std::string number = std::to_string(k);
-  number.insert(0, width - std::min(width, number.size()), '0');
-  const fs::path base = fs::path(folder) / (prefix + number);
+// A patch the run makes, to go to made.patch with its sound in made.wav.
+PatchFiles MadePatchFiles(const MadeFiles& made) {
   PatchFiles files;
-  files.output = base.string() + ".wav";
-  files.madeOutput = base.string() + ".pl2";
+  files.output = made.wav;
+  files.madeOutput = made.patch;
   return files;
 }
 
@@ -714,13 +671,10 @@ int RunCategory(const RenderOptions& o, const CliEnvironment& environment, CliSe
   return failures == 0 && committed ? 0 : 1;
 }
 
-// How many draws a variation may take to sound unlike the patch and the variations before it.
-constexpr int kVaryDraws = 100;
-
 // --vary: each variation starts from the patch as opened, the generator (seeded with the run's
 // seed) going on from one to the next. A variation that sounds exactly like the patch or an
-// earlier variation (the same samples, but for silence at the end) is drawn again. Sequential:
-// whether a draw is kept decides where the next one starts.
+// earlier variation (the same samples, but for silence at the end) is drawn again (see
+// MakeVariations). Sequential: whether a draw is kept decides where the next one starts.
 int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSeconds,
             const std::string& patchPath, std::ostream& err) {
   PlimtoneDocument& document = main.document();
@@ -731,61 +685,52 @@ int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSecond
     err << "plimtone-render: " << patchPath << " was not varied\n";
     return 1;
   }
-  const Patch original = document.patch();
-  std::set<uint64_t> heard;
-  auto render = [&]() -> std::optional<std::vector<uint8_t>> {
-    std::error_code ec;
-    fs::remove(document.playWavPath(), ec);
-    document.OnPreview();
-    try {
-      return ReadFileBytes(document.playWavPath(), kMaxWavBytes).bytes;
-    } catch (const FileError&) {
-      return std::nullopt;  // the render's own message is out
-    }
-  };
-  const std::optional<std::vector<uint8_t>> own = render();
-  if (!own) {
-    err << "plimtone-render: " << patchPath << " could not be rendered\n";
-    return 1;
-  }
-  heard.insert(SoundHash(*own));
 
   RandomGenerator draws;
   draws.Seed(runSeconds);
   SafeFileBatch batch;
-  for (PatchFiles& f : files) {
-    bool found = false;
-    for (int attempt = 0; attempt < kVaryDraws && !found; ++attempt) {
-      Patch variation = original;
-      VaryPatch(variation, draws);
-      f.madeBytes = EncodePatch(ToStoredPatch(variation));
-      if (!main.OpenMade(f)) {
-        err << "plimtone-render: " << f.madeOutput << " could not be made\n";
-        return 1;
-      }
-      const std::optional<std::vector<uint8_t>> sound = render();
-      if (!sound) {
-        err << "plimtone-render: " << f.madeOutput << " could not be rendered\n";
-        return 1;
-      }
-      found = heard.insert(SoundHash(*sound)).second;
-      if (!found)
-        continue;
-      try {
-        WriteMadeFiles(f, *sound, batch);
-      } catch (const FileError& error) {
-        err << "plimtone-render: " << error.what() << "\n";
-        return 1;
-      }
+  VariationRun run;
+  run.count = static_cast<int32_t>(files.size());
+  // Every patch, the one varied too, is rendered from its file's bytes as a fresh run renders
+  // that file.
+  run.render = [&](const std::vector<uint8_t>& patchFile,
+                   int32_t k) -> std::optional<std::vector<uint8_t>> {
+    const std::string& name = k == 0 ? patchPath : files[k - 1].madeOutput;
+    if (!OpenAsFreshRun(document, patchFile, name)) {
+      err << "plimtone-render: " << name
+          << (k == 0 ? " could not be rendered\n" : " could not be made\n");
+      return std::nullopt;
     }
-    if (!found) {
-      err << "plimtone-render: no variation of " << patchPath << " in " << kVaryDraws
+    std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document);
+    if (!wav)
+      err << "plimtone-render: " << name << " could not be rendered\n";
+    return wav;
+  };
+  run.take = [&](const Variation& variation) {
+    const PatchFiles& f = files[variation.number - 1];
+    try {
+      WriteMadeFiles(MadeFiles{f.madeOutput, f.output}, variation.patchFile, variation.wav, batch);
+    } catch (const FileError& error) {
+      err << "plimtone-render: " << error.what() << "\n";
+      return false;
+    }
+    return true;
+  };
+  const VariationsResult result = MakeVariations(document.patch(), draws, run);
+  switch (result.outcome) {
+    case VariationsOutcome::Made:
+      return CommitBatch(batch, err) ? 0 : 1;
+    case VariationsOutcome::NoNewSound:
+      err << "plimtone-render: no variation of " << patchPath << " in " << kVariationDraws
           << " draws sounds unlike the patch and the variations before it; nothing was "
              "written\n";
       return 1;
-    }
+    case VariationsOutcome::NotRendered:
+    case VariationsOutcome::NotTaken:
+    case VariationsOutcome::Cancelled:
+      break;
   }
-  return CommitBatch(batch, err) ? 0 : 1;
+  return 1;
 }
 
 // A --category or --vary run.
@@ -808,11 +753,13 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
     return 1;
   }
   const int32_t count = category ? o.count.value_or(1) : *o.vary;
-  const std::string prefix = category ? std::string(PatchCategories()[*category].id) + "-"
-                                      : TitleOf(o.patches.front()) + "-v";
   std::vector<PatchFiles> files;
-  for (int32_t k = 1; k <= count; ++k)
-    files.push_back(MadeFiles(folder, prefix, k, count));
+  for (int32_t k = 1; k <= count; ++k) {
+    files.push_back(MadePatchFiles(
+        category ? NumberedMadeFiles(folder, std::string(PatchCategories()[*category].id) + "-", k,
+                                     count)
+                 : VariationFiles(folder, OutputNameOf(o.patches.front()), k, count)));
+  }
   if (const int refused = RefuseMadeCollisions(o, RunRomFolder(o, environment), files, err))
     return refused;
 
@@ -880,7 +827,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
     }
   }
   auto outputFor = [&](const std::string& patch) {
-    const std::string name = (patch.empty() ? std::string("reset") : TitleOf(patch));
+    const std::string name = (patch.empty() ? std::string("reset") : OutputNameOf(patch));
     if (several)
       return (fs::path(o.output.value_or(".")) / (name + ".wav")).string();
     if (o.output && fs::is_directory(*o.output))
@@ -889,7 +836,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
   };
   auto dumpFor = [&](const std::string& patch) {
     if (several)
-      return (fs::path(*o.dump) / (TitleOf(patch) + ".int32")).string();
+      return (fs::path(*o.dump) / (OutputNameOf(patch) + ".int32")).string();
     return *o.dump;
   };
   if (const int refused =

@@ -899,6 +899,34 @@ TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirF
     EXPECT_EQ(ReadAll(temp / ("again/" + name)), ReadAll(temp / ("varied/" + name))) << name;
 }
 
+TEST_F(RenderCliTest, TheDesktopWritesTheSameVariationsAsVaryWithTheRunsClockAsSeed) {
+  // Noise, "FeedBack" and "Phase": sounds that depend on the run's generator and clock.
+  const std::string patch = EveryStagePatch("drum.pl2", 5, 40);
+  const RunResult r =
+      Run({"--seed", "11", "--max-size", "44100", "--vary", "3", "-o", temp / "cli", patch});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  // A run of the desktop program whose clock reads 11 opens the patch (which seeds the run's
+  // generator from the clock) and writes three variations.
+  MapSettings settings;
+  settings.ints["Wave/MaxSize"] = 44100;
+  RecordingMessages messages;
+  HeadlessSession session({.settings = &settings,
+                           .messages = &messages,
+                           .tempFolder = temp / "session-tmp/",
+                           .romFolder = temp / "rom",
+                           .programPath = temp / "plimtone",
+                           .clockSeconds = [] { return 11u; }});
+  session.Start();
+  ASSERT_TRUE(session.OpenPatch(patch));
+  fs::create_directories(temp / "desktop");
+  EXPECT_EQ(session.WriteVariations(temp / "desktop", 3), PlimtoneSession::ExportResult::Written);
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(FilesIn(temp / "desktop"), NumberedFiles("drum-v", 3, 2));
+  for (const std::string& name : NumberedFiles("drum-v", 3, 2))
+    EXPECT_EQ(ReadAll(temp / ("desktop/" + name)), ReadAll(temp / ("cli/" + name))) << name;
+}
+
 TEST_F(RenderCliTest, AVariationThatCannotSoundDifferentWritesNothing) {
   // At master volume 0 every variation is as silent as the patch.
   StoredPatch stored = ResetStoredPatch();

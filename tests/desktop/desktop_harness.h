@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,6 +72,30 @@ struct FakeDialogs : DesktopDialogs {
   int aboutShown = 0;
   int romChooserShown = 0;
   int waveOutAsked = 0;
+  // "バリエーションを書き出す": the answers, the folder the question showed first, and its
+  // progress window's values; the user cancels once it has shown cancelAfter values.
+  std::deque<int> variationCounts;
+  std::deque<QString> variationFolders;
+  QString variationFolderShown;
+  std::vector<int> progressValues;
+  int progressMaximum = -1;
+  size_t cancelAfter = SIZE_MAX;
+  bool progressOpen = false;
+  std::function<void()> whileInProgress;  // what the user does at each step meanwhile
+
+  struct FakeProgress : TaskProgress {
+    explicit FakeProgress(FakeDialogs& dialogs) : dialogs_(dialogs) {
+      dialogs_.progressOpen = true;
+    }
+    ~FakeProgress() override { dialogs_.progressOpen = false; }
+    void SetValue(int value) override {
+      dialogs_.progressValues.push_back(value);
+      if (dialogs_.whileInProgress)
+        dialogs_.whileInProgress();
+    }
+    bool Cancelled() override { return dialogs_.progressValues.size() >= dialogs_.cancelAfter; }
+    FakeDialogs& dialogs_;
+  };
 
   static std::optional<QString> Take(std::deque<QString>& queue) {
     if (queue.empty())
@@ -95,6 +120,22 @@ struct FakeDialogs : DesktopDialogs {
     return false;
   }
   void ShowAbout(QWidget*, const UrlOpener&, MessageSink&) override { ++aboutShown; }
+  std::optional<int> AskVariationCount(QWidget*) override {
+    if (variationCounts.empty())
+      return std::nullopt;
+    const int count = variationCounts.front();
+    variationCounts.pop_front();
+    return count;
+  }
+  std::optional<QString> AskVariationFolder(QWidget*, const QString& initialFolder) override {
+    variationFolderShown = initialFolder;
+    return Take(variationFolders);
+  }
+  std::unique_ptr<TaskProgress> ShowProgress(QWidget*, const QString&, int maximum) override {
+    progressMaximum = maximum;
+    progressValues.clear();
+    return std::make_unique<FakeProgress>(*this);
+  }
 };
 
 // Whether the window previews every change of the form ("Preview"/"AutoPlay" in its profile).

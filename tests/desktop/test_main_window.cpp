@@ -27,6 +27,8 @@
 
 #include "desktop_harness.h"
 #include "document/patch_categories.h"
+#include "document/patch_file.h"
+#include "document/patch_making.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -302,7 +304,8 @@ class MainWindow : public QObject {
     QCOMPARE(menuTexts(4),
              QStringList({"全てのパラメータ(&A)", "Long以外のパラメータ(&L)", "Generatorのみ(&G)",
                           "Mixのみ(&M)", "Optionのみ(&O)", "Editのみ(&E", "Filterのみ(&F)",
-                          "Ampのみ(&A)", "Distのみ(&D)", "-", "少しだけ変える(&V)"}));
+                          "Ampのみ(&A)", "Distのみ(&D)", "-", "少しだけ変える(&V)",
+                          "バリエーションを書き出す(&X)..."}));
     QCOMPARE(menuTexts(6),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));
@@ -1313,6 +1316,92 @@ class MainWindow : public QObject {
     QCOMPARE(h.sound.playCount(), size_t{4});
     QCOMPARE(waveform->sampleCount(), int64_t{20 * 441});
     QCOMPARE(shownExtremes(), playedExtremes());
+  }
+
+  void variationsGoToTheChosenFolderAndLeaveThePatchAlone() {
+    Harness h;
+    h.ShowActive();
+    h.dialogs.savePaths.push_back(h.path("tune.pl2"));
+    h.frame->ExecuteCommand(ids::kCmdFileSave);
+    h.frame->ExecuteCommand(ids::kCmdVary);  // a step the history keeps
+    QCoreApplication::processEvents();
+    const Snapshot patch = TakeSnapshot(h.session());
+    const QString title = h.frame->windowTitle();
+    const size_t undoSteps = h.session().history().undoCount();
+    const size_t plays = h.sound.playCount();
+    const QByteArray played = h.sound.lastPlay().bytes;
+    const int64_t shown = h.frame->waveform()->sampleCount();
+    auto previewFiles = [&] {
+      return QDir(h.path("temp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList previewFolder = previewFiles();
+    // The first variation is the next draw of the run's generator.
+    h.session().runState().random.Seed(21);
+    Patch first = h.session().document().patch();
+    RandomGenerator draws;
+    draws.Seed(21);
+    VaryPatch(first, draws);
+
+    QDir().mkpath(h.path("out"));
+    h.dialogs.variationCounts = {3, 7};
+    h.dialogs.variationFolders.push_back(h.path("out"));
+    // The item again while the progress window is up starts nothing.
+    h.dialogs.whileInProgress = [&] { h.frame->ExecuteCommand(ids::kCmdWriteVariations); };
+    h.frame->action(ids::kCmdWriteVariations)->trigger();
+    h.dialogs.whileInProgress = nullptr;
+    QCOMPARE(h.dialogs.variationCounts, std::deque<int>{7});
+    h.dialogs.variationCounts.clear();
+    QCOMPARE(h.dialogs.variationFolderShown, h.dir.path());  // the patch's own folder first
+    QCOMPARE(QDir(h.path("out")).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"tune-v01.pl2", "tune-v01.wav", "tune-v02.pl2", "tune-v02.wav",
+                          "tune-v03.pl2", "tune-v03.wav"}));
+    QVERIFY(h.messages.texts.empty());
+    QCOMPARE(h.dialogs.progressMaximum, 3);
+    QCOMPARE(h.dialogs.progressValues.back(), 3);
+    QVERIFY(!h.dialogs.progressOpen);
+    QCOMPARE(h.frame->statusText(), "バリエーションを 3 個 " + h.path("out") + " に書き出しました");
+    auto bytes = [&](const QString& name) {
+      QFile f(h.path("out/" + name));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const std::vector<uint8_t> expected = EncodePatch(ToStoredPatch(first));
+    QCOMPARE(bytes("tune-v01.pl2"), QByteArray(reinterpret_cast<const char*>(expected.data()),
+                                               qsizetype(expected.size())));
+    const std::set<QByteArray> sounds = {played, bytes("tune-v01.wav"), bytes("tune-v02.wav"),
+                                         bytes("tune-v03.wav")};
+    QCOMPARE(sounds.size(), size_t{4});
+    for (const char* name : {"tune-v01.wav", "tune-v02.wav", "tune-v03.wav"})
+      QVERIFY2(bytes(name).startsWith("RIFF"), name);
+
+    // The patch, its history, the title and the sound heard and shown are as they were.
+    QVERIFY(TakeSnapshot(h.session()) == patch);
+    QCOMPARE(h.frame->windowTitle(), title);
+    QCOMPARE(h.session().history().undoCount(), undoSteps);
+    QVERIFY(!h.frame->action(ids::kCmdEditRedo)->isEnabled());
+    QCoreApplication::processEvents();
+    QCOMPARE(h.sound.playCount(), plays);
+    QCOMPARE(h.frame->waveform()->sampleCount(), shown);
+    QCOMPARE(previewFiles(), previewFolder);
+
+    // Cancelled in the progress window: nothing is written.
+    QDir().mkpath(h.path("cancelled"));
+    h.dialogs.cancelAfter = 1;
+    h.dialogs.variationCounts.push_back(5);
+    h.dialogs.variationFolders.push_back(h.path("cancelled"));
+    h.frame->ExecuteCommand(ids::kCmdWriteVariations);
+    QCOMPARE(h.dialogs.progressMaximum, 5);
+    QVERIFY(!h.dialogs.progressOpen);
+    QCOMPARE(QDir(h.path("cancelled")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(h.messages.texts.empty());
+
+    // A question cancelled: nothing is made.
+    h.dialogs.progressMaximum = -1;
+    h.dialogs.variationCounts.push_back(2);
+    h.frame->ExecuteCommand(ids::kCmdWriteVariations);  // no folder chosen
+    h.frame->ExecuteCommand(ids::kCmdWriteVariations);  // no count given
+    QCOMPARE(h.dialogs.progressMaximum, -1);
+    QVERIFY(TakeSnapshot(h.session()) == patch);
+    QCOMPARE(h.session().history().undoCount(), undoSteps);
   }
 
   void closingWhilePlayingStopsTheSound() {

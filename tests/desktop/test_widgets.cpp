@@ -1,8 +1,12 @@
 // The envelope editor widget's painting and mouse input, the waveform view's picture, line and
-// clicks, the ROM selector and the About box.
+// clicks, the ROM selector, the About box and the questions and progress window of the
+// variations.
+#include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -422,6 +426,71 @@ class Widgets : public QObject {
     CAboutDlg real(DesktopUrlOpener(QStringLiteral("false")), seen);
     real.findChild<QPushButton*>("button1031")->click();
     QTRY_COMPARE(seen.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+  }
+
+  void variationQuestionsTakeACountAndAFolder() {
+    QTemporaryDir dir;
+    QWidget window;
+    window.show();
+    QtDialogs dialogs;
+    // Each question is answered by the user once it is shown.
+    auto answer = [](auto act) {
+      QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+    };
+    answer([](QWidget* shown) {
+      auto* input = qobject_cast<QInputDialog*>(shown);
+      QVERIFY(input != nullptr);
+      QCOMPARE(input->windowTitle(), QString("バリエーションを書き出す"));
+      QCOMPARE(input->intMinimum(), 1);
+      QCOMPARE(input->intMaximum(), 99);
+      QCOMPARE(input->intValue(), 4);
+      input->setIntValue(12);
+      input->accept();
+    });
+    QCOMPARE(dialogs.AskVariationCount(&window), std::optional<int>(12));
+    answer([](QWidget* shown) { shown->close(); });
+    QCOMPARE(dialogs.AskVariationCount(&window), std::nullopt);
+
+    answer([&](QWidget* shown) {
+      auto* files = qobject_cast<QFileDialog*>(shown);
+      QVERIFY(files != nullptr);
+      QCOMPARE(files->fileMode(), QFileDialog::Directory);
+      QCOMPARE(files->directory().absolutePath(), dir.path());
+      static_cast<QDialog*>(files)->accept();  // the folder shown
+    });
+    QCOMPARE(dialogs.AskVariationFolder(&window, dir.path()), std::optional<QString>(dir.path()));
+  }
+
+  void variationsProgressWindowBlocksTheWindowAndTakesACancelAtEveryStep() {
+    QWidget window;
+    window.show();
+    QtDialogs dialogs;
+    std::unique_ptr<TaskProgress> progress =
+        dialogs.ShowProgress(&window, QStringLiteral("working"), 3);
+    auto* dialog = window.findChild<QProgressDialog*>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->maximum(), 3);
+    QCOMPARE(dialog->labelText(), QString("working"));
+    progress->SetValue(1);
+    QCOMPARE(dialog->value(), 1);
+    QVERIFY(!progress->Cancelled());
+    // The user's click on the cancel button waits in the event queue; the next step takes it,
+    // even a step that does not move the bar.
+    auto* cancel = dialog->findChild<QPushButton*>();
+    QVERIFY(cancel != nullptr);
+    const QPointF at = QRectF(cancel->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(
+          cancel, new QMouseEvent(type, at, cancel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier));
+    }
+    QVERIFY(!progress->Cancelled());
+    progress->SetValue(1);
+    QVERIFY(progress->Cancelled());
+    progress.reset();
+    QVERIFY(window.findChild<QProgressDialog*>() == nullptr);
   }
 
   void progressStepsArePaintedAtMostOncePerFrame() {

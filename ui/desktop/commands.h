@@ -37,6 +37,8 @@ inline constexpr CommandText kCommandTexts[] = {
     {ids::kCmdEditRedo, "元に戻した変更をやり直す", "やり直し"},
     {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
     {ids::kCmdAutoPlay, "フォームで音を変えるたびに、変えた音を再生します", ""},
+    {ids::kCmdWriteVariations, "今の音を少しずつ変えた音をいくつか作り、フォルダに書き出します",
+     ""},
 };
 
 inline constexpr const char* kRecentFileStatus = "指定のファイルを開く";
@@ -78,6 +80,19 @@ inline constexpr const char* kCategoryMenuText = "音の種類(&K)";
 
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
 inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
+
+// The last item of "ランダマイズ(&R)": variations of the current sound written to a folder, with
+// the texts of its questions and of its progress window.
+inline constexpr const char* kWriteVariationsItemText = "バリエーションを書き出す(&X)...";
+inline constexpr const char* kVariationsTitle = "バリエーションを書き出す";
+inline constexpr const char* kVariationsCountLabel = "いくつ作りますか (1～99)";
+inline constexpr const char* kVariationsFolderTitle = "バリエーションを書き出すフォルダ";
+inline constexpr const char* kVariationsProgressText = "バリエーションを作っています...";
+// Shown in the status bar once they are written: the count and the folder.
+inline constexpr const char* kVariationsWrittenStatus =
+    "バリエーションを %1 個 %2 に書き出しました";
+inline constexpr int kMaxVariationCount = 99;
+inline constexpr int kDefaultVariationCount = 4;
 
 // The "プレビュー再生(&P)" menu. Its key on the menu bar, Alt+P, previews at once, as it did
 // before the item held a menu; a click opens the menu.

@@ -1,13 +1,16 @@
 #include "ui/desktop/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,6 +27,35 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog) {
     return std::nullopt;
   return dialog.selectedFiles().first();
 }
+
+// A QProgressDialog, modal to its window, shown at once (a task that ends quickly shows it
+// briefly rather than leave the window open to the user's clicks meanwhile).
+class DialogProgress : public TaskProgress {
+ public:
+  DialogProgress(QWidget* parent, const QString& text, int maximum)
+      : dialog_(parent) {  // with Qt's own cancel button
+    dialog_.setLabelText(text);
+    dialog_.setRange(0, maximum);
+    dialog_.setWindowTitle(QString::fromUtf8(kAppTitle));
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setMinimumDuration(0);
+    dialog_.setAutoReset(false);
+    dialog_.setAutoClose(false);
+    dialog_.setValue(0);
+    dialog_.show();
+    QCoreApplication::processEvents();
+  }
+  void SetValue(int value) override {
+    dialog_.setValue(value);
+    // The dialog itself takes events only when its value changes; a cancel is taken at every
+    // step.
+    QCoreApplication::processEvents();
+  }
+  bool Cancelled() override { return dialog_.wasCanceled(); }
+
+ private:
+  QProgressDialog dialog_;
+};
 
 }  // namespace
 
@@ -93,6 +125,31 @@ bool QtDialogs::ChooseRom(QWidget* parent, RomSelector& selector,
 void QtDialogs::ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) {
   CAboutDlg dialog(opener, messages, parent);
   dialog.exec();
+}
+
+std::optional<int> QtDialogs::AskVariationCount(QWidget* parent) {
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromUtf8(kVariationsTitle));
+  dialog.setLabelText(QString::fromUtf8(kVariationsCountLabel));
+  dialog.setInputMode(QInputDialog::IntInput);
+  dialog.setIntRange(1, kMaxVariationCount);
+  dialog.setIntValue(kDefaultVariationCount);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return dialog.intValue();
+}
+
+std::optional<QString> QtDialogs::AskVariationFolder(QWidget* parent,
+                                                     const QString& initialFolder) {
+  QFileDialog dialog(parent, QString::fromUtf8(kVariationsFolderTitle), initialFolder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  return RunFileDialog(dialog);
+}
+
+std::unique_ptr<TaskProgress> QtDialogs::ShowProgress(QWidget* parent, const QString& text,
+                                                      int maximum) {
+  return std::make_unique<DialogProgress>(parent, text, maximum);
 }
 
 CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::string>& romList,

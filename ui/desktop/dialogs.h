@@ -1,9 +1,11 @@
 // The program's modal dialogs behind one interface, so that tests replace them: file dialogs
-// for patches and WAV files, the association question, the ROM selector and the About box.
+// for patches and WAV files, the association question, the ROM selector, the About box, and the
+// questions and progress window of "バリエーションを書き出す".
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,18 @@ namespace plim {
 class RomSelector;
 
 enum class AssociationAnswer { Yes, No, Cancel };
+
+// A window that shows how far a long task has got, with a button that cancels it. It blocks the
+// main window while it is there and goes when the object does.
+class TaskProgress {
+ public:
+  virtual ~TaskProgress() = default;
+  // How far the task has got, from 0 to the maximum it was shown with. Lets the window take
+  // the user's clicks meanwhile.
+  virtual void SetValue(int value) = 0;
+  // Whether the user has cancelled the task.
+  virtual bool Cancelled() = 0;
+};
 
 class DesktopDialogs {
  public:
@@ -38,6 +52,14 @@ class DesktopDialogs {
                          const std::vector<std::string>& romList, const std::string& romFolder,
                          MessageSink& messages) = 0;
   virtual void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) = 0;
+  // "バリエーションを書き出す": how many variations (1 to 99), then the folder they go to, first
+  // showing initialFolder (empty: the dialog's own). Nothing when the user cancels.
+  virtual std::optional<int> AskVariationCount(QWidget* parent) = 0;
+  virtual std::optional<QString> AskVariationFolder(QWidget* parent,
+                                                    const QString& initialFolder) = 0;
+  // The progress window of a long task over parent, from 0 to maximum.
+  virtual std::unique_ptr<TaskProgress> ShowProgress(QWidget* parent, const QString& text,
+                                                     int maximum) = 0;
 };
 
 // The real dialogs.
@@ -52,6 +74,10 @@ class QtDialogs : public DesktopDialogs {
   bool ChooseRom(QWidget* parent, RomSelector& selector, const std::vector<std::string>& romList,
                  const std::string& romFolder, MessageSink& messages) override;
   void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) override;
+  std::optional<int> AskVariationCount(QWidget* parent) override;
+  std::optional<QString> AskVariationFolder(QWidget* parent, const QString& initialFolder) override;
+  std::unique_ptr<TaskProgress> ShowProgress(QWidget* parent, const QString& text,
+                                             int maximum) override;
 };
 
 // "ROM": the sample ROM files of the rom folder, sorted; OK or a double click takes the

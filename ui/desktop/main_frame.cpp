@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
 #include <span>
 
 #include "document/patch_categories.h"
@@ -313,6 +315,7 @@ void CMainFrame::CreateMenus() {
     random->addAction(MakeAction(item.id, Q(item.menuText)));
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, Q(kVaryItem.menuText)));
+  random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
 
   // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
   // shortcuts, so they act from every control. (The toolbar has no room for eight named
@@ -487,6 +490,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
       case ids::kCmdVary:
         session_->Vary();
         break;
+      case ids::kCmdWriteVariations:
+        WriteVariations();
+        break;
       case ids::kCmdPreview:
         session_->Preview();
         break;
@@ -582,6 +588,38 @@ void CMainFrame::Associate() {
     association.Associate();
   else
     association.RemoveExtensionMapping();
+}
+
+void CMainFrame::WriteVariations() {
+  if (writingVariations_)
+    return;
+  const std::optional<int> count = services_.dialogs->AskVariationCount(this);
+  if (!count)
+    return;
+  const std::string& documentPath = session_->document().documentPath();
+  const QString initialFolder =
+      documentPath.empty() ? QString()
+                           : QFileInfo(QString::fromStdString(documentPath)).absolutePath();
+  const std::optional<QString> folder = services_.dialogs->AskVariationFolder(this, initialFolder);
+  if (!folder)
+    return;
+  const int32_t variations = std::clamp(*count, 1, kMaxVariationCount);
+  writingVariations_ = true;
+  std::atomic<bool> cancel{false};
+  std::unique_ptr<TaskProgress> progress =
+      services_.dialogs->ShowProgress(this, Q(kVariationsProgressText), variations);
+  const PlimtoneSession::ExportResult result = session_->WriteVariations(
+      folder->toStdString(), variations,
+      [&](int32_t found, int32_t) {
+        progress->SetValue(found);
+        if (progress->Cancelled())
+          cancel = true;
+      },
+      &cancel);
+  progress.reset();
+  writingVariations_ = false;
+  if (result == PlimtoneSession::ExportResult::Written)
+    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder), 10000);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

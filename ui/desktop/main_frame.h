@@ -109,6 +109,9 @@ class CMainFrame : public QMainWindow {
   void UpdateCommandStates();
   bool SaveDocument(bool askName);
   void Associate();
+  // "バリエーションを書き出す(&X)...": asks for the count and the folder, then writes the
+  // variations with a progress window that can cancel them (PlimtoneSession::WriteVariations).
+  void WriteVariations();
 
   DesktopServices services_;
   StdFileOps fileOps_;
@@ -123,6 +126,7 @@ class CMainFrame : public QMainWindow {
   QAction* recentSeparator_ = nullptr;
   std::vector<QAction*> recentActions_;
   QLabel* idleLabel_ = nullptr;
+  bool writingVariations_ = false;  // the progress window takes events: no second export
 };
 
 }  // namespace plim

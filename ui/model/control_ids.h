@@ -122,6 +122,8 @@ inline constexpr CommandId kCmdHomePage{32804};
 inline constexpr CommandId kCmdVary{32805};       // "少しだけ変える(&V)"
 inline constexpr CommandId kCmdCategory1{32810};  // ... 32825: see CategoryCommand
 inline constexpr CommandId kCmdAutoPlay{32830};   // "変更したら再生(&A)", a check item
+// "バリエーションを書き出す(&X)...": variations of the current sound written to a folder.
+inline constexpr CommandId kCmdWriteVariations{32850};
 inline constexpr CommandId kCmdFileNew{57600};
 inline constexpr CommandId kCmdFileOpen{57601};
 inline constexpr CommandId kCmdFileSave{57603};

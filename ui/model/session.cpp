@@ -1,7 +1,13 @@
 #include "ui/model/session.h"
 
+#include <set>
+
 #include "document/patch_categories.h"
+#include "document/variations.h"
+#include "samples/file_error.h"
+#include "samples/private_folder.h"
 #include "samples/rom_selector.h"
+#include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 #include "samples/wave_format.h"
 
@@ -20,6 +26,27 @@ class SessionStep {
  private:
   PlimtoneSession& session_;
 };
+
+// Shows each message once: the export renders up to a hundred draws for every variation, and a
+// sample ROM that cannot be read would say so at each of them.
+class MessagesOnce : public MessageSink {
+ public:
+  explicit MessagesOnce(MessageSink& messages) : messages_(messages) {}
+  void ShowMessage(const std::string& text, MessageIcon icon) override {
+    if (shown_.insert(text).second)
+      messages_.ShowMessage(text, icon);
+  }
+
+ private:
+  MessageSink& messages_;
+  std::set<std::string> shown_;
+};
+
+// The export's messages.
+constexpr const char* kVariationsNotWritten = "バリエーションは書き出しませんでした。";
+constexpr const char* kReadFileDocument = "開いているパッチファイル";
+constexpr const char* kReadFileRom = "サンプルROM";
+constexpr const char* kReadFileWaveIn = "WaveInのファイル";
 
 }  // namespace
 
@@ -129,6 +156,113 @@ void PlimtoneSession::Vary() {
   const SessionStep step(*this);
   VaryPatch(document_->patch(), runState_.random);
   ShowMadePatch();
+}
+
+PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
+    const std::string& folder, int32_t count,
+    const std::function<void(int32_t found, int32_t count)>& progress,
+    const std::atomic<bool>* cancel) {
+  form_->CheckTypedNumbers();
+  const Patch original = document_->patch();
+  const std::string& documentPath = document_->documentPath();
+  const std::string name =
+      OutputNameOf(documentPath.empty() ? services_.programPath : documentPath);
+
+  // Nothing the patch reads, and no two files of the export, may be written over.
+  std::vector<std::pair<std::string, std::string>> inputs;  // what, path
+  if (!documentPath.empty())
+    inputs.emplace_back(kReadFileDocument, documentPath);
+  for (const GeneratorSource& source : original.sources) {
+    if (!source.romName.empty())
+      inputs.emplace_back(kReadFileRom, source.romPath);
+    if (!source.wavePath.empty())
+      inputs.emplace_back(kReadFileWaveIn, source.wavePath);
+  }
+  std::vector<MadeFiles> files;
+  std::vector<std::string> outputs;
+  for (int32_t k = 1; k <= count; ++k) {
+    files.push_back(VariationFiles(folder, name, k, count));
+    outputs.insert(outputs.end(), {files.back().patch, files.back().wav});
+  }
+  std::vector<std::string> inputPaths;
+  for (const auto& input : inputs)
+    inputPaths.push_back(input.second);
+  if (const FileClash clash = FindFileClash(inputPaths, outputs);
+      clash.kind != FileClash::Kind::None) {
+    const std::string& output = outputs[clash.output];
+    const std::string text =
+        clash.kind == FileClash::Kind::OutputOnInput
+            ? output + " を書き出すと、" + inputs[clash.other].first + " " +
+                  inputs[clash.other].second + " を上書きしてしまいます。"
+            : output + " と " + outputs[clash.other] + " は同じファイルになります。";
+    services_.messages.ShowMessage(text + kVariationsNotWritten, MessageIcon::Warning);
+    return ExportResult::Failed;
+  }
+
+  // The export's own document, in a folder of its own: the preview files stay as they are.
+  MessagesOnce messages(services_.messages);
+  std::unique_ptr<PrivateFolder> scratch;
+  try {
+    scratch = std::make_unique<PrivateFolder>("plimtone-variations",
+                                              std::vector<std::string>{services_.tempFolder});
+  } catch (const FileError& error) {
+    messages.ShowMessage(error.what(), MessageIcon::Warning);
+    return ExportResult::Failed;
+  }
+  NoSound silence;
+  NoSaveDialog noDialog;
+  StdFileOps fileOps;
+  NoProgress noProgress;
+  RunState renderState;
+  const uint32_t seconds = ReadSeconds(runState_.clockSeconds);
+  renderState.clockSeconds = [seconds] { return seconds; };
+  PlimtoneDocument fresh(services_.settings, messages, silence, noDialog, fileOps, renderState,
+                         scratch->path() + "/", services_.romFolder, noProgress);
+  fresh.NewPatch();
+  for (size_t g = 0; g < original.sources.size(); ++g)
+    fresh.patch().sources[g].wavePath = original.sources[g].wavePath;
+
+  SafeFileBatch batch;
+  VariationRun run;
+  run.count = count;
+  run.render = [&](const std::vector<uint8_t>& patchFile,
+                   int32_t k) -> std::optional<std::vector<uint8_t>> {
+    if (!OpenAsFreshRun(fresh, patchFile, k == 0 ? documentPath : files[k - 1].patch))
+      return std::nullopt;
+    return RenderWavBytes(fresh);
+  };
+  run.take = [&](const Variation& variation) {
+    try {
+      WriteMadeFiles(files[variation.number - 1], variation.patchFile, variation.wav, batch);
+    } catch (const FileError& error) {
+      messages.ShowMessage(error.what(), MessageIcon::Warning);
+      return false;
+    }
+    return true;
+  };
+  run.progress = progress;
+  run.cancel = cancel;
+  const VariationsResult result = MakeVariations(original, runState_.random, run);
+  switch (result.outcome) {
+    case VariationsOutcome::Made:
+      break;
+    case VariationsOutcome::Cancelled:
+      return ExportResult::Cancelled;
+    case VariationsOutcome::NoNewSound:
+      messages.ShowMessage(std::to_string(kVariationDraws) +
+                               " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
+                               "なりませんでした。" +
+                               kVariationsNotWritten,
+                           MessageIcon::Warning);
+      return ExportResult::Failed;
+    case VariationsOutcome::NotRendered:
+    case VariationsOutcome::NotTaken:
+      return ExportResult::Failed;  // the message is out
+  }
+  const std::vector<FileError> failures = batch.Commit();
+  for (const FileError& failure : failures)
+    messages.ShowMessage(failure.what(), MessageIcon::Warning);
+  return failures.empty() ? ExportResult::Written : ExportResult::Failed;
 }
 
 // ---- Undo history ----

@@ -3,6 +3,7 @@
 // plimtone-render drives it from the command line. Both therefore render the same bytes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,6 +127,26 @@ class PlimtoneSession : private FormDocument,
   // (MakeCategoryPatch with the run's random generator), shown and previewed; the master
   // volume and the sample sources are kept. One undo step.
   void MakeCategory(size_t index);
+
+  // "バリエーションを書き出す": count variations of the patch as it is (after the form's typing
+  // is checked, as for saving) go to folder as NAME-v01.pl2 and NAME-v01.wav, ..., made as
+  // plimtone-render --vary makes them (MakeVariations, document/variations.h), NAME being the
+  // document's file title (untitled: the program's, as WaveOut proposes). The draws come from
+  // the run's random generator, which goes on from them: the variations differ from run to run
+  // and from one use to the next. Each sound is rendered as a fresh run renders its file, in a
+  // document of the export's own (the run's settings, rom folder and WaveIn files, one reading
+  // of the run's clock), so the patch, its history, the title and the sound last played stay as
+  // they were. Files that would replace the document's file, a sample ROM or a WaveIn file the
+  // patch names, or one another, are refused before anything is rendered. The files replace
+  // what was in the folder only once every one is complete (one SafeFileBatch); a cancel or a
+  // failure leaves the folder as it was. Every failure shows its message.
+  // progress: after every render, the variations found so far of count; cancel: read before
+  // every render.
+  enum class ExportResult { Written, Cancelled, Failed };
+  ExportResult WriteVariations(
+      const std::string& folder, int32_t count,
+      const std::function<void(int32_t found, int32_t count)>& progress = {},
+      const std::atomic<bool>* cancel = nullptr);
 
   // ---- Undo history ----
   // Each change the user makes is one step: File New and Open, the randomize and vary
