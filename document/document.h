@@ -61,8 +61,8 @@ class PlimtoneDocument {
   enum class OpenResult { Opened, Empty, Refused, Reset };
   OpenResult OpenPatch(const std::string& path);
   OpenResult OpenPatchData(const FileBytes& file, const std::string& path);
-  // File Save / Save As: the form's typing is checked first (a refused number shows its
-  // message; saving goes on with the patch); true when written, and the document takes the
+  // File Save / Save As: the form's typing is committed first (a refused number shows its
+  // message; saving goes on with the patch's value); true when written, and the document takes the
   // name. A failure shows its message and leaves any file that was there as it was.
   bool SavePatch(const std::string& path);
 

@@ -73,8 +73,9 @@ class StdFileOps : public FileOps {
 class DocumentForm {
  public:
   virtual ~DocumentForm() = default;
-  // Before a command reads the patch (a render, saving): the form checks the numbers typed
-  // into its boxes. A refused number shows its message; the command goes on with the patch.
+  // Before a command reads the patch (a render, saving): the numbers typed into the form's
+  // boxes go into the patch as leaving the boxes would. A refused number shows its message;
+  // the command goes on with the patch's value.
   virtual void CheckTypedNumbers() = 0;
 };
 

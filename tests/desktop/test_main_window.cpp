@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -563,6 +564,82 @@ class MainWindow : public QObject {
     // Moving the slider writes its value into the edit.
     slider->setValue(108);
     QCOMPARE(edit->text(), QString("12"));
+  }
+
+  void aTypedNumberCountsForEveryCommandThatReadsThePatch() {
+    // Typed into Generater1's pitch box, never left: each command takes the number first.
+    constexpr int kZero = 96;  // the slider's position for pitch 0
+    struct Case {
+      const char* name;
+      const char* typed;
+      std::function<void(Harness&, QLineEdit*)> act;
+      int pitch;  // the patch's pitch after the command
+      size_t messages;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+      return [k, m](Harness&, QLineEdit* edit) { QTest::keyClick(edit, k, m); };
+    };
+    auto command = [](CommandId id) {
+      return [id](Harness& h, QLineEdit*) { h.frame->action(id)->trigger(); };
+    };
+    const std::vector<Case> cases = {
+        {"Enter", "24", key(Qt::Key_Return), 24, 0},
+        {"Alt+P", "-7", key(Qt::Key_P, Qt::AltModifier), -7, 0},
+        {"preview item", "60", command(ids::kCmdPreview), 60, 0},
+        {"Enter, refused", "97", key(Qt::Key_Return), 0, 1},
+        {"M", "24", key(Qt::Key_M), 24, 0},
+        {"M, refused", "-", key(Qt::Key_M), 0, 1},
+        {"redo after undo", "24", command(ids::kCmdEditUndo), 0, 0},
+        {"Ctrl+S", "60", key(Qt::Key_S, Qt::ControlModifier), 60, 0},
+        {"WaveOut", "-33", command(ids::kCmdWaveOut), -33, 0},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      h.ShowActive();
+      h.dialogs.savePaths.push_back(h.path("typed.pl2"));
+      h.dialogs.waveOutPaths.push_back(h.path("typed.wav"));
+      // A step before the typing, for Undo to have one.
+      QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+      volume->setFocus();
+      QTest::keyClick(volume, Qt::Key_Down);
+      const int volumeChanged = volume->value();
+      QVERIFY(h.session().CanUndo());
+      QLineEdit* edit = h.control<QLineEdit>(ids::kGen1PitchEdit);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, c.typed);
+      c.act(h, edit);
+      QCoreApplication::processEvents();
+      QVERIFY2(h.messages.texts.size() == c.messages, c.name);
+      QVERIFY2(h.form().slider(ids::kGen1PitchSlider).position == kZero + c.pitch, c.name);
+      const QString name = c.name;
+      if (name.startsWith("Enter") || name == "Alt+P" || name == "preview item") {
+        // What was played is the patch as it now is: a preview from the button plays the same.
+        QVERIFY2(h.sound.playCount() == 1, c.name);
+        const QByteArray played = h.sound.lastPlay().bytes;
+        h.frame->ExecuteCommand(ids::kCmdPreview);
+        QVERIFY2(h.sound.lastPlay().bytes == played, c.name);
+      } else if (name.startsWith("M")) {
+        // The number and the randomize are one step.
+        h.frame->action(ids::kCmdEditUndo)->trigger();
+        QVERIFY2(h.form().slider(ids::kGen1PitchSlider).position == kZero, c.name);
+        QVERIFY2(volume->value() == volumeChanged, c.name);
+      } else if (name == "redo after undo") {
+        // The typing was a step of its own, which the undo took back; the step before stays.
+        QCOMPARE(volume->value(), volumeChanged);
+        h.frame->action(ids::kCmdEditRedo)->trigger();
+        QCOMPARE(h.form().slider(ids::kGen1PitchSlider).position, kZero + 24);
+      } else if (name == "Ctrl+S") {
+        h.frame->ExecuteCommand(ids::kCmdFileNew);
+        QVERIFY(h.frame->OpenDocumentFile(h.path("typed.pl2")));
+        QCOMPARE(h.form().slider(ids::kGen1PitchSlider).position, kZero + 60);
+      } else if (name == "WaveOut") {
+        QFile out(h.path("typed.wav"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        h.frame->ExecuteCommand(ids::kCmdPreview);
+        QCOMPARE(out.readAll(), h.sound.lastPlay().bytes);
+      }
+    }
   }
 
   void categoryKeysMakeAStartingPointFromEveryControlAsOneStep() {

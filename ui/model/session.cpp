@@ -23,6 +23,27 @@ class SessionStep {
 
 }  // namespace
 
+// A command that reads the patch: the typing is committed when the outermost one begins.
+class PlimtoneSession::TypedCommand {
+ public:
+  explicit TypedCommand(PlimtoneSession& session) : session_(session) {
+    session_.CommitTyping();
+    ++session_.typedCommandDepth_;
+  }
+  ~TypedCommand() { --session_.typedCommandDepth_; }
+  TypedCommand(const TypedCommand&) = delete;
+  TypedCommand& operator=(const TypedCommand&) = delete;
+
+ private:
+  PlimtoneSession& session_;
+};
+
+void PlimtoneSession::CommitTyping() {
+  if (typedCommandDepth_ > 0)
+    return;  // taken when the command began
+  form_->CommitTypedNumbers();
+}
+
 PlimtoneSession::PlimtoneSession(SessionServices services) : services_(std::move(services)) {
   runState_.clockSeconds = services_.clockSeconds;
   document_ = std::make_unique<PlimtoneDocument>(
@@ -105,6 +126,7 @@ void PlimtoneSession::ShowMadePatch() {
 
 void PlimtoneSession::Randomize(RandomizeGroup group) {
   const SessionStep step(*this);
+  const TypedCommand typed(*this);
   RomChoices roms;
   roms.count = static_cast<int32_t>(services_.romList.size());
   roms.choose = [this](int32_t index, GeneratorSource& source) {
@@ -121,12 +143,14 @@ void PlimtoneSession::MakeCategory(size_t index) {
   if (index >= PatchCategories().size())
     return;
   const SessionStep step(*this);
+  const TypedCommand typed(*this);
   MakeCategoryPatch(document_->patch(), runState_.random, index);
   ShowMadePatch();
 }
 
 void PlimtoneSession::Vary() {
   const SessionStep step(*this);
+  const TypedCommand typed(*this);
   VaryPatch(document_->patch(), runState_.random);
   ShowMadePatch();
 }
@@ -181,6 +205,8 @@ void PlimtoneSession::EndStep() {
 bool PlimtoneSession::Undo() {
   if (stepDepth_ > 0)
     return false;
+  // Typing not yet taken becomes a step of its own first, which this undo then takes back.
+  const TypedCommand typed(*this);
   std::optional<PatchSnapshot> restored = history_.Undo(CaptureSnapshot());
   if (!restored)
     return false;
@@ -193,6 +219,7 @@ bool PlimtoneSession::Undo() {
 bool PlimtoneSession::Redo() {
   if (stepDepth_ > 0)
     return false;
+  const TypedCommand typed(*this);
   std::optional<PatchSnapshot> restored = history_.Redo(CaptureSnapshot());
   if (!restored)
     return false;
@@ -209,10 +236,17 @@ void PlimtoneSession::RunPostedPreview() {
 }
 
 void PlimtoneSession::Preview() {
+  // The typing is taken before the pending preview is dropped: a step it makes would post one.
+  const TypedCommand typed(*this);
   previewPosted_ = false;
   if (!document_->OnPreview())
     return;
   SoundStarted();
+}
+
+void PlimtoneSession::WaveOut() {
+  const TypedCommand typed(*this);
+  document_->OnWaveOut();
 }
 
 void PlimtoneSession::Replay() {

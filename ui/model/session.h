@@ -117,7 +117,7 @@ class PlimtoneSession : private FormDocument,
   // would play the same patch again.
   void Preview();
   void Replay();
-  void WaveOut() { document_->OnWaveOut(); }
+  void WaveOut();
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
   // "少しだけ変える": a small random variation of the current sound (VaryPatch).
@@ -158,8 +158,16 @@ class PlimtoneSession : private FormDocument,
   std::optional<ChosenRom> ChooseRom(int generator) override;
   // PreviewRequests
   void PostPreview() override;
-  // DocumentForm
-  void CheckTypedNumbers() override { form_->CheckTypedNumbers(); }
+  // DocumentForm: a command that reads the patch takes the typed numbers first.
+  void CheckTypedNumbers() override { CommitTyping(); }
+
+  // The numbers typed into the form's boxes go into the patch as leaving the boxes would
+  // (FormModel::CommitTypedNumbers), once per command: every command that reads the patch
+  // opens a TypedCommand first, and the document's own check inside it finds the typing
+  // already taken, so a refused number shows its message once.
+  void CommitTyping();
+  class TypedCommand;
+  int typedCommandDepth_ = 0;
 
   // The form after File Open; true when the patch was opened.
   bool ShowOpened(PlimtoneDocument::OpenResult result);
