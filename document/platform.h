@@ -19,6 +19,9 @@ class SoundOutput {
   virtual ~SoundOutput() = default;
   virtual void Play(const std::string& path) = 0;
   virtual void Stop() = 0;
+  // Whether a sound is being heard now (called from the window thread). An output that
+  // cannot tell answers false: nothing it started keeps the program from ending.
+  virtual bool IsPlaying() const { return false; }
 };
 
 // Sound heard nowhere.

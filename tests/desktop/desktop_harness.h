@@ -35,10 +35,21 @@ class FakeSound : public SoundOutput {
       bytes = f.readAll();
     std::lock_guard<std::mutex> lock(mutex_);
     plays_.push_back({path, bytes});
+    playing_ = true;
   }
   void Stop() override {
     std::lock_guard<std::mutex> lock(mutex_);
     ++stops_;
+    playing_ = false;
+  }
+  bool IsPlaying() const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return playing_;
+  }
+  // The sound has been heard to its end.
+  void Finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playing_ = false;
   }
   size_t playCount() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -54,9 +65,10 @@ class FakeSound : public SoundOutput {
   }
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<PlayRecord> plays_;
   int stops_ = 0;
+  bool playing_ = false;
 };
 
 struct RecordingMessages : MessageSink {

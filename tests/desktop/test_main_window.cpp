@@ -492,9 +492,45 @@ class MainWindow : public QObject {
     QTRY_COMPARE(h.sound.playCount(), size_t{2});  // the replay worker plays
     QCOMPARE(h.sound.lastPlay().bytes, previewed);
     QCOMPARE(renders, 0);
-    QTRY_VERIFY(h.session().ExitEnabled());
+    QVERIFY(!h.session().ExitEnabled());  // the replayed sound plays
+    h.sound.Finish();
+    QVERIFY(h.session().ExitEnabled());
     Q_EMIT h.frame->menuBar()->actions()[0]->menu()->aboutToShow();
     QVERIFY(h.frame->action(ids::kCmdAppExit)->isEnabled());
+  }
+
+  void exitIsRefusedOnlyWhileASoundPlays() {
+    struct Case {
+      const char* name;
+      QKeyCombination key;
+    };
+    const Case cases[] = {
+        {"randomize", QKeyCombination(Qt::Key_M)},
+        {"vary", QKeyCombination(Qt::Key_V)},
+        {"starting point", QKeyCombination(Qt::CTRL, Qt::Key_1)},
+        {"undo", QKeyCombination(Qt::CTRL, Qt::Key_Z)},
+        {"redo", QKeyCombination(Qt::CTRL, Qt::Key_Y)},
+        {"preview", QKeyCombination(Qt::Key_Return)},
+    };
+    Harness h;
+    h.ShowActive();
+    QMenu* file = h.frame->menuBar()->actions()[0]->menu();
+    QAction* exit = h.frame->action(ids::kCmdAppExit);
+    QVERIFY(exit->isEnabled());
+    QSlider* volume = h.control<QSlider>(ids::kMasterVolume);
+    for (const Case& c : cases) {
+      volume->setFocus();
+      const size_t plays = h.sound.playCount();
+      QTest::keyClick(volume, c.key.key(), c.key.keyboardModifiers());
+      QTRY_VERIFY2(h.sound.playCount() == plays + 1, c.name);
+      Q_EMIT file->aboutToShow();
+      QVERIFY2(!exit->isEnabled(), c.name);
+      h.sound.Finish();
+      Q_EMIT file->aboutToShow();
+      QVERIFY2(exit->isEnabled(), c.name);
+    }
+    exit->trigger();
+    QVERIFY(!h.frame->isVisible());
   }
 
   void rightClickAnywherePreviewsAndNeverReachesTheControl() {

@@ -22,6 +22,7 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/form_view.h"
+#include "ui/desktop/sound_output_qt.h"
 #include "ui/desktop/waveform_view.h"
 #include "ui/model/randomizer.h"
 #include "ui/model/session.h"
@@ -213,6 +214,10 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
           [this] { ExecuteCommand(ids::kCmdReplay); });
   connect(waveform_, &CWaveformView::previewRequested, this,
           [this] { ExecuteCommand(ids::kCmdPreview); });
+
+  // Exit comes back when the sound ends (the File menu also asks when it opens).
+  if (auto* output = dynamic_cast<QtSoundOutput*>(services_.sound))
+    connect(output, &QtSoundOutput::finished, this, &CMainFrame::UpdateCommandStates);
 
   recentFiles_.Load();
   CreateMenus();
@@ -585,7 +590,7 @@ void CMainFrame::Associate() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (session_->document().playing() != 0)
+  if (!session_->ExitEnabled())
     services_.sound->Stop();
   event->accept();
 }

@@ -144,7 +144,9 @@ class PlimtoneSession : private FormDocument,
   // Called when a step was made, undone or redone (the desktop updates its menu items and the
   // window title).
   std::function<void()> onHistoryChanged;
-  bool ExitEnabled() const { return document_->ExitEnabled(); }
+  // Exit is refused only while a sound is really heard (the sound output's state), not for
+  // the rest of the run after a command that played.
+  bool ExitEnabled() const { return !services_.sound.IsPlaying(); }
 
  private:
   // FormDocument
