@@ -80,6 +80,8 @@ struct RecordingMessages : MessageSink {
 struct FakeDialogs : DesktopDialogs {
   std::deque<QString> openPaths, savePaths, waveInPaths, waveOutPaths;
   AssociationAnswer association = AssociationAnswer::Cancel;
+  SaveChangesAnswer saveChanges = SaveChangesAnswer::No;  // closing drops the changes
+  int saveChangesAsked = 0;
   int aboutShown = 0;
   int romChooserShown = 0;
   int waveOutAsked = 0;
@@ -101,6 +103,10 @@ struct FakeDialogs : DesktopDialogs {
     return Take(waveOutPaths);
   }
   AssociationAnswer AskAssociation(QWidget*) override { return association; }
+  SaveChangesAnswer AskSaveChanges(QWidget*) override {
+    ++saveChangesAsked;
+    return saveChanges;
+  }
   bool ChooseRom(QWidget*, RomSelector&, const std::vector<std::string>&, const std::string&,
                  MessageSink&) override {
     ++romChooserShown;

@@ -1428,6 +1428,82 @@ class MainWindow : public QObject {
     QCOMPARE(shownExtremes(), playedExtremes());
   }
 
+  void theTitleMarksChangesUntilTheyAreSavedOrUndone() {
+    Harness h;
+    h.ShowActive();
+    const QString untitled = "Plimtone by Vantrel - 無題";
+    QCOMPARE(h.frame->windowTitle(), untitled);
+    QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Down);
+    QCOMPARE(h.frame->windowTitle(), "*" + untitled);
+    h.frame->action(ids::kCmdEditUndo)->trigger();
+    QCOMPARE(h.frame->windowTitle(), untitled);  // back as it was made
+    h.frame->action(ids::kCmdEditRedo)->trigger();
+    QCOMPARE(h.frame->windowTitle(), "*" + untitled);
+    h.dialogs.savePaths.push_back(h.path("marked.pl2"));
+    h.frame->ExecuteCommand(ids::kCmdFileSave);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - marked.pl2"));
+    h.frame->action(ids::kCmdEditUndo)->trigger();  // now differs from the file
+    QCOMPARE(h.frame->windowTitle(), QString("*Plimtone by Vantrel - marked.pl2"));
+    // New and Open ask nothing (they are undoable) and start unchanged.
+    h.frame->ExecuteCommand(ids::kCmdFileNew);
+    QCOMPARE(h.frame->windowTitle(), untitled);
+    QTest::keyClick(volume, Qt::Key_Down);
+    QVERIFY(h.frame->OpenDocumentFile(h.path("marked.pl2")));
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - marked.pl2"));
+    QCOMPARE(h.dialogs.saveChangesAsked, 0);
+  }
+
+  void closingAChangedPatchAsksWhetherToSaveIt() {
+    struct Case {
+      const char* name;
+      bool titled;  // the patch has a file
+      SaveChangesAnswer answer;
+      const char* savePath;  // Save As's answer ("": cancelled; a missing folder fails)
+      bool closes;
+      bool saved;  // the file holds the change
+    };
+    const Case cases[] = {
+        {"cancel", true, SaveChangesAnswer::Cancel, "", false, false},
+        {"no", true, SaveChangesAnswer::No, "", true, false},
+        {"yes", true, SaveChangesAnswer::Yes, "", true, true},
+        {"yes, untitled", false, SaveChangesAnswer::Yes, "named.pl2", true, true},
+        {"yes, Save As cancelled", false, SaveChangesAnswer::Yes, "", false, false},
+        {"yes, save fails", false, SaveChangesAnswer::Yes, "missing/x.pl2", false, false},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      h.ShowActive();
+      if (c.titled) {
+        WriteFile(h.path("named.pl2"), TestPatch());
+        QVERIFY(h.frame->OpenDocumentFile(h.path("named.pl2")));
+      }
+      // Closing an unchanged patch asks nothing.
+      QVERIFY2(h.frame->close(), c.name);
+      QVERIFY2(h.dialogs.saveChangesAsked == 0, c.name);
+      h.ShowActive();
+      QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+      volume->setFocus();
+      QTest::keyClick(volume, Qt::Key_Down);
+      const int changed = h.form().slider(ids::kGen1Volume).position;
+      h.dialogs.saveChanges = c.answer;
+      if (c.savePath[0] != '\0')
+        h.dialogs.savePaths.push_back(h.path(c.savePath));
+      h.frame->action(ids::kCmdAppExit)->trigger();  // Exit closes as the window's button does
+      QVERIFY2(h.dialogs.saveChangesAsked == 1, c.name);
+      QVERIFY2(h.frame->isVisible() == !c.closes, c.name);
+      if (QFile::exists(h.path("named.pl2"))) {
+        Harness reopened;
+        QVERIFY(reopened.frame->OpenDocumentFile(h.path("named.pl2")));
+        const bool holdsChange = reopened.form().slider(ids::kGen1Volume).position == changed;
+        QVERIFY2(holdsChange == c.saved, c.name);
+      } else {
+        QVERIFY2(!c.saved, c.name);
+      }
+    }
+  }
+
   void closingWhilePlayingStopsTheSound() {
     Harness h;
     h.frame->ExecuteCommand(ids::kCmdPreview);

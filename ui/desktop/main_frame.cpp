@@ -391,8 +391,9 @@ void CMainFrame::CreateAccelerators() {
 }
 
 void CMainFrame::UpdateTitle() {
-  setWindowTitle(Q(kWindowTitle) + QStringLiteral(" - ") +
-                 QString::fromStdString(session_->document().title()));
+  // A leading "*" while the patch has changes that are not in its file.
+  setWindowTitle(QString::fromLatin1(session_->Modified() ? "*" : "") + Q(kWindowTitle) +
+                 QStringLiteral(" - ") + QString::fromStdString(session_->document().title()));
 }
 
 void CMainFrame::UpdateRecentMenu() {
@@ -590,6 +591,16 @@ void CMainFrame::Associate() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A changed patch is not lost without asking: Yes saves it (naming an untitled one), and a
+  // save that does not happen keeps the window open.
+  if (session_->Modified()) {
+    const SaveChangesAnswer answer = services_.dialogs->AskSaveChanges(this);
+    if (answer == SaveChangesAnswer::Cancel ||
+        (answer == SaveChangesAnswer::Yes && !SaveDocument(false))) {
+      event->ignore();
+      return;
+    }
+  }
   if (!session_->ExitEnabled())
     services_.sound->Stop();
   event->accept();

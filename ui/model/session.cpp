@@ -66,6 +66,7 @@ void PlimtoneSession::Start() {
   document_->NewPatch();
   form_->ShowAll();
   history_.Clear();
+  KeepUnchanged();
 }
 
 void PlimtoneSession::NewDocument() {
@@ -74,6 +75,7 @@ void PlimtoneSession::NewDocument() {
   document_->NewPatch();
   form_->ResetLists();
   form_->ShowAll();
+  KeepUnchanged();
 }
 
 bool PlimtoneSession::OpenPatch(const std::string& path) {
@@ -91,18 +93,21 @@ bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
   switch (result) {
     case PlimtoneDocument::OpenResult::Opened:
       documentNumber_ = ++lastDocumentNumber_;
+      KeepUnchanged();
       form_->ShowAll();
       form_->RequestFocus(ids::kMasterVolume);
       form_->UpdateSourceButtons();
       return true;
     case PlimtoneDocument::OpenResult::Empty:
       documentNumber_ = ++lastDocumentNumber_;
+      KeepUnchanged();
       form_->ShowAll();
       return true;
     case PlimtoneDocument::OpenResult::Refused:
       return false;
     case PlimtoneDocument::OpenResult::Reset:
       documentNumber_ = ++lastDocumentNumber_;
+      KeepUnchanged();
       form_->ResetLists();
       form_->ShowAll();
       return false;
@@ -114,7 +119,13 @@ bool PlimtoneSession::SavePatch(const std::string& path) {
   if (!document_->SavePatch(path))
     return false;
   history_.RenameDocument(documentNumber_, document_->documentPath());
+  KeepUnchanged();
   return true;
+}
+
+bool PlimtoneSession::Modified() const {
+  const auto unchanged = unchangedPatches_.find(documentNumber_);
+  return unchanged == unchangedPatches_.end() || !SamePatch(document_->patch(), unchanged->second);
 }
 
 void PlimtoneSession::ShowMadePatch() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,9 @@ class PlimtoneSession : private FormDocument,
   void BeginStep() { BeginStepOf(StepOrigin::Command); }
   void EndStep();
   const PatchHistory& history() const { return history_; }
+  // Whether the patch differs from the one last opened, saved or newly made (the start's
+  // reset patch and File New); undoing back to it makes it unchanged again.
+  bool Modified() const;
   // Called when a step was made, undone or redone (the desktop updates its menu items and the
   // window title).
   std::function<void()> onHistoryChanged;
@@ -203,6 +207,10 @@ class PlimtoneSession : private FormDocument,
   uint64_t documentNumber_ = 0;
   uint64_t lastDocumentNumber_ = 0;
   PatchSnapshot stepBefore_;
+  // Each document's patch as last opened, saved or made new, by document number (an undo
+  // may bring back an earlier document).
+  std::map<uint64_t, Patch> unchangedPatches_;
+  void KeepUnchanged() { unchangedPatches_[documentNumber_] = document_->patch(); }
 };
 
 }  // namespace plim
