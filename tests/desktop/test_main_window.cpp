@@ -655,7 +655,7 @@ class MainWindow : public QObject {
         const QByteArray played = h.sound.lastPlay().bytes;
         h.frame->ExecuteCommand(ids::kCmdPreview);
         QVERIFY2(h.sound.lastPlay().bytes == played, c.name);
-      } else if (name.startsWith("M")) {
+      } else if (name == "M") {
         // The number and the randomize are one step.
         h.frame->action(ids::kCmdEditUndo)->trigger();
         QVERIFY2(h.form().slider(ids::kGen1PitchSlider).position == kZero, c.name);
@@ -1073,9 +1073,8 @@ class MainWindow : public QObject {
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - started with.pl2"));
   }
 
-  void brokenFilesShowTheirMessageAndNeverHalfLoad() {
+  void brokenFilesShowTheirMessageAndChangeNothing() {
     Harness h;
-    const Snapshot reset = TakeSnapshot(h.session());
     QByteArray huge = TestPatch().left(449);
     huge.append(char(0xff));
     huge.append("\xff\xff\xff\xff\xff\xff", 6);  // a name claiming 4 GB
@@ -1087,27 +1086,26 @@ class MainWindow : public QObject {
       const char* name;
       QByteArray bytes;
       QStringList messages;  // any of these
-      bool resets;           // else nothing changes
     };
     const std::vector<Case> cases = {
-        {"truncated.pl2", TestPatch().left(300), {"予期しないファイル形式です。"}, true},
-        {"cut in volume.pl2", TestPatch().left(453), {"予期しないファイル形式です。"}, true},
+        {"truncated.pl2", TestPatch().left(300), {"予期しないファイル形式です。"}},
+        {"cut in volume.pl2", TestPatch().left(453), {"予期しないファイル形式です。"}},
         {"lower case.pl2",
          QByteArray("\x08plimtone") + TestPatch().mid(9),
-         {"Plimtoneデータファイルではありません！"},
-         false},
-        {"sound.wav", wav, {"Plimtoneデータファイルではありません！"}, false},
-        {"garbage.pl2", garbage, {"Plimtoneデータファイルではありません！"}, false},
+         {"Plimtoneデータファイルではありません！"}},
+        {"sound.wav", wav, {"Plimtoneデータファイルではありません！"}},
+        {"garbage.pl2", garbage, {"Plimtoneデータファイルではありません！"}},
         {"huge name.pl2",
          huge,
-         {"予期しないファイル形式です。", "ドキュメントを開くことに失敗しました。"},
-         true},
+         {"予期しないファイル形式です。", "ドキュメントを開くことに失敗しました。"}},
     };
     for (const Case& c : cases) {
-      // A loaded patch first, so that "nothing changes" and "reset" differ.
+      // A loaded patch with a change of its own: the failure keeps both.
       WriteFile(h.path("good.pl2"), TestPatch());
       QVERIFY(h.frame->OpenDocumentFile(h.path("good.pl2")));
+      h.form().OnSliderScrolled(ids::kGen1Volume, 42);
       const Snapshot loaded = TakeSnapshot(h.session());
+      const QString title = h.frame->windowTitle();
       const QStringList recent = h.frame->recentFiles().entries();
       h.messages.texts.clear();
       WriteFile(h.path(c.name), c.bytes);
@@ -1116,21 +1114,8 @@ class MainWindow : public QObject {
       QVERIFY2(c.messages.contains(QString::fromStdString(h.messages.texts[0])),
                h.messages.texts[0].c_str());
       QCOMPARE(h.frame->recentFiles().entries(), recent);
-      const Snapshot now = TakeSnapshot(h.session());
-      if (c.resets) {
-        QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
-        for (const auto& [key, value] : reset) {
-          // The document's sample sources outlive a reset, and a disabled source button
-          // keeps its caption.
-          if (key.rfind("doc", 0) == 0 || key.rfind("rom", 0) == 0 || key == "items:1019" ||
-              key.rfind("button:", 0) == 0)
-            continue;
-          QVERIFY2(now.at(key) == value, (std::string(c.name) + " " + key).c_str());
-        }
-      } else {
-        QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - good.pl2"));
-        QVERIFY2(now == loaded, c.name);
-      }
+      QCOMPARE(h.frame->windowTitle(), title);
+      QVERIFY2(TakeSnapshot(h.session()) == loaded, c.name);
     }
     // Files that cannot be read name themselves in the message.
     for (const QString& path : {h.path("does not exist.pl2"), h.path("")}) {

@@ -530,10 +530,8 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  if (!session_->OpenPatch(fullPath.toStdString())) {
-    UpdateTitle();  // a malformed file leaves a fresh untitled patch
-    return false;
-  }
+  if (!session_->OpenPatch(fullPath.toStdString()))
+    return false;  // the patch and its title stay
   recentFiles_.Add(fullPath);
   UpdateRecentMenu();
   UpdateTitle();

@@ -89,7 +89,7 @@ bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& pa
 }
 
 bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
-  // A file refused before anything is read changes nothing and so makes no step.
+  // A file refused changes nothing and so makes no step.
   switch (result) {
     case PlimtoneDocument::OpenResult::Opened:
       documentNumber_ = ++lastDocumentNumber_;
@@ -104,12 +104,7 @@ bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
       form_->ShowAll();
       return true;
     case PlimtoneDocument::OpenResult::Refused:
-      return false;
-    case PlimtoneDocument::OpenResult::Reset:
-      documentNumber_ = ++lastDocumentNumber_;
-      KeepUnchanged();
-      form_->ResetLists();
-      form_->ShowAll();
+    case PlimtoneDocument::OpenResult::Malformed:
       return false;
   }
   return false;

@@ -105,9 +105,7 @@ class PlimtoneSession : private FormDocument,
 
   // ---- Commands ----
   // File Open: true when the patch was opened (the document takes the file's name). Every
-  // failure shows its message: a wrong signature or an unreadable file changes nothing; a
-  // malformed file resets the patch as File New does and leaves the document untitled
-  // (PlimtoneDocument::OpenPatch).
+  // failure shows its message and changes nothing (PlimtoneDocument::OpenPatch).
   bool OpenPatch(const std::string& path);
   // The same for bytes already read from path (the file's name is path).
   bool OpenPatchData(const FileBytes& file, const std::string& path);
