@@ -455,8 +455,12 @@ struct CliSession : BatchSession {
     // A folder, a pipe or a device is refused by the open itself, with the same message as in
     // the desktop program.
     const PlimtoneDocument::OpenResult opened = document().OpenPatch(patch);
+    // After a malformed file the run goes on from the reset patch, as it always has (an empty
+    // file after it keeps that patch).
+    if (opened == PlimtoneDocument::OpenResult::Malformed)
+      document().NewPatch();
     if (opened == PlimtoneDocument::OpenResult::Refused ||
-        opened == PlimtoneDocument::OpenResult::Reset) {
+        opened == PlimtoneDocument::OpenResult::Malformed) {
       log << "plimtone-render: " << patch << " was not rendered\n";
       return false;
     }
@@ -681,7 +685,7 @@ int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSecond
   main.messages.Redirect(err);
   const PlimtoneDocument::OpenResult opened = document.OpenPatch(patchPath);
   if (opened == PlimtoneDocument::OpenResult::Refused ||
-      opened == PlimtoneDocument::OpenResult::Reset) {
+      opened == PlimtoneDocument::OpenResult::Malformed) {
     err << "plimtone-render: " << patchPath << " was not varied\n";
     return 1;
   }

@@ -136,10 +136,9 @@ PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatchData(const FileBytes& fi
       return OpenResult::Refused;
     case PatchDecodeStatus::UnexpectedFormat:
     case PatchDecodeStatus::TooLarge:
+      // Nothing of the file is taken: the patch, its name and the run's state stay.
       messages_.ShowMessage(PatchDecodeMessage(result.status), MessageIcon::Warning);
-      // Whatever was taken from the file is discarded: the patch starts over as File New.
-      NewPatch();
-      return OpenResult::Reset;
+      return OpenResult::Malformed;
   }
   SetDocumentPath(path);
   runState_.random.Seed(ReadSeconds(runState_.clockSeconds));

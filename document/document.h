@@ -55,15 +55,15 @@ class PlimtoneDocument {
   // File New (and the program's start): the reset patch, keeping the sample sources; the
   // document is untitled and the random generator takes a fresh seed from the clock.
   void NewPatch();
-  // File Open. Every failure shows its message: an unreadable file or a wrong signature
-  // changes nothing (Refused); a malformed file resets the patch as File New does (Reset).
-  // An empty file keeps the patch and takes the file's name (Empty). Opened and empty files
-  // reseed the random generator from the clock.
-  enum class OpenResult { Opened, Empty, Refused, Reset };
+  // File Open. The whole file is read and decoded before anything changes, and every failure
+  // shows its message and changes nothing: an unreadable file or a wrong signature (Refused),
+  // a malformed or too large file (Malformed). An empty file keeps the patch and takes the
+  // file's name (Empty). Opened and empty files reseed the random generator from the clock.
+  enum class OpenResult { Opened, Empty, Refused, Malformed };
   OpenResult OpenPatch(const std::string& path);
   OpenResult OpenPatchData(const FileBytes& file, const std::string& path);
-  // File Save / Save As: the form's typing is checked first (a refused number shows its
-  // message; saving goes on with the patch); true when written, and the document takes the
+  // File Save / Save As: the form's typing is committed first (a refused number shows its
+  // message; saving goes on with the patch's value); true when written, and the document takes the
   // name. A failure shows its message and leaves any file that was there as it was.
   bool SavePatch(const std::string& path);
 

@@ -19,6 +19,9 @@ class SoundOutput {
   virtual ~SoundOutput() = default;
   virtual void Play(const std::string& path) = 0;
   virtual void Stop() = 0;
+  // Whether a sound is being heard now (called from the window thread). An output that
+  // cannot tell answers false: nothing it started keeps the program from ending.
+  virtual bool IsPlaying() const { return false; }
 };
 
 // Sound heard nowhere.
@@ -73,8 +76,9 @@ class StdFileOps : public FileOps {
 class DocumentForm {
  public:
   virtual ~DocumentForm() = default;
-  // Before a command reads the patch (a render, saving): the form checks the numbers typed
-  // into its boxes. A refused number shows its message; the command goes on with the patch.
+  // Before a command reads the patch (a render, saving): the numbers typed into the form's
+  // boxes go into the patch as leaving the boxes would. A refused number shows its message;
+  // the command goes on with the patch's value.
   virtual void CheckTypedNumbers() = 0;
 };
 

@@ -36,10 +36,21 @@ class FakeSound : public SoundOutput {
       bytes = f.readAll();
     std::lock_guard<std::mutex> lock(mutex_);
     plays_.push_back({path, bytes});
+    playing_ = true;
   }
   void Stop() override {
     std::lock_guard<std::mutex> lock(mutex_);
     ++stops_;
+    playing_ = false;
+  }
+  bool IsPlaying() const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return playing_;
+  }
+  // The sound has been heard to its end.
+  void Finish() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playing_ = false;
   }
   size_t playCount() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -55,9 +66,10 @@ class FakeSound : public SoundOutput {
   }
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<PlayRecord> plays_;
   int stops_ = 0;
+  bool playing_ = false;
 };
 
 struct RecordingMessages : MessageSink {
@@ -69,6 +81,8 @@ struct RecordingMessages : MessageSink {
 struct FakeDialogs : DesktopDialogs {
   std::deque<QString> openPaths, savePaths, waveInPaths, waveOutPaths;
   AssociationAnswer association = AssociationAnswer::Cancel;
+  SaveChangesAnswer saveChanges = SaveChangesAnswer::No;  // closing drops the changes
+  int saveChangesAsked = 0;
   int aboutShown = 0;
   int romChooserShown = 0;
   int waveOutAsked = 0;
@@ -114,6 +128,10 @@ struct FakeDialogs : DesktopDialogs {
     return Take(waveOutPaths);
   }
   AssociationAnswer AskAssociation(QWidget*) override { return association; }
+  SaveChangesAnswer AskSaveChanges(QWidget*) override {
+    ++saveChangesAsked;
+    return saveChanges;
+  }
   bool ChooseRom(QWidget*, RomSelector&, const std::vector<std::string>&, const std::string&,
                  MessageSink&) override {
     ++romChooserShown;

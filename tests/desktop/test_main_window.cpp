@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -494,9 +495,45 @@ class MainWindow : public QObject {
     QTRY_COMPARE(h.sound.playCount(), size_t{2});  // the replay worker plays
     QCOMPARE(h.sound.lastPlay().bytes, previewed);
     QCOMPARE(renders, 0);
-    QTRY_VERIFY(h.session().ExitEnabled());
+    QVERIFY(!h.session().ExitEnabled());  // the replayed sound plays
+    h.sound.Finish();
+    QVERIFY(h.session().ExitEnabled());
     Q_EMIT h.frame->menuBar()->actions()[0]->menu()->aboutToShow();
     QVERIFY(h.frame->action(ids::kCmdAppExit)->isEnabled());
+  }
+
+  void exitIsRefusedOnlyWhileASoundPlays() {
+    struct Case {
+      const char* name;
+      QKeyCombination key;
+    };
+    const Case cases[] = {
+        {"randomize", QKeyCombination(Qt::Key_M)},
+        {"vary", QKeyCombination(Qt::Key_V)},
+        {"starting point", QKeyCombination(Qt::CTRL, Qt::Key_1)},
+        {"undo", QKeyCombination(Qt::CTRL, Qt::Key_Z)},
+        {"redo", QKeyCombination(Qt::CTRL, Qt::Key_Y)},
+        {"preview", QKeyCombination(Qt::Key_Return)},
+    };
+    Harness h;
+    h.ShowActive();
+    QMenu* file = h.frame->menuBar()->actions()[0]->menu();
+    QAction* exit = h.frame->action(ids::kCmdAppExit);
+    QVERIFY(exit->isEnabled());
+    QSlider* volume = h.control<QSlider>(ids::kMasterVolume);
+    for (const Case& c : cases) {
+      volume->setFocus();
+      const size_t plays = h.sound.playCount();
+      QTest::keyClick(volume, c.key.key(), c.key.keyboardModifiers());
+      QTRY_VERIFY2(h.sound.playCount() == plays + 1, c.name);
+      Q_EMIT file->aboutToShow();
+      QVERIFY2(!exit->isEnabled(), c.name);
+      h.sound.Finish();
+      Q_EMIT file->aboutToShow();
+      QVERIFY2(exit->isEnabled(), c.name);
+    }
+    exit->trigger();
+    QVERIFY(!h.frame->isVisible());
   }
 
   void rightClickAnywherePreviewsAndNeverReachesTheControl() {
@@ -566,6 +603,82 @@ class MainWindow : public QObject {
     // Moving the slider writes its value into the edit.
     slider->setValue(108);
     QCOMPARE(edit->text(), QString("12"));
+  }
+
+  void aTypedNumberCountsForEveryCommandThatReadsThePatch() {
+    // Typed into Generater1's pitch box, never left: each command takes the number first.
+    constexpr int kZero = 96;  // the slider's position for pitch 0
+    struct Case {
+      const char* name;
+      const char* typed;
+      std::function<void(Harness&, QLineEdit*)> act;
+      int pitch;  // the patch's pitch after the command
+      size_t messages;
+    };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+      return [k, m](Harness&, QLineEdit* edit) { QTest::keyClick(edit, k, m); };
+    };
+    auto command = [](CommandId id) {
+      return [id](Harness& h, QLineEdit*) { h.frame->action(id)->trigger(); };
+    };
+    const std::vector<Case> cases = {
+        {"Enter", "24", key(Qt::Key_Return), 24, 0},
+        {"Alt+P", "-7", key(Qt::Key_P, Qt::AltModifier), -7, 0},
+        {"preview item", "60", command(ids::kCmdPreview), 60, 0},
+        {"Enter, refused", "97", key(Qt::Key_Return), 0, 1},
+        {"M", "24", key(Qt::Key_M), 24, 0},
+        {"M, refused", "-", key(Qt::Key_M), 0, 1},
+        {"redo after undo", "24", command(ids::kCmdEditUndo), 0, 0},
+        {"Ctrl+S", "60", key(Qt::Key_S, Qt::ControlModifier), 60, 0},
+        {"WaveOut", "-33", command(ids::kCmdWaveOut), -33, 0},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      h.ShowActive();
+      h.dialogs.savePaths.push_back(h.path("typed.pl2"));
+      h.dialogs.waveOutPaths.push_back(h.path("typed.wav"));
+      // A step before the typing, for Undo to have one.
+      QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+      volume->setFocus();
+      QTest::keyClick(volume, Qt::Key_Down);
+      const int volumeChanged = volume->value();
+      QVERIFY(h.session().CanUndo());
+      QLineEdit* edit = h.control<QLineEdit>(ids::kGen1PitchEdit);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, c.typed);
+      c.act(h, edit);
+      QCoreApplication::processEvents();
+      QVERIFY2(h.messages.texts.size() == c.messages, c.name);
+      QVERIFY2(h.form().slider(ids::kGen1PitchSlider).position == kZero + c.pitch, c.name);
+      const QString name = c.name;
+      if (name.startsWith("Enter") || name == "Alt+P" || name == "preview item") {
+        // What was played is the patch as it now is: a preview from the button plays the same.
+        QVERIFY2(h.sound.playCount() == 1, c.name);
+        const QByteArray played = h.sound.lastPlay().bytes;
+        h.frame->ExecuteCommand(ids::kCmdPreview);
+        QVERIFY2(h.sound.lastPlay().bytes == played, c.name);
+      } else if (name == "M") {
+        // The number and the randomize are one step.
+        h.frame->action(ids::kCmdEditUndo)->trigger();
+        QVERIFY2(h.form().slider(ids::kGen1PitchSlider).position == kZero, c.name);
+        QVERIFY2(volume->value() == volumeChanged, c.name);
+      } else if (name == "redo after undo") {
+        // The typing was a step of its own, which the undo took back; the step before stays.
+        QCOMPARE(volume->value(), volumeChanged);
+        h.frame->action(ids::kCmdEditRedo)->trigger();
+        QCOMPARE(h.form().slider(ids::kGen1PitchSlider).position, kZero + 24);
+      } else if (name == "Ctrl+S") {
+        h.frame->ExecuteCommand(ids::kCmdFileNew);
+        QVERIFY(h.frame->OpenDocumentFile(h.path("typed.pl2")));
+        QCOMPARE(h.form().slider(ids::kGen1PitchSlider).position, kZero + 60);
+      } else if (name == "WaveOut") {
+        QFile out(h.path("typed.wav"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        h.frame->ExecuteCommand(ids::kCmdPreview);
+        QCOMPARE(out.readAll(), h.sound.lastPlay().bytes);
+      }
+    }
   }
 
   void categoryKeysMakeAStartingPointFromEveryControlAsOneStep() {
@@ -963,9 +1076,8 @@ class MainWindow : public QObject {
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - started with.pl2"));
   }
 
-  void brokenFilesShowTheirMessageAndNeverHalfLoad() {
+  void brokenFilesShowTheirMessageAndChangeNothing() {
     Harness h;
-    const Snapshot reset = TakeSnapshot(h.session());
     QByteArray huge = TestPatch().left(449);
     huge.append(char(0xff));
     huge.append("\xff\xff\xff\xff\xff\xff", 6);  // a name claiming 4 GB
@@ -977,27 +1089,26 @@ class MainWindow : public QObject {
       const char* name;
       QByteArray bytes;
       QStringList messages;  // any of these
-      bool resets;           // else nothing changes
     };
     const std::vector<Case> cases = {
-        {"truncated.pl2", TestPatch().left(300), {"予期しないファイル形式です。"}, true},
-        {"cut in volume.pl2", TestPatch().left(453), {"予期しないファイル形式です。"}, true},
+        {"truncated.pl2", TestPatch().left(300), {"予期しないファイル形式です。"}},
+        {"cut in volume.pl2", TestPatch().left(453), {"予期しないファイル形式です。"}},
         {"lower case.pl2",
          QByteArray("\x08plimtone") + TestPatch().mid(9),
-         {"Plimtoneデータファイルではありません！"},
-         false},
-        {"sound.wav", wav, {"Plimtoneデータファイルではありません！"}, false},
-        {"garbage.pl2", garbage, {"Plimtoneデータファイルではありません！"}, false},
+         {"Plimtoneデータファイルではありません！"}},
+        {"sound.wav", wav, {"Plimtoneデータファイルではありません！"}},
+        {"garbage.pl2", garbage, {"Plimtoneデータファイルではありません！"}},
         {"huge name.pl2",
          huge,
-         {"予期しないファイル形式です。", "ドキュメントを開くことに失敗しました。"},
-         true},
+         {"予期しないファイル形式です。", "ドキュメントを開くことに失敗しました。"}},
     };
     for (const Case& c : cases) {
-      // A loaded patch first, so that "nothing changes" and "reset" differ.
+      // A loaded patch with a change of its own: the failure keeps both.
       WriteFile(h.path("good.pl2"), TestPatch());
       QVERIFY(h.frame->OpenDocumentFile(h.path("good.pl2")));
+      h.form().OnSliderScrolled(ids::kGen1Volume, 42);
       const Snapshot loaded = TakeSnapshot(h.session());
+      const QString title = h.frame->windowTitle();
       const QStringList recent = h.frame->recentFiles().entries();
       h.messages.texts.clear();
       WriteFile(h.path(c.name), c.bytes);
@@ -1006,21 +1117,8 @@ class MainWindow : public QObject {
       QVERIFY2(c.messages.contains(QString::fromStdString(h.messages.texts[0])),
                h.messages.texts[0].c_str());
       QCOMPARE(h.frame->recentFiles().entries(), recent);
-      const Snapshot now = TakeSnapshot(h.session());
-      if (c.resets) {
-        QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
-        for (const auto& [key, value] : reset) {
-          // The document's sample sources outlive a reset, and a disabled source button
-          // keeps its caption.
-          if (key.rfind("doc", 0) == 0 || key.rfind("rom", 0) == 0 || key == "items:1019" ||
-              key.rfind("button:", 0) == 0)
-            continue;
-          QVERIFY2(now.at(key) == value, (std::string(c.name) + " " + key).c_str());
-        }
-      } else {
-        QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - good.pl2"));
-        QVERIFY2(now == loaded, c.name);
-      }
+      QCOMPARE(h.frame->windowTitle(), title);
+      QVERIFY2(TakeSnapshot(h.session()) == loaded, c.name);
     }
     // Files that cannot be read name themselves in the message.
     for (const QString& path : {h.path("does not exist.pl2"), h.path("")}) {
@@ -1402,6 +1500,82 @@ class MainWindow : public QObject {
     QCOMPARE(h.dialogs.progressMaximum, -1);
     QVERIFY(TakeSnapshot(h.session()) == patch);
     QCOMPARE(h.session().history().undoCount(), undoSteps);
+  }
+
+  void theTitleMarksChangesUntilTheyAreSavedOrUndone() {
+    Harness h;
+    h.ShowActive();
+    const QString untitled = "Plimtone by Vantrel - 無題";
+    QCOMPARE(h.frame->windowTitle(), untitled);
+    QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Down);
+    QCOMPARE(h.frame->windowTitle(), "*" + untitled);
+    h.frame->action(ids::kCmdEditUndo)->trigger();
+    QCOMPARE(h.frame->windowTitle(), untitled);  // back as it was made
+    h.frame->action(ids::kCmdEditRedo)->trigger();
+    QCOMPARE(h.frame->windowTitle(), "*" + untitled);
+    h.dialogs.savePaths.push_back(h.path("marked.pl2"));
+    h.frame->ExecuteCommand(ids::kCmdFileSave);
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - marked.pl2"));
+    h.frame->action(ids::kCmdEditUndo)->trigger();  // now differs from the file
+    QCOMPARE(h.frame->windowTitle(), QString("*Plimtone by Vantrel - marked.pl2"));
+    // New and Open ask nothing (they are undoable) and start unchanged.
+    h.frame->ExecuteCommand(ids::kCmdFileNew);
+    QCOMPARE(h.frame->windowTitle(), untitled);
+    QTest::keyClick(volume, Qt::Key_Down);
+    QVERIFY(h.frame->OpenDocumentFile(h.path("marked.pl2")));
+    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - marked.pl2"));
+    QCOMPARE(h.dialogs.saveChangesAsked, 0);
+  }
+
+  void closingAChangedPatchAsksWhetherToSaveIt() {
+    struct Case {
+      const char* name;
+      bool titled;  // the patch has a file
+      SaveChangesAnswer answer;
+      const char* savePath;  // Save As's answer ("": cancelled; a missing folder fails)
+      bool closes;
+      bool saved;  // the file holds the change
+    };
+    const Case cases[] = {
+        {"cancel", true, SaveChangesAnswer::Cancel, "", false, false},
+        {"no", true, SaveChangesAnswer::No, "", true, false},
+        {"yes", true, SaveChangesAnswer::Yes, "", true, true},
+        {"yes, untitled", false, SaveChangesAnswer::Yes, "named.pl2", true, true},
+        {"yes, Save As cancelled", false, SaveChangesAnswer::Yes, "", false, false},
+        {"yes, save fails", false, SaveChangesAnswer::Yes, "missing/x.pl2", false, false},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      h.ShowActive();
+      if (c.titled) {
+        WriteFile(h.path("named.pl2"), TestPatch());
+        QVERIFY(h.frame->OpenDocumentFile(h.path("named.pl2")));
+      }
+      // Closing an unchanged patch asks nothing.
+      QVERIFY2(h.frame->close(), c.name);
+      QVERIFY2(h.dialogs.saveChangesAsked == 0, c.name);
+      h.ShowActive();
+      QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
+      volume->setFocus();
+      QTest::keyClick(volume, Qt::Key_Down);
+      const int changed = h.form().slider(ids::kGen1Volume).position;
+      h.dialogs.saveChanges = c.answer;
+      if (c.savePath[0] != '\0')
+        h.dialogs.savePaths.push_back(h.path(c.savePath));
+      h.frame->action(ids::kCmdAppExit)->trigger();  // Exit closes as the window's button does
+      QVERIFY2(h.dialogs.saveChangesAsked == 1, c.name);
+      QVERIFY2(h.frame->isVisible() == !c.closes, c.name);
+      if (QFile::exists(h.path("named.pl2"))) {
+        Harness reopened;
+        QVERIFY(reopened.frame->OpenDocumentFile(h.path("named.pl2")));
+        const bool holdsChange = reopened.form().slider(ids::kGen1Volume).position == changed;
+        QVERIFY2(holdsChange == c.saved, c.name);
+      } else {
+        QVERIFY2(!c.saved, c.name);
+      }
+    }
   }
 
   void closingWhilePlayingStopsTheSound() {

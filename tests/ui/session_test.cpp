@@ -274,16 +274,16 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
     std::vector<uint8_t> bytes;
     bool opened;
     const char* message;  // nullptr: none
-    bool resets;          // the patch starts over as File New
     const char* title;    // nullptr: unchanged
   };
+  // Every failure keeps the patch with its edit, and its name.
   const Case cases[] = {
-      {"sig.pl2", wrongSignature, false, kMsgNotPatchFile, false, nullptr},
-      {"trunc.pl2", truncated, false, kMsgUnexpectedFormat, true, "無題"},
-      {"vol.pl2", insideVolume, false, kMsgUnexpectedFormat, true, "無題"},
-      {"name.pl2", hugeName, false, kMsgUnexpectedFormat, true, "無題"},
-      {"large.pl2", tooLarge, false, kMsgOpenFailed, true, "無題"},
-      {"empty.pl2", {}, true, nullptr, false, "empty.pl2"},
+      {"sig.pl2", wrongSignature, false, kMsgNotPatchFile, nullptr},
+      {"trunc.pl2", truncated, false, kMsgUnexpectedFormat, nullptr},
+      {"vol.pl2", insideVolume, false, kMsgUnexpectedFormat, nullptr},
+      {"name.pl2", hugeName, false, kMsgUnexpectedFormat, nullptr},
+      {"large.pl2", tooLarge, false, kMsgOpenFailed, nullptr},
+      {"empty.pl2", {}, true, nullptr, "empty.pl2"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));
@@ -296,7 +296,7 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
     } else {
       EXPECT_TRUE(messages.texts.empty()) << c.name;
     }
-    EXPECT_EQ(session->form().slider(ids::kGen1Volume).position, c.resets ? 100 : 42) << c.name;
+    EXPECT_EQ(session->form().slider(ids::kGen1Volume).position, 42) << c.name;
     EXPECT_EQ(session->document().title(), c.title ? c.title : "good.pl2") << c.name;
   }
 

@@ -115,6 +115,21 @@ AssociationAnswer QtDialogs::AskAssociation(QWidget* parent) {
   }
 }
 
+SaveChangesAnswer QtDialogs::AskSaveChanges(QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle),
+                  QString::fromUtf8(kSaveChangesQuestion),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return SaveChangesAnswer::Yes;
+    case QMessageBox::No:
+      return SaveChangesAnswer::No;
+    default:
+      return SaveChangesAnswer::Cancel;
+  }
+}
+
 bool QtDialogs::ChooseRom(QWidget* parent, RomSelector& selector,
                           const std::vector<std::string>& romList, const std::string& romFolder,
                           MessageSink& messages) {

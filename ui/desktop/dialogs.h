@@ -21,6 +21,8 @@ namespace plim {
 class RomSelector;
 
 enum class AssociationAnswer { Yes, No, Cancel };
+enum class SaveChangesAnswer { Yes, No, Cancel };
+inline constexpr const char* kSaveChangesQuestion = "変更を保存しますか?";
 
 // A window that shows how far a long task has got, with a button that cancels it. It blocks the
 // main window while it is there and goes when the object does.
@@ -47,6 +49,8 @@ class DesktopDialogs {
   virtual std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
                                                 const QString& initialFolder) = 0;
   virtual AssociationAnswer AskAssociation(QWidget* parent) = 0;
+  // kSaveChangesQuestion with Yes, No and Cancel, before a changed patch is closed.
+  virtual SaveChangesAnswer AskSaveChanges(QWidget* parent) = 0;
   // The ROM selector over romList; true on OK (the selector holds the choice).
   virtual bool ChooseRom(QWidget* parent, RomSelector& selector,
                          const std::vector<std::string>& romList, const std::string& romFolder,
@@ -71,6 +75,7 @@ class QtDialogs : public DesktopDialogs {
   std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
                                         const QString& initialFolder) override;
   AssociationAnswer AskAssociation(QWidget* parent) override;
+  SaveChangesAnswer AskSaveChanges(QWidget* parent) override;
   bool ChooseRom(QWidget* parent, RomSelector& selector, const std::vector<std::string>& romList,
                  const std::string& romFolder, MessageSink& messages) override;
   void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) override;

@@ -24,6 +24,7 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/form_view.h"
+#include "ui/desktop/sound_output_qt.h"
 #include "ui/desktop/waveform_view.h"
 #include "ui/model/randomizer.h"
 #include "ui/model/session.h"
@@ -216,6 +217,10 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
   connect(waveform_, &CWaveformView::previewRequested, this,
           [this] { ExecuteCommand(ids::kCmdPreview); });
 
+  // Exit comes back when the sound ends (the File menu also asks when it opens).
+  if (auto* output = dynamic_cast<QtSoundOutput*>(services_.sound))
+    connect(output, &QtSoundOutput::finished, this, &CMainFrame::UpdateCommandStates);
+
   recentFiles_.Load();
   CreateMenus();
   CreateToolBar();
@@ -389,8 +394,9 @@ void CMainFrame::CreateAccelerators() {
 }
 
 void CMainFrame::UpdateTitle() {
-  setWindowTitle(Q(kWindowTitle) + QStringLiteral(" - ") +
-                 QString::fromStdString(session_->document().title()));
+  // A leading "*" while the patch has changes that are not in its file.
+  setWindowTitle(QString::fromLatin1(session_->Modified() ? "*" : "") + Q(kWindowTitle) +
+                 QStringLiteral(" - ") + QString::fromStdString(session_->document().title()));
 }
 
 void CMainFrame::UpdateRecentMenu() {
@@ -530,10 +536,8 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  if (!session_->OpenPatch(fullPath.toStdString())) {
-    UpdateTitle();  // a malformed file leaves a fresh untitled patch
-    return false;
-  }
+  if (!session_->OpenPatch(fullPath.toStdString()))
+    return false;  // the patch and its title stay
   recentFiles_.Add(fullPath);
   UpdateRecentMenu();
   UpdateTitle();
@@ -623,7 +627,17 @@ void CMainFrame::WriteVariations() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (session_->document().playing() != 0)
+  // A changed patch is not lost without asking: Yes saves it (naming an untitled one), and a
+  // save that does not happen keeps the window open.
+  if (session_->Modified()) {
+    const SaveChangesAnswer answer = services_.dialogs->AskSaveChanges(this);
+    if (answer == SaveChangesAnswer::Cancel ||
+        (answer == SaveChangesAnswer::Yes && !SaveDocument(false))) {
+      event->ignore();
+      return;
+    }
+  }
+  if (!session_->ExitEnabled())
     services_.sound->Stop();
   event->accept();
 }

@@ -35,6 +35,7 @@ class QtSoundOutput : public QObject, public SoundOutput {
   void Stop() override;
 
   bool isPlaying() const { return sink_ != nullptr; }
+  bool IsPlaying() const override { return isPlaying(); }
 
   static constexpr int kTrailingSilenceSamples = 13230;  // 0.3 s at 44100 Hz
 

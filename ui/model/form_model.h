@@ -175,6 +175,10 @@ class FormModel {
     std::array<int32_t, 4> values{};
   };
   TypedNumbers CheckTypedNumbers();
+  // Before a command reads the patch: every box's typing counts as if the focus had left it.
+  // The numbers read before a refused one (which shows its message once and takes the focus)
+  // go into the patch, as one step; the refused box and those after it keep the patch's value.
+  void CommitTypedNumbers();
   // Typing: the text counts once it is committed (CommitTypedNumber) into the patch.
   void SetEditText(ControlId id, const std::string& text);
   void RequestFocus(ControlId id);

@@ -114,6 +114,14 @@ void FormModel::CommitTypedNumber(ControlId editId) {
   }
 }
 
+void FormModel::CommitTypedNumbers() {
+  const Step step(*this);
+  const TypedNumbers typed = CheckTypedNumbers();
+  for (size_t k = 0; k < typed.refused && k < kNumberEdits.size(); ++k)
+    IntegerOf(patch(), kNumberEdits[k].row) = typed.values[k];
+  ShowPatch();
+}
+
 void FormModel::SetEditText(ControlId id, const std::string& text) {
   edits_.at(id) = text;
 }

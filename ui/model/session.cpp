@@ -50,6 +50,27 @@ constexpr const char* kReadFileWaveIn = "WaveInのファイル";
 
 }  // namespace
 
+// A command that reads the patch: the typing is committed when the outermost one begins.
+class PlimtoneSession::TypedCommand {
+ public:
+  explicit TypedCommand(PlimtoneSession& session) : session_(session) {
+    session_.CommitTyping();
+    ++session_.typedCommandDepth_;
+  }
+  ~TypedCommand() { --session_.typedCommandDepth_; }
+  TypedCommand(const TypedCommand&) = delete;
+  TypedCommand& operator=(const TypedCommand&) = delete;
+
+ private:
+  PlimtoneSession& session_;
+};
+
+void PlimtoneSession::CommitTyping() {
+  if (typedCommandDepth_ > 0)
+    return;  // taken when the command began
+  form_->CommitTypedNumbers();
+}
+
 PlimtoneSession::PlimtoneSession(SessionServices services) : services_(std::move(services)) {
   runState_.clockSeconds = services_.clockSeconds;
   document_ = std::make_unique<PlimtoneDocument>(
@@ -72,6 +93,7 @@ void PlimtoneSession::Start() {
   document_->NewPatch();
   form_->ShowAll();
   history_.Clear();
+  KeepUnchanged();
 }
 
 void PlimtoneSession::NewDocument() {
@@ -80,6 +102,7 @@ void PlimtoneSession::NewDocument() {
   document_->NewPatch();
   form_->ResetLists();
   form_->ShowAll();
+  KeepUnchanged();
 }
 
 bool PlimtoneSession::OpenPatch(const std::string& path) {
@@ -93,24 +116,22 @@ bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& pa
 }
 
 bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
-  // A file refused before anything is read changes nothing and so makes no step.
+  // A file refused changes nothing and so makes no step.
   switch (result) {
     case PlimtoneDocument::OpenResult::Opened:
       documentNumber_ = ++lastDocumentNumber_;
+      KeepUnchanged();
       form_->ShowAll();
       form_->RequestFocus(ids::kMasterVolume);
       form_->UpdateSourceButtons();
       return true;
     case PlimtoneDocument::OpenResult::Empty:
       documentNumber_ = ++lastDocumentNumber_;
+      KeepUnchanged();
       form_->ShowAll();
       return true;
     case PlimtoneDocument::OpenResult::Refused:
-      return false;
-    case PlimtoneDocument::OpenResult::Reset:
-      documentNumber_ = ++lastDocumentNumber_;
-      form_->ResetLists();
-      form_->ShowAll();
+    case PlimtoneDocument::OpenResult::Malformed:
       return false;
   }
   return false;
@@ -120,7 +141,13 @@ bool PlimtoneSession::SavePatch(const std::string& path) {
   if (!document_->SavePatch(path))
     return false;
   history_.RenameDocument(documentNumber_, document_->documentPath());
+  KeepUnchanged();
   return true;
+}
+
+bool PlimtoneSession::Modified() const {
+  const auto unchanged = unchangedPatches_.find(documentNumber_);
+  return unchanged == unchangedPatches_.end() || !SamePatch(document_->patch(), unchanged->second);
 }
 
 void PlimtoneSession::ShowMadePatch() {
@@ -132,6 +159,7 @@ void PlimtoneSession::ShowMadePatch() {
 
 void PlimtoneSession::Randomize(RandomizeGroup group) {
   const SessionStep step(*this);
+  const TypedCommand typed(*this);
   RomChoices roms;
   roms.count = static_cast<int32_t>(services_.romList.size());
   roms.choose = [this](int32_t index, GeneratorSource& source) {
@@ -148,12 +176,14 @@ void PlimtoneSession::MakeCategory(size_t index) {
   if (index >= PatchCategories().size())
     return;
   const SessionStep step(*this);
+  const TypedCommand typed(*this);
   MakeCategoryPatch(document_->patch(), runState_.random, index);
   ShowMadePatch();
 }
 
 void PlimtoneSession::Vary() {
   const SessionStep step(*this);
+  const TypedCommand typed(*this);
   VaryPatch(document_->patch(), runState_.random);
   ShowMadePatch();
 }
@@ -315,6 +345,8 @@ void PlimtoneSession::EndStep() {
 bool PlimtoneSession::Undo() {
   if (stepDepth_ > 0)
     return false;
+  // Typing not yet taken becomes a step of its own first, which this undo then takes back.
+  const TypedCommand typed(*this);
   std::optional<PatchSnapshot> restored = history_.Undo(CaptureSnapshot());
   if (!restored)
     return false;
@@ -327,6 +359,7 @@ bool PlimtoneSession::Undo() {
 bool PlimtoneSession::Redo() {
   if (stepDepth_ > 0)
     return false;
+  const TypedCommand typed(*this);
   std::optional<PatchSnapshot> restored = history_.Redo(CaptureSnapshot());
   if (!restored)
     return false;
@@ -343,10 +376,17 @@ void PlimtoneSession::RunPostedPreview() {
 }
 
 void PlimtoneSession::Preview() {
+  // The typing is taken before the pending preview is dropped: a step it makes would post one.
+  const TypedCommand typed(*this);
   previewPosted_ = false;
   if (!document_->OnPreview())
     return;
   SoundStarted();
+}
+
+void PlimtoneSession::WaveOut() {
+  const TypedCommand typed(*this);
+  document_->OnWaveOut();
 }
 
 void PlimtoneSession::Replay() {

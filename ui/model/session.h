@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,9 +106,7 @@ class PlimtoneSession : private FormDocument,
 
   // ---- Commands ----
   // File Open: true when the patch was opened (the document takes the file's name). Every
-  // failure shows its message: a wrong signature or an unreadable file changes nothing; a
-  // malformed file resets the patch as File New does and leaves the document untitled
-  // (PlimtoneDocument::OpenPatch).
+  // failure shows its message and changes nothing (PlimtoneDocument::OpenPatch).
   bool OpenPatch(const std::string& path);
   // The same for bytes already read from path (the file's name is path).
   bool OpenPatchData(const FileBytes& file, const std::string& path);
@@ -118,7 +117,7 @@ class PlimtoneSession : private FormDocument,
   // would play the same patch again.
   void Preview();
   void Replay();
-  void WaveOut() { document_->OnWaveOut(); }
+  void WaveOut();
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
   // "少しだけ変える": a small random variation of the current sound (VaryPatch).
@@ -162,10 +161,15 @@ class PlimtoneSession : private FormDocument,
   void BeginStep() { BeginStepOf(StepOrigin::Command); }
   void EndStep();
   const PatchHistory& history() const { return history_; }
+  // Whether the patch differs from the one last opened, saved or newly made (the start's
+  // reset patch and File New); undoing back to it makes it unchanged again.
+  bool Modified() const;
   // Called when a step was made, undone or redone (the desktop updates its menu items and the
   // window title).
   std::function<void()> onHistoryChanged;
-  bool ExitEnabled() const { return document_->ExitEnabled(); }
+  // Exit is refused only while a sound is really heard (the sound output's state), not for
+  // the rest of the run after a command that played.
+  bool ExitEnabled() const { return !services_.sound.IsPlaying(); }
 
  private:
   // FormDocument
@@ -179,8 +183,16 @@ class PlimtoneSession : private FormDocument,
   std::optional<ChosenRom> ChooseRom(int generator) override;
   // PreviewRequests
   void PostPreview() override;
-  // DocumentForm
-  void CheckTypedNumbers() override { form_->CheckTypedNumbers(); }
+  // DocumentForm: a command that reads the patch takes the typed numbers first.
+  void CheckTypedNumbers() override { CommitTyping(); }
+
+  // The numbers typed into the form's boxes go into the patch as leaving the boxes would
+  // (FormModel::CommitTypedNumbers), once per command: every command that reads the patch
+  // opens a TypedCommand first, and the document's own check inside it finds the typing
+  // already taken, so a refused number shows its message once.
+  void CommitTyping();
+  class TypedCommand;
+  int typedCommandDepth_ = 0;
 
   // The form after File Open; true when the patch was opened.
   bool ShowOpened(PlimtoneDocument::OpenResult result);
@@ -214,6 +226,10 @@ class PlimtoneSession : private FormDocument,
   uint64_t documentNumber_ = 0;
   uint64_t lastDocumentNumber_ = 0;
   PatchSnapshot stepBefore_;
+  // Each document's patch as last opened, saved or made new, by document number (an undo
+  // may bring back an earlier document).
+  std::map<uint64_t, Patch> unchangedPatches_;
+  void KeepUnchanged() { unchangedPatches_[documentNumber_] = document_->patch(); }
 };
 
 }  // namespace plim
