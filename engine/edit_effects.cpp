@@ -185,26 +185,22 @@ EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phase
 }
 
 void EditChainStages::AddTo(StageList& list) {
-  // Costs: rough nanoseconds per sample on a current x86-64 core.
   if (shift)
-    list.Add(MakePipelineStage(*shift, 1.4));
+    list.Add(*shift);
   if (times)
-    list.Add(MakePipelineStage(*times, 0.7));
+    list.Add(*times);
   if (sqrtPulse)
-    list.Add(MakeIndependentStage(*sqrtPulse, 13.5));
+    list.Add(*sqrtPulse);
   if (mod)
-    list.Add(MakePipelineStage(*mod, 1.7));
+    list.Add(*mod);
   if (iir)
-    list.Add(MakePipelineStage(*iir, 5.2));
+    list.Add(*iir);
   if (nazo)
-    list.Add(MakePipelineStage(*nazo, 0.5));
+    list.Add(*nazo);
   if (firSweep)
-    list.Add(MakePipelineStage(*firSweep, 2.7));
-  if (phase) {
-    PipelineStage s = MakePipelineStage(*phase, 1.8);
-    s.readsAhead = true;
-    list.Add(s);
-  }
+    list.Add(*firSweep);
+  if (phase)
+    list.Add(*phase);
 }
 
 void SeedForEditChain(const PatchParams& p, RunState& state) {

@@ -25,6 +25,7 @@ void EditPhase(int32_t* buf, int32_t n, int32_t a);      // 1..100 (does not res
 // one sound, [0, n), in order, and carries its state from block to block.
 class ShiftStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.4};
   explicit ShiftStage(int32_t a) : offset_(a * 21474836.47) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -35,6 +36,7 @@ class ShiftStage {
 
 class TimesStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.7};
   explicit TimesStage(int32_t a) : factor_((a + 11) / 10.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -44,6 +46,7 @@ class TimesStage {
 
 class SqrtPulseStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 13.5};
   explicit SqrtPulseStage(int32_t a) : exponent_((a + 1) / 10.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -53,6 +56,7 @@ class SqrtPulseStage {
 
 class ModStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.7};
   explicit ModStage(int32_t a) : divisor_(a + 1) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -62,6 +66,7 @@ class ModStage {
 
 class IirStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.2};
   explicit IirStage(int32_t a) : c_((a - 100) / 102.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -72,6 +77,7 @@ class IirStage {
 
 class NazoStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.5};
   explicit NazoStage(int32_t a);
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -83,6 +89,7 @@ class NazoStage {
 
 class FirSweepStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 2.7};
   FirSweepStage(int32_t a, int32_t n) : a_(a), n_(n) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -98,6 +105,7 @@ class FirSweepStage {
 // that stages after this one may change the buffer meanwhile.
 class PhaseStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kReadsAhead, 1.8};
   PhaseStage(int32_t a, int32_t n, int32_t* past = nullptr)
       : step_(22050 / a), n_(n), past_(past) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);

@@ -84,6 +84,7 @@ struct EnvelopeWalk {
 
 class EnvelopeLowPassStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.0};
   EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n);
   void Run(int32_t* samples, int32_t begin, int32_t end);
   std::optional<double> RescaleFactor() const;
@@ -99,6 +100,7 @@ class EnvelopeLowPassStage {
 
 class ModulatedLowPassStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.0};
   ModulatedLowPassStage(const int32_t* control, int32_t lfo)
       : control_(control), lfo_(lfo), diagonal_(&ModulatedFilterCoefficients()) {}
   void Run(int32_t* samples, int32_t begin, int32_t end);
@@ -116,6 +118,7 @@ class ModulatedLowPassStage {
 // works in place, or writes the rescaled samples of `from`.
 class RescaleStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.5};
   explicit RescaleStage(double factor, const int32_t* from = nullptr)
       : factor_(factor), from_(from) {}
   void Run(int32_t* samples, int32_t begin, int32_t end) const;
@@ -132,6 +135,7 @@ struct HighPassState {
 
 class HighPassStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 7.0};
   explicit HighPassStage(int32_t highPass) : K_(HighPassCoefficient(highPass)) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 

@@ -12,8 +12,18 @@ bool MixStage::Mixes(int32_t mixMode) {
   return mixMode >= kMixAverage && mixMode < kMixLpf;
 }
 
-double MixStage::Cost(int32_t mixMode) {
-  return mixMode == kMixFm ? 4.0 : mixMode == kMixRemainder ? 3.0 : 1.0;
+StageTraits MixStage::Traits() const {
+  switch (mode_) {
+    case kMixFm:
+      return {StageKind::kReadsAhead, 4.0};
+    case kMixRemainder:
+      return {StageKind::kPerSample, 3.0};
+    case kMixG1:  // copies
+    case kMixG2:
+      return {StageKind::kPerSample, 0.3};
+    default:
+      return {StageKind::kPerSample, 1.0};
+  }
 }
 
 void MixStage::Run(int32_t* out, int32_t begin, int32_t end) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/patch_params.h"  // the mix modes
+#include "engine/stage_traits.h"
 
 namespace plim {
 
@@ -22,11 +23,11 @@ class MixStage {
   MixStage(int32_t mixMode, const int32_t* g1, int32_t g1Capacity, const int32_t* g2, int32_t n)
       : mode_(mixMode), g1_(g1), g1Capacity_(g1Capacity), g2_(g2), n_(n) {}
   void Run(int32_t* out, int32_t begin, int32_t end) const;
+  // Each sample on its own, but "FM", which reads ahead; the cost follows the mode.
+  StageTraits Traits() const;
 
   // Whether the stage writes anything for the mode (not "Lpf", nor a mode outside the list).
   static bool Mixes(int32_t mixMode);
-  static bool ReadsAhead(int32_t mixMode) { return mixMode == kMixFm; }
-  static double Cost(int32_t mixMode);
 
  private:
   int32_t mode_;

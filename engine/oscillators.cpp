@@ -166,21 +166,22 @@ bool GeneratorStage::CallsLibm(int32_t waveform) {
   return waveform == 0 || waveform == 8 || waveform == 9 || waveform == 11;
 }
 
-double GeneratorStage::Cost(int32_t waveform) {
-  switch (waveform) {
+StageTraits GeneratorStage::Traits() const {
+  const StageKind kind = Independent(waveform_) ? StageKind::kPerSample : StageKind::kCarriesState;
+  switch (waveform_) {
     case 0:  // Sine
     case 9:  // HalfSine
-      return 10.0;
+      return {kind, 10.0};
     case 8:  // Plim
-      return 14.0;
+      return {kind, 14.0};
     case 11:  // Plim2
-      return 26.0;
+      return {kind, 26.0};
     case 6:  // Super Saw
-      return 12.5;
+      return {kind, 12.5};
     case 7:  // FeedBack
-      return 2.0;
+      return {kind, 2.0};
     default:
-      return 1.4;
+      return {kind, 1.4};
   }
 }
 

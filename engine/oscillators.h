@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/render.h"
+#include "engine/stage_traits.h"
 
 namespace plim {
 
@@ -43,6 +44,9 @@ class GeneratorStage {
   GeneratorStage(const Generator& gen, int32_t waveform, int32_t volume, RunState& state)
       : gen_(&gen), waveform_(waveform), volume_(volume), state_(&state) {}
   void Run(int32_t* samples, int32_t begin, int32_t end) const;
+  // Each sample on its own, but for "Noise" and "FeedBack", which carry state; the cost follows
+  // the waveform.
+  StageTraits Traits() const;
 
   // Whether the stage computes the waveform (else it is a sample source or none).
   static bool Computes(int32_t waveform);
@@ -50,8 +54,6 @@ class GeneratorStage {
   static bool Independent(int32_t waveform);
   // Whether each sample is a libm call.
   static bool CallsLibm(int32_t waveform);
-  // Rough nanoseconds per sample.
-  static double Cost(int32_t waveform);
 
  private:
   const Generator* gen_;

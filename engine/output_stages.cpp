@@ -166,25 +166,24 @@ OptionChainStages::OptionChainStages(const PatchParams& p) {
 }
 
 void OptionChainStages::AddTo(StageList& list) {
-  // Costs: rough nanoseconds per sample on a current x86-64 core.
   if (turn)
-    list.Add(MakeIndependentStage(*turn, 0.2));
+    list.Add(*turn);
   if (sineFm)
-    list.Add(MakeIndependentStage(*sineFm, 8.6));
+    list.Add(*sineFm);
   if (sawFm)
-    list.Add(MakeIndependentStage(*sawFm, 1.2));
+    list.Add(*sawFm);
   if (timesZ1)
-    list.Add(MakePipelineStage(*timesZ1, 1.1));
+    list.Add(*timesZ1);
   if (plusZ2)
-    list.Add(MakePipelineStage(*plusZ2, 0.9));
+    list.Add(*plusZ2);
   if (minusZ8)
-    list.Add(MakePipelineStage(*minusZ8, 1.0));
+    list.Add(*minusZ8);
   if (change)
-    list.Add(MakePipelineStage(*change, 0.1));
+    list.Add(*change);
   if (smooth)
-    list.Add(MakePipelineStage(*smooth, 1.4));
+    list.Add(*smooth);
   if (oneBit)
-    list.Add(MakeIndependentStage(*oneBit, 0.1));
+    list.Add(*oneBit);
 }
 
 void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& p) {

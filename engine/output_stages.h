@@ -42,16 +42,20 @@ void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume);
 // The same stages as parts of a chain (engine/stage_runner.h), run over the blocks of one
 // sound, [0, n), in order.
 struct TurnStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.2};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 struct SineFmStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 8.6};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 struct SawFmStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.2};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 class TimesZ1Stage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.1};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -59,6 +63,7 @@ class TimesZ1Stage {
 };
 class PlusZ2Stage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.9};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -67,6 +72,7 @@ class PlusZ2Stage {
 };
 class MinusZ8Stage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.0};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -77,6 +83,7 @@ class MinusZ8Stage {
 };
 class ChangeStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.1};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -84,12 +91,14 @@ class ChangeStage {
 };
 class SmoothStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.4};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
   int32_t acc_ = 0;
 };
 struct OneBitStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.1};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 
@@ -111,6 +120,7 @@ struct OptionChainStages {
 
 class AmpEnvelopeStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.7};
   AmpEnvelopeStage(const Envelope& envelope, int32_t n);
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -129,6 +139,7 @@ class AmpEnvelopeStage {
 
 class DistortionStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.0};
   DistortionStage(int32_t amount, int32_t hardness)
       : gain_((amount + 10) / 3.0), soft_(hardness / 10.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
@@ -141,6 +152,7 @@ class DistortionStage {
 // Normalisation's scaling once the peak is known: 0 < peak < 2147483647.
 class NormalizeScaleStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.2};
   explicit NormalizeScaleStage(uint32_t peak) : factor_(2147483647.0 / peak) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -150,6 +162,7 @@ class NormalizeScaleStage {
 
 class MasterVolumeStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.6};
   explicit MasterVolumeStage(int32_t volume) : volume_(volume) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 

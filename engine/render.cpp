@@ -70,10 +70,6 @@ struct SampleBuffer {
   }
 };
 
-// Rough nanoseconds per sample of a low-pass recursion and of its rescaling.
-constexpr double kLowPassCost = 5.0;
-constexpr double kRescaleCost = 0.5;
-
 // A filter's envelope run at the given output level.
 EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outputLevel) {
   return EnvelopeLowPassSettings{filter.resonance, filter.envelope, outputLevel};
@@ -89,7 +85,10 @@ class ChainRun {
       : buf_(buf), count_(count), progress_(progress) {}
 
   // The longest chain a render builds has 21 stages, within the list's room.
-  void Add(const PipelineStage& stage) { list_.Add(stage); }
+  template <typename Stage>
+  void Add(Stage& stage, int32_t* samples = nullptr) {
+    list_.Add(stage, samples);
+  }
   StageList& list() { return list_; }
   void Reach(int position) { pending_[pendingCount_++] = position; }
 
@@ -136,11 +135,11 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
     if (!On(filter.lowPassOn) || On(filter.insert))
       continue;
     lowPass[f].emplace(LowPassSettings(filter, 100), count);
-    chain.Add(MakePipelineStage(*lowPass[f], kLowPassCost));
+    chain.Add(*lowPass[f]);
     chain.Run();
     if (const std::optional<double> factor = lowPass[f]->RescaleFactor()) {
       rescale[f].emplace(*factor);
-      chain.Add(MakeIndependentStage(*rescale[f], kRescaleCost));
+      chain.Add(*rescale[f]);
     }
   }
   chain.Reach(65);
@@ -149,20 +148,20 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   std::optional<HighPassStage> highPass;
   if (On(p.highPassOn)) {
     highPass.emplace(LimitedAmount<&PatchParams::highPass>(p));
-    chain.Add(MakePipelineStage(*highPass, 7.0));
+    chain.Add(*highPass);
   }
   AmpEnvelopeStage amp(p.ampEnvelope, count);
-  chain.Add(MakeIndependentStage(amp, 1.7));
+  chain.Add(amp);
   chain.Reach(70);
   std::optional<DistortionStage> distortion;
   if (On(p.distOn)) {
     distortion.emplace(LimitedAmount<&PatchParams::distAmount>(p),
                        LimitedAmount<&PatchParams::distHardness>(p));
-    chain.Add(MakeIndependentStage(*distortion, 1.0));
+    chain.Add(*distortion);
   }
   chain.Reach(75);
   PeakStage peak;
-  chain.Add(MakePipelineStage(peak, 0.6));
+  chain.Add(peak);
   chain.Run();
 
   // Steps 22 and 23: normalisation (a sound already at full scale, or silent, keeps its
@@ -170,21 +169,13 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   std::optional<NormalizeScaleStage> normalize;
   if (!peak.full() && peak.peak() != 0) {
     normalize.emplace(peak.peak());
-    chain.Add(MakeIndependentStage(*normalize, 0.2));
+    chain.Add(*normalize);
   }
   chain.Reach(80);
   MasterVolumeStage volume(Limited(p.masterVolume, kMasterVolumeLimits));
-  chain.Add(MakeIndependentStage(volume, 0.6));
+  chain.Add(volume);
   chain.Reach(90);
   chain.Run();
-}
-
-// A generator's stage, on its own buffer.
-PipelineStage GeneratorPipelineStage(GeneratorStage& stage, int32_t waveform, int32_t* samples) {
-  const double cost = GeneratorStage::Cost(waveform);
-  return OnBuffer(GeneratorStage::Independent(waveform) ? MakeIndependentStage(stage, cost)
-                                                        : MakePipelineStage(stage, cost),
-                  samples);
 }
 
 }  // namespace
@@ -288,7 +279,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     if (GeneratorStage::Computes(p.gen1Waveform)) {
       r.gen1.count = count;
       gen1Stage.emplace(r.gen1, p.gen1Waveform, gen1Volume, state);
-      chain.Add(GeneratorPipelineStage(*gen1Stage, p.gen1Waveform, g1));
+      chain.Add(*gen1Stage, g1);
     } else {
       Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
     }
@@ -305,7 +296,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
       // Identical settings give identical samples: copy instead of computing them again.
       r.gen2.count = count;
       gen2Copy.emplace(kMixG1, g1, r.gen1Buffer.capacity, g2, count);
-      chain.Add(OnBuffer(MakeIndependentStage(*gen2Copy, 0.3), g2));
+      chain.Add(*gen2Copy, g2);
     } else if (GeneratorStage::Computes(p.gen2Waveform)) {
       // "Noise" and "FeedBack" carry one state for both generators: generator 1 draws all its
       // samples first.
@@ -314,7 +305,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
         chain.Run();
       r.gen2.count = count;
       gen2Stage.emplace(r.gen2, p.gen2Waveform, gen2Volume, state);
-      chain.Add(GeneratorPipelineStage(*gen2Stage, p.gen2Waveform, g2));
+      chain.Add(*gen2Stage, g2);
     } else {
       Generate(r.gen2, p.gen2Waveform, count, gen2Volume, state, sources);
     }
@@ -337,7 +328,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   for (int f = 0; f < 2; ++f) {
     if (On(filters[f]->lowPassOn) && On(filters[f]->insert)) {
       inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count);
-      chain.Add(OnBuffer(MakePipelineStage(*inserted[f], kLowPassCost), generatorSamples[f]));
+      chain.Add(*inserted[f], generatorSamples[f]);
     }
   }
   std::optional<RescaleStage> insertedRescale[2];
@@ -348,8 +339,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
         continue;
       if (const std::optional<double> factor = inserted[f]->RescaleFactor()) {
         insertedRescale[f].emplace(*factor);
-        chain.Add(
-            OnBuffer(MakeIndependentStage(*insertedRescale[f], kRescaleCost), generatorSamples[f]));
+        chain.Add(*insertedRescale[f], generatorSamples[f]);
       }
     }
   }
@@ -362,15 +352,13 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     // Filter 1's modulated run on generator 1, then its rescaling into the main buffer; a
     // silent result is copied as it is (times 1 is exact).
     mixLowPass.emplace(g2, gen2Lfo);
-    chain.Add(OnBuffer(MakePipelineStage(*mixLowPass, kLowPassCost), g1));
+    chain.Add(*mixLowPass, g1);
     chain.Run();
     mixRescale.emplace(mixLowPass->RescaleFactor().value_or(1.0), g1);
-    chain.Add(MakeIndependentStage(*mixRescale, kRescaleCost));
+    chain.Add(*mixRescale);
   } else if (MixStage::Mixes(p.mixMode)) {
     mix.emplace(p.mixMode, g1, r.gen1Buffer.capacity, g2, count);
-    PipelineStage stage = MakeIndependentStage(*mix, MixStage::Cost(p.mixMode));
-    stage.readsAhead = MixStage::ReadsAhead(p.mixMode);
-    chain.Add(stage);
+    chain.Add(*mix);
   }
   r.main.MarkWritten(count);
   chain.Reach(40);

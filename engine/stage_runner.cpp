@@ -25,21 +25,21 @@ int32_t SetPipelineBlock(int32_t samples) {
 PipelineCut CutPipeline(std::span<const PipelineStage> stages) {
   double total = 0;
   for (const PipelineStage& s : stages)
-    total += s.cost;
+    total += s.traits.cost;
   const double half = total / 2;
   // The stage in whose work the halfway point falls.
   double before = 0;
   size_t middle = 0;
-  while (middle + 1 < stages.size() && before + stages[middle].cost <= half) {
-    before += stages[middle].cost;
+  while (middle + 1 < stages.size() && before + stages[middle].traits.cost <= half) {
+    before += stages[middle].traits.cost;
     ++middle;
   }
   const PipelineStage& straddling = stages[middle];
-  if (straddling.independent && straddling.cost > 0) {
-    return PipelineCut{middle, (half - before) / straddling.cost};
+  if (straddling.traits.kind == StageKind::kPerSample && straddling.traits.cost > 0) {
+    return PipelineCut{middle, (half - before) / straddling.traits.cost};
   }
   // Otherwise the nearer of its two ends, as long as each share gets a stage.
-  const double after = before + straddling.cost;
+  const double after = before + straddling.traits.cost;
   size_t index = (half - before <= after - half) ? middle : middle + 1;
   if (index == 0)
     index = 1;
@@ -66,7 +66,7 @@ bool WorthSharing(int32_t n, double cost) {
 
 void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   for (const PipelineStage& s : stages) {
-    if (s.independent && WorthSharing(n, s.cost)) {
+    if (s.traits.kind == StageKind::kPerSample && WorthSharing(n, s.traits.cost)) {
       RunInHalves(n, [&s, buf](int32_t begin, int32_t end) {
         s.run(s.stage, Samples(s, buf), begin, end);
       });
@@ -103,7 +103,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   if (n <= 0 || stages.empty())
     return;
   for (size_t i = 1; i < stages.size(); ++i) {
-    if (stages[i].readsAhead) {
+    if (stages[i].traits.kind == StageKind::kReadsAhead) {
       RunStages(buf, n, stages.first(i));
       RunStages(buf, n, stages.subspan(i));
       return;
@@ -111,7 +111,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   }
   double total = 0;
   for (const PipelineStage& s : stages)
-    total += s.cost;
+    total += s.traits.cost;
   const detail::PipelineCut cut = detail::CutPipeline(stages);
   if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total)) {
     RunWhole(buf, n, stages);

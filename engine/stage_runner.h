@@ -15,47 +15,31 @@
 #include <span>
 
 #include "engine/parallel.h"
+#include "engine/stage_traits.h"
 
 namespace plim {
 
+// A stage of a chain as the runner holds it: its Run, its object and what its class declares.
 struct PipelineStage {
   void (*run)(void* stage, int32_t* buf, int32_t begin, int32_t end) = nullptr;
   void* stage = nullptr;
   // The buffer the stage works on, when it is not the chain's own.
   int32_t* samples = nullptr;
-  // Rough time per sample, for sharing the stages evenly between the threads.
-  double cost = 1.0;
-  // The stage reads inputs after the sample it works on: the stages before it must have
-  // finished the whole sound first.
-  bool readsAhead = false;
-  // Each sample depends only on its own input, and run may be called on several blocks at
-  // once: a stage running alone may then be split in two halves (engine/parallel.h).
-  bool independent = false;
+  StageTraits traits;
 };
 
+// The kind and cost a stage class declares (engine/stage_traits.h).
 template <typename Stage>
-PipelineStage MakePipelineStage(Stage& stage, double cost) {
-  PipelineStage s;
-  s.run = [](void* p, int32_t* buf, int32_t begin, int32_t end) {
-    static_cast<Stage*>(p)->Run(buf, begin, end);
-  };
-  s.stage = &stage;
-  s.cost = cost;
-  return s;
-}
-
-// A stage that works on another buffer than the chain's own.
-inline PipelineStage OnBuffer(PipelineStage stage, int32_t* samples) {
-  stage.samples = samples;
-  return stage;
-}
-
-// The same, for a stage whose samples each depend only on their own input.
-template <typename Stage>
-PipelineStage MakeIndependentStage(Stage& stage, double cost) {
-  PipelineStage s = MakePipelineStage(stage, cost);
-  s.independent = true;
-  return s;
+StageTraits TraitsOf(const Stage& stage) {
+  if constexpr (requires { Stage::kTraits; }) {
+    static_assert(
+        Stage::kTraits.kind != StageKind::kPerSample ||
+            requires(const Stage& s, int32_t* b) { s.Run(b, 0, 0); },
+        "a stage whose samples are each its own has a const Run");
+    return Stage::kTraits;
+  } else {
+    return stage.Traits();
+  }
 }
 
 // A list of stages of fixed room: building a chain allocates nothing.
@@ -63,9 +47,18 @@ class StageList {
  public:
   static constexpr size_t kRoom = 32;
 
-  void Add(const PipelineStage& stage) {
+  // Adds a stage working on the chain's buffer, or on `samples` when given.
+  template <typename Stage>
+  void Add(Stage& stage, int32_t* samples = nullptr) {
+    PipelineStage s;
+    s.run = [](void* p, int32_t* buf, int32_t begin, int32_t end) {
+      static_cast<Stage*>(p)->Run(buf, begin, end);
+    };
+    s.stage = &stage;
+    s.samples = samples;
+    s.traits = TraitsOf(stage);
     if (size_ < kRoom)
-      items_[size_++] = stage;
+      items_[size_++] = s;
   }
   std::span<const PipelineStage> stages() const { return {items_.data(), size_}; }
   bool empty() const { return size_ == 0; }

@@ -22,6 +22,8 @@ namespace {
 // Carries a running value from sample to sample: any sample out of order changes the rest.
 struct RunningMix {
   uint32_t state;
+  double cost = 1.0;
+  StageTraits Traits() const { return {StageKind::kCarriesState, cost}; }
   void Run(int32_t* buf, int32_t begin, int32_t end) {
     for (int32_t i = begin; i < end; ++i) {
       state = state * 2654435761u + static_cast<uint32_t>(buf[i]);
@@ -32,6 +34,8 @@ struct RunningMix {
 
 // Each sample on its own.
 struct Scramble {
+  double cost = 1.0;
+  StageTraits Traits() const { return {StageKind::kPerSample, cost}; }
   void Run(int32_t* buf, int32_t begin, int32_t end) const {
     for (int32_t i = begin; i < end; ++i)
       buf[i] = static_cast<int32_t>((static_cast<uint32_t>(buf[i]) ^ 0x5bd1e995u) * 40503u);
@@ -41,6 +45,7 @@ struct Scramble {
 // Reads the mirrored sample, which lies ahead for the first half: it must see the stages before
 // it finished there. Earlier results are kept in its own copy.
 struct MirrorAdd {
+  static constexpr StageTraits kTraits{StageKind::kReadsAhead, 1.0};
   int32_t n;
   std::vector<int32_t>* past;
   void Run(int32_t* buf, int32_t begin, int32_t end) {
@@ -56,21 +61,18 @@ struct MirrorAdd {
 std::vector<int32_t> RunChain(int32_t n, const std::vector<double>& costs, bool withMirror) {
   std::vector<int32_t> buf(static_cast<size_t>(n));
   std::iota(buf.begin(), buf.end(), -1000);
-  RunningMix a{1}, b{2}, c{3};
-  Scramble s1, s2;
+  RunningMix a{1, costs[0]}, b{2, costs[2]}, c{3, costs[4]};
+  Scramble s1{costs[1]}, s2{costs[3]};
   std::vector<int32_t> past(static_cast<size_t>(n));
   MirrorAdd mirror{n, &past};
   StageList list;
-  list.Add(MakePipelineStage(a, costs[0]));
-  list.Add(MakeIndependentStage(s1, costs[1]));
-  list.Add(MakePipelineStage(b, costs[2]));
-  if (withMirror) {
-    PipelineStage m = MakePipelineStage(mirror, 1.0);
-    m.readsAhead = true;
-    list.Add(m);
-  }
-  list.Add(MakeIndependentStage(s2, costs[3]));
-  list.Add(MakePipelineStage(c, costs[4]));
+  list.Add(a);
+  list.Add(s1);
+  list.Add(b);
+  if (withMirror)
+    list.Add(mirror);
+  list.Add(s2);
+  list.Add(c);
   RunStages(buf.data(), n, list.stages());
   return buf;
 }
@@ -119,28 +121,28 @@ TEST(StageRunner, RendersOnSeveralThreadsAtOnceEachGetASecondThread) {
 }
 
 TEST(StageRunner, CutSharesTheCostEvenly) {
-  RunningMix a{1}, b{2};
-  Scramble s;
+  RunningMix a{1, 1.0}, b{2, 1.0}, heavy{3, 4.0};
+  Scramble s{4.0};
   StageList list;
-  list.Add(MakePipelineStage(a, 1.0));
-  list.Add(MakeIndependentStage(s, 4.0));
-  list.Add(MakePipelineStage(b, 1.0));
+  list.Add(a);
+  list.Add(s);
+  list.Add(b);
   // Half of 6 falls halfway through the independent stage: each thread does half of it.
   detail::PipelineCut cut = detail::CutPipeline(list.stages());
   EXPECT_EQ(cut.index, 1u);
   EXPECT_DOUBLE_EQ(cut.fraction, 0.5);
 
   StageList sequential;
-  sequential.Add(MakePipelineStage(a, 1.0));
-  sequential.Add(MakePipelineStage(b, 4.0));
-  sequential.Add(MakePipelineStage(a, 1.0));
+  sequential.Add(a);
+  sequential.Add(heavy);
+  sequential.Add(b);
   // A stage with state is never split: the nearer end of the heavy stage.
   cut = detail::CutPipeline(sequential.stages());
   EXPECT_EQ(cut.index, 1u);
   EXPECT_EQ(cut.fraction, 0.0);
 
   StageList single;
-  single.Add(MakePipelineStage(b, 4.0));
+  single.Add(heavy);
   cut = detail::CutPipeline(single.stages());
   EXPECT_EQ(cut.index, 0u);  // nothing to share
   EXPECT_EQ(cut.fraction, 0.0);
