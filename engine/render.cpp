@@ -90,16 +90,16 @@ class ChainRun {
     list_.Add(stage, samples);
   }
   StageList& list() { return list_; }
-  void Reach(int position) { pending_[pendingCount_++] = position; }
+  void Reach(int position) { pending_.Add(position); }
 
   void Run() {
     RunStages(buf_, count_, list_.stages());
-    list_ = StageList();
-    for (int i = 0; i < pendingCount_; ++i) {
-      progress_.SetProgress(pending_[i]);
+    list_.Clear();
+    for (int position : pending_.items()) {
+      progress_.SetProgress(position);
       ClearUpperVectorState();  // the host's code may have left wide vectors in use
     }
-    pendingCount_ = 0;
+    pending_.Clear();
   }
 
  private:
@@ -107,8 +107,7 @@ class ChainRun {
   int32_t count_;
   ProgressSink& progress_;
   StageList list_;
-  int pending_[9] = {};  // a render reports nine positions
-  int pendingCount_ = 0;
+  FixedList<int, 9> pending_;  // a render reports nine positions
 };
 
 // Steps 13 to 23, from the mixed sound to the finished one, on the chain's buffer (the main

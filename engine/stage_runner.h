@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
 #include "engine/parallel.h"
 #include "engine/stage_traits.h"
@@ -42,7 +43,27 @@ StageTraits TraitsOf(const Stage& stage) {
   }
 }
 
-// A list of stages of fixed room: building a chain allocates nothing.
+// A list of fixed room: building a chain allocates nothing. More items than its room is a fault
+// of the engine's own code, whatever the patch: Add throws std::logic_error rather than lose
+// one.
+template <typename T, size_t kRoom>
+class FixedList {
+ public:
+  void Add(const T& item) {
+    if (size_ == kRoom)
+      throw std::logic_error("an item added past the room of a fixed list");
+    items_[size_++] = item;
+  }
+  std::span<const T> items() const { return {items_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+  void Clear() { size_ = 0; }
+
+ private:
+  std::array<T, kRoom> items_{};
+  size_t size_ = 0;
+};
+
+// The stages of one chain.
 class StageList {
  public:
   static constexpr size_t kRoom = 32;
@@ -57,15 +78,14 @@ class StageList {
     s.stage = &stage;
     s.samples = samples;
     s.traits = TraitsOf(stage);
-    if (size_ < kRoom)
-      items_[size_++] = s;
+    list_.Add(s);
   }
-  std::span<const PipelineStage> stages() const { return {items_.data(), size_}; }
-  bool empty() const { return size_ == 0; }
+  std::span<const PipelineStage> stages() const { return list_.items(); }
+  bool empty() const { return list_.empty(); }
+  void Clear() { list_.Clear(); }
 
  private:
-  std::array<PipelineStage, kRoom> items_{};
-  size_t size_ = 0;
+  FixedList<PipelineStage, kRoom> list_;
 };
 
 // Runs one stage over the whole of buf[0..n) in one pass.

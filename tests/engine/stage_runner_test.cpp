@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -146,6 +147,22 @@ TEST(StageRunner, CutSharesTheCostEvenly) {
   cut = detail::CutPipeline(single.stages());
   EXPECT_EQ(cut.index, 0u);  // nothing to share
   EXPECT_EQ(cut.fraction, 0.0);
+}
+
+TEST(StageRunner, ListsRefuseAnItemPastTheirRoom) {
+  // A chain's stages, and the render's progress positions (nine), in lists of fixed room.
+  Scramble s;
+  StageList list;
+  for (size_t i = 0; i < StageList::kRoom; ++i)
+    list.Add(s);
+  EXPECT_THROW(list.Add(s), std::logic_error);
+  EXPECT_EQ(list.stages().size(), StageList::kRoom);
+
+  FixedList<int, 9> positions;
+  for (int position : {20, 40, 50, 60, 65, 70, 75, 80, 90})
+    positions.Add(position);
+  EXPECT_THROW(positions.Add(100), std::logic_error);
+  EXPECT_EQ(positions.items().back(), 90);
 }
 
 // Whole renders of random patches: one pass per stage (every chain on one thread) is what the
