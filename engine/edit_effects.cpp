@@ -132,39 +132,6 @@ void PhaseStage::Run(int32_t* buf, int32_t begin, int32_t end) {
   acc_ = acc;
 }
 
-void EditShift(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(ShiftStage(a), buf, n);
-}
-
-void EditTimes(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(TimesStage(a), buf, n);
-}
-
-void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
-  // Each sample's value is its own power: a long sound is done in two halves at once.
-  RunIndependentOverWhole(SqrtPulseStage(a), buf, n);
-}
-
-void EditMod(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(ModStage(a), buf, n);
-}
-
-void EditIir(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(IirStage(a), buf, n);
-}
-
-void EditNazo(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(NazoStage(a), buf, n);
-}
-
-void EditFirSweep(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(FirSweepStage(a, n), buf, n);
-}
-
-void EditPhase(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(PhaseStage(a, n), buf, n);
-}
-
 EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phasePast) {
   if (p.editShiftOn != 0)
     shift.emplace(LimitedAmount<&PatchParams::editShift>(p));
@@ -206,15 +173,6 @@ void EditChainStages::AddTo(StageList& list) {
 void SeedForEditChain(const PatchParams& p, RunState& state) {
   if (p.editPhaseOn != 0)
     state.random.Seed(ReadSeconds(state.clockSeconds));
-}
-
-void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& p, RunState& state) {
-  SeedForEditChain(p, state);
-  // "Phase" comes last here: the earlier samples it reads are its own results in the buffer.
-  EditChainStages chain(p, n, nullptr);
-  StageList list;
-  chain.AddTo(list);
-  RunStages(buf, n, list.stages());
 }
 
 }  // namespace plim

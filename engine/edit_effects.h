@@ -10,19 +10,10 @@
 
 namespace plim {
 
-// Each effect works in place on buf[0..n-1] with the slider amount a (already within the
-// slider's range).
-void EditShift(int32_t* buf, int32_t n, int32_t a);      // 0..100
-void EditTimes(int32_t* buf, int32_t n, int32_t a);      // 0..100
-void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a);  // 0..100
-void EditMod(int32_t* buf, int32_t n, int32_t a);        // 1..100
-void EditIir(int32_t* buf, int32_t n, int32_t a);        // 0..200
-void EditNazo(int32_t* buf, int32_t n, int32_t a);       // 1..100
-void EditFirSweep(int32_t* buf, int32_t n, int32_t a);   // 1..100
-void EditPhase(int32_t* buf, int32_t n, int32_t a);      // 1..100 (does not reseed)
-
 // The effects as stages of a chain (engine/stage_runner.h): each is run over the blocks of
 // one sound, [0, n), in order, and carries its state from block to block.
+// Each takes its slider amount a, already within the slider's range: Shift, Times and SqrtPulse
+// 0..100, Iir 0..200, Mod, Nazo, FirSweep and Phase 1..100.
 class ShiftStage {
  public:
   static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.4};
@@ -132,12 +123,8 @@ struct EditChainStages {
   std::optional<PhaseStage> phase;
 };
 
-// Runs every effect that is on, in order. Amounts outside a slider's range (possible from a
-// patch file) are used as the slider would show them, at its nearest limit. "Phase" first
-// reseeds the program-wide random generator from the clock in whole seconds.
-void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& patch, RunState& state);
-
-// The reseeding "Phase" does, for a chain run as stages.
+// "Phase" reseeds the program-wide random generator from the clock in whole seconds before the
+// chain runs.
 void SeedForEditChain(const PatchParams& patch, RunState& state);
 
 }  // namespace plim

@@ -303,16 +303,8 @@ const FilterKernels*& ActiveKernels() {
   return active;
 }
 
-// The recursions start from two zero outputs: the first two inputs are lost.
-void ClearFirstTwo(int32_t* samples, int32_t capacity) {
-  if (capacity > 0)
-    samples[0] = 0;
-  if (capacity > 1)
-    samples[1] = 0;
-}
-
-// The same for a run block by block: each of the two is zeroed when its block comes, once the
-// stages before have written it.
+// The recursions start from two zero outputs: the first two inputs are lost. Each of the two is
+// zeroed when its block comes, once the stages before have written it.
 void ZeroFirstTwoInputs(int32_t* samples, int32_t begin, int32_t end) {
   for (int32_t t = begin; t < end && t < 2; ++t)
     samples[t] = 0;
@@ -379,31 +371,6 @@ void HighPassStage::Run(int32_t* buf, int32_t begin, int32_t end) {
   ActiveKernels()->highPass(state_, buf, begin, end, K_);
 }
 
-namespace {
-// A whole run: the recursion over the sound, then the rescaling.
-template <typename Stage>
-void RunLowPassWhole(Stage& stage, int32_t* samples, int32_t count, int32_t capacity) {
-  ClearFirstTwo(samples, capacity);
-  if (count <= 0)
-    return;
-  stage.Run(samples, 0, count);
-  if (const std::optional<double> factor = stage.RescaleFactor())
-    RescaleStage(*factor).Run(samples, 0, count);
-}
-}  // namespace
-
-void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
-                        const EnvelopeLowPassSettings& settings) {
-  EnvelopeLowPassStage stage(settings, count);
-  RunLowPassWhole(stage, samples, count, capacity);
-}
-
-void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
-                         int32_t lfo) {
-  ModulatedLowPassStage stage(control, lfo);
-  RunLowPassWhole(stage, samples, count, capacity);
-}
-
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
   const int32_t scale = lfo == 1 ? kLfoControlScale : kControlScale;
   return std::clamp((control / 2) / scale + 51, 0, kCutoffSteps - 1);
@@ -412,12 +379,6 @@ int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
 double HighPassCoefficient(int32_t highPass) {
   const int32_t h = WrapSub(highPass, 20);
   return std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
-}
-
-void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
-  if (n <= 0)
-    return;
-  HighPassStage(highPass).Run(buf, 0, n);
 }
 
 namespace detail {

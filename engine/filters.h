@@ -1,6 +1,6 @@
 // The two resonant low-pass runs (envelope-driven, or modulated sample by sample by generator 2)
-// and the first-order high-pass stage. Each run is given its buffer, count and settings; the
-// only thing runs share is the coefficient table.
+// and the first-order high-pass, as stages. Each is given its settings when made and its buffer
+// at each run; the only thing they share is the coefficient table.
 #pragma once
 
 #include <cstdint>
@@ -37,21 +37,6 @@ struct EnvelopeLowPassSettings {
   int32_t outputLevel = 100;  // the peak afterwards, in percent of full scale
 };
 
-// The low-pass runs work in place on samples[0..count-1]. The recursion starts from two zero
-// outputs, so the first two samples are lost: the run zeroes them first, as far as the buffer's
-// room (capacity) reaches, even where count is shorter.
-
-// Cutoff follows the envelope's segments; samples past the last segment become 0. Then the
-// peak is rescaled to outputLevel percent of full scale.
-void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
-                        const EnvelopeLowPassSettings& settings);
-
-// Cutoff and resonance follow control[0..count-1] sample by sample (see ModulatedCutoffIndex);
-// lfo is 1 when the control is generator 2 running as an LFO. Then rescales to full scale; a
-// silent result stays silent.
-void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
-                         int32_t lfo);
-
 // The index (cutoff and resonance alike) a control sample selects in a modulated run:
 // (control / 2) / scale + 51 within 0..99, scale 219130 for an LFO generator 2, else 21913098.
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
@@ -60,13 +45,16 @@ int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
 // for a cutoff of 110 * 2^((highPass - 20) / 10) Hz.
 double HighPassCoefficient(int32_t highPass);
 
-// High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
-void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);
-
-// The same filters as stages of a chain (engine/stage_runner.h), run over the blocks of one
-// sound, [0, n), in order. A low-pass stage runs the recursion, with the first two inputs
-// taken as 0, and finds the result's peak as it goes; once every block has run, RescaleFactor
-// tells how RescaleStage brings that peak to the output level (nothing when it is silent).
+// The filters as stages of a chain (engine/stage_runner.h), run over the blocks of one sound,
+// [0, n), in order, in place. A low-pass stage runs the recursion, which starts from two zero
+// outputs with the first two inputs taken as 0 (it zeroes them), and finds the result's peak as
+// it goes; once every block has run, RescaleFactor tells how RescaleStage brings that peak to
+// the output level (nothing when it is silent).
+//
+// The envelope run's cutoff follows the envelope's segments over the sound; samples past the
+// last segment become 0. The modulated run's cutoff and resonance follow control[t] sample by
+// sample (ModulatedCutoffIndex; lfo is 1 when the control is generator 2 running as an LFO).
+// The high-pass takes the "HPF" slider position 0..100.
 struct FilterRecursionState {
   double y1 = 0.0;  // the last two outputs
   double y2 = 0.0;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/filters.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -76,18 +75,6 @@ void MixStage::Run(int32_t* out, int32_t begin, int32_t end) const {
     default:  // "Lpf" runs on its own; no mix button selected: the main buffer stays silent
       break;
   }
-}
-
-void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32_t* g2,
-                   int32_t* out, int32_t n, int32_t gen2Lfo) {
-  if (mixMode == kMixLpf) {
-    RunModulatedLowPass(g1, n, g1Capacity, g2, gen2Lfo);
-    if (n > 0)
-      std::memcpy(out, g1, sizeof(int32_t) * static_cast<size_t>(n));
-    return;
-  }
-  if (n > 0)
-    MixStage(mixMode, g1, g1Capacity, g2, n).Run(out, 0, n);
 }
 
 }  // namespace plim

@@ -280,7 +280,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
       gen1Stage.emplace(r.gen1, p.gen1Waveform, gen1Volume, state);
       chain.Add(*gen1Stage, g1);
     } else {
-      Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
+      GenerateFromSource(r.gen1, p.gen1Waveform, count, gen1Volume, sources);
     }
     r.gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : r.capacity);
   }
@@ -306,7 +306,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
       gen2Stage.emplace(r.gen2, p.gen2Waveform, gen2Volume, state);
       chain.Add(*gen2Stage, g2);
     } else {
-      Generate(r.gen2, p.gen2Waveform, count, gen2Volume, state, sources);
+      GenerateFromSource(r.gen2, p.gen2Waveform, count, gen2Volume, sources);
     }
     r.gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : r.capacity);
   }

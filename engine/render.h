@@ -43,7 +43,7 @@ struct RenderInput {
 };
 
 // Seam through which a generator on waveform 12 ("ROM") or 13 ("WaveIn") gets its samples.
-// Called once per Generate, after count is known; whatever it leaves unwritten stays 0.
+// Called once per GenerateFromSource, after count is known; whatever it leaves unwritten stays 0.
 class SampleSourceSeam {
  public:
   virtual ~SampleSourceSeam() = default;

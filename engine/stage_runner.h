@@ -88,20 +88,6 @@ class StageList {
   FixedList<PipelineStage, kRoom> list_;
 };
 
-// Runs one stage over the whole of buf[0..n) in one pass.
-template <typename Stage>
-void RunOverWhole(Stage&& stage, int32_t* buf, int32_t n) {
-  if (n > 0)
-    stage.Run(buf, 0, n);
-}
-
-// The same for a stage whose samples each depend only on their own input: a long sound in two
-// halves at once (engine/parallel.h).
-template <typename Stage>
-void RunIndependentOverWhole(const Stage& stage, int32_t* buf, int32_t n) {
-  RunInHalves(n, [&stage, buf](int32_t begin, int32_t end) { stage.Run(buf, begin, end); });
-}
-
 // Runs the stages in order over buf[0..n). A stage that reads ahead starts a chain of its own,
 // after the stages before it have finished.
 void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages);

@@ -6,8 +6,12 @@
 #include <set>
 #include <vector>
 
+#include "tests/support/whole_buffer.h"
+
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 constexpr int32_t kFull = 2147483647;
 

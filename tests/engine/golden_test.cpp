@@ -27,9 +27,12 @@
 #include "engine/parallel_internal.h"
 #include "engine/render.h"
 #include "tests/support/editor_envelopes.h"
+#include "tests/support/whole_buffer.h"
 
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 bool PrintMode() {
   const char* value = std::getenv("PLIM_GOLDEN_PRINT");
@@ -165,7 +168,7 @@ Envelope MakeEnvelope(std::array<double, 5> xs, std::array<double, 5> ys) {
 std::vector<int32_t> RunEnvelopeFilter(int32_t resonance, const Envelope& envelope,
                                        int32_t outputLevel) {
   std::vector<int32_t> s = LoudSignal();
-  RunEnvelopeLowPass(s.data(), kSignalLength, kSignalLength,
+  RunEnvelopeLowPass(s.data(), kSignalLength,
                      EnvelopeLowPassSettings{resonance, envelope, outputLevel});
   return s;
 }
@@ -182,7 +185,7 @@ std::vector<int32_t> RunModulatedFilter(int32_t lfo) {
     control[static_cast<size_t>(i)] =
         static_cast<int32_t>(std::clamp<int64_t>(c, -2147483647 - 1, 2147483647));
   }
-  RunModulatedLowPass(s.data(), kSignalLength, kSignalLength, control.data(), lfo);
+  RunModulatedLowPass(s.data(), kSignalLength, control.data(), lfo);
   return s;
 }
 

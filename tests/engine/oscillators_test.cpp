@@ -5,8 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/support/whole_buffer.h"
+
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 constexpr int32_t kMin = -2147483647 - 1;
 
