@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/patch_params.h"
+#include "engine/render_tuning.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -36,6 +37,16 @@ struct EnvelopeLowPassSettings {
   Envelope envelope{};        // the cutoff over the sound, in percent
   int32_t outputLevel = 100;  // the peak afterwards, in percent of full scale
 };
+
+// Whether this processor has the rounding instruction (FilterRounding::kRoundInstruction).
+bool FilterRoundInstructionAvailable();
+
+namespace detail {
+// The three recursions built for one way of truncating (engine/filters.cpp).
+struct FilterKernels;
+// The kernels of a way of truncating, where the processor can run them.
+const FilterKernels* KernelsFor(FilterRounding rounding);
+}  // namespace detail
 
 // The index (cutoff and resonance alike) a control sample selects in a modulated run:
 // (control / 2) / scale + 51 within 0..99, scale 219130 for an LFO generator 2, else 21913098.
@@ -73,11 +84,12 @@ struct EnvelopeWalk {
 class EnvelopeLowPassStage {
  public:
   static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.0};
-  EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n);
+  EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n, FilterRounding rounding);
   void Run(int32_t* samples, int32_t begin, int32_t end);
   std::optional<double> RescaleFactor() const;
 
  private:
+  const detail::FilterKernels* kernels_;
   const FilterCoefficientRow* row_;
   Envelope envelope_;
   int32_t n_;
@@ -89,12 +101,16 @@ class EnvelopeLowPassStage {
 class ModulatedLowPassStage {
  public:
   static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.0};
-  ModulatedLowPassStage(const int32_t* control, int32_t lfo)
-      : control_(control), lfo_(lfo), diagonal_(&ModulatedFilterCoefficients()) {}
+  ModulatedLowPassStage(const int32_t* control, int32_t lfo, FilterRounding rounding)
+      : kernels_(detail::KernelsFor(rounding)),
+        control_(control),
+        lfo_(lfo),
+        diagonal_(&ModulatedFilterCoefficients()) {}
   void Run(int32_t* samples, int32_t begin, int32_t end);
   std::optional<double> RescaleFactor() const;
 
  private:
+  const detail::FilterKernels* kernels_;
   const int32_t* control_;
   int32_t lfo_;
   const FilterCoefficientRow* diagonal_;
@@ -124,10 +140,12 @@ struct HighPassState {
 class HighPassStage {
  public:
   static constexpr StageTraits kTraits{StageKind::kCarriesState, 7.0};
-  explicit HighPassStage(int32_t highPass) : K_(HighPassCoefficient(highPass)) {}
+  HighPassStage(int32_t highPass, FilterRounding rounding)
+      : kernels_(detail::KernelsFor(rounding)), K_(HighPassCoefficient(highPass)) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
+  const detail::FilterKernels* kernels_;
   double K_;
   HighPassState state_;
 };

@@ -81,8 +81,8 @@ EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outp
 // ahead. Progress positions are reported once the chain that does their work has run.
 class ChainRun {
  public:
-  ChainRun(int32_t* buf, int32_t count, ProgressSink& progress)
-      : buf_(buf), count_(count), progress_(progress) {}
+  ChainRun(int32_t* buf, int32_t count, const RenderTuning& tuning, ProgressSink& progress)
+      : buf_(buf), count_(count), tuning_(tuning), progress_(progress) {}
 
   // The longest chain a render builds has 21 stages, within the list's room.
   template <typename Stage>
@@ -90,10 +90,11 @@ class ChainRun {
     list_.Add(stage, samples);
   }
   StageList& list() { return list_; }
+  const RenderTuning& tuning() const { return tuning_; }
   void Reach(int position) { pending_.Add(position); }
 
   void Run() {
-    RunStages(buf_, count_, list_.stages());
+    RunStages(buf_, count_, list_.stages(), tuning_);
     list_.Clear();
     for (int position : pending_.items()) {
       progress_.SetProgress(position);
@@ -105,6 +106,7 @@ class ChainRun {
  private:
   int32_t* buf_;
   int32_t count_;
+  const RenderTuning& tuning_;
   ProgressSink& progress_;
   StageList list_;
   FixedList<int, 9> pending_;  // a render reports nine positions
@@ -133,7 +135,7 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
     const FilterParams& filter = p.filter[f];
     if (!On(filter.lowPassOn) || On(filter.insert))
       continue;
-    lowPass[f].emplace(LowPassSettings(filter, 100), count);
+    lowPass[f].emplace(LowPassSettings(filter, 100), count, chain.tuning().filterRounding);
     chain.Add(*lowPass[f]);
     chain.Run();
     if (const std::optional<double> factor = lowPass[f]->RescaleFactor()) {
@@ -146,7 +148,7 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   // Steps 19 to 21: high-pass, amplitude envelope, distortion; then the peak for step 22.
   std::optional<HighPassStage> highPass;
   if (On(p.highPassOn)) {
-    highPass.emplace(LimitedAmount<&PatchParams::highPass>(p));
+    highPass.emplace(LimitedAmount<&PatchParams::highPass>(p), chain.tuning().filterRounding);
     chain.Add(*highPass);
   }
   AmpEnvelopeStage amp(p.ampEnvelope, count);
@@ -180,8 +182,9 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
 }  // namespace
 
 struct Renderer::Impl {
-  explicit Impl(int32_t cap)
-      : capacity(std::max(cap, 0)),
+  Impl(int32_t cap, const RenderTuning& tuning)
+      : tuning(tuning),
+        capacity(std::max(cap, 0)),
         main(capacity),
         gen1Buffer(capacity),
         gen2Buffer(capacity),
@@ -194,6 +197,7 @@ struct Renderer::Impl {
     gen2.generatorIndex = 1;
   }
 
+  RenderTuning tuning;
   int32_t capacity;
   SampleBuffer main;
   SampleBuffer gen1Buffer;
@@ -204,7 +208,8 @@ struct Renderer::Impl {
   int32_t sampleCount = 0;
 };
 
-Renderer::Renderer(int32_t capacity) : impl_(std::make_unique<Impl>(capacity)) {}
+Renderer::Renderer(int32_t capacity, const RenderTuning& tuning)
+    : impl_(std::make_unique<Impl>(capacity, tuning)) {}
 Renderer::~Renderer() = default;
 
 int32_t Renderer::capacity() const {
@@ -265,7 +270,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   int32_t* buf = r.main.data();
   int32_t* g1 = r.gen1.samples;
   int32_t* g2 = r.gen2.samples;
-  ChainRun chain(buf, count, progress);
+  ChainRun chain(buf, count, r.tuning, progress);
 
   // Steps 6 and 7: the generators; a mode that plays one generator only skips the other. A
   // sample source is read at once; a computed waveform is a stage of the chain.
@@ -326,7 +331,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   std::optional<EnvelopeLowPassStage> inserted[2];
   for (int f = 0; f < 2; ++f) {
     if (On(filters[f]->lowPassOn) && On(filters[f]->insert)) {
-      inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count);
+      inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count, r.tuning.filterRounding);
       chain.Add(*inserted[f], generatorSamples[f]);
     }
   }
@@ -350,7 +355,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   if (p.mixMode == kMixLpf) {
     // Filter 1's modulated run on generator 1, then its rescaling into the main buffer; a
     // silent result is copied as it is (times 1 is exact).
-    mixLowPass.emplace(g2, gen2Lfo);
+    mixLowPass.emplace(g2, gen2Lfo, r.tuning.filterRounding);
     chain.Add(*mixLowPass, g1);
     chain.Run();
     mixRescale.emplace(mixLowPass->RescaleFactor().value_or(1.0), g1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/patch_params.h"
+#include "engine/render_tuning.h"
 #include "engine/services.h"
 
 namespace plim {
@@ -60,7 +61,8 @@ struct RenderSettings {
 
 class Renderer {
  public:
-  explicit Renderer(int32_t capacity);  // allocates the buffers, builds the filter tables
+  // Allocates the buffers. The tuning (engine/render_tuning.h) holds for every render.
+  explicit Renderer(int32_t capacity, const RenderTuning& tuning = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

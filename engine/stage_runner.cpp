@@ -4,23 +4,10 @@
 #include <atomic>
 
 #include "engine/parallel.h"
-#include "engine/parallel_internal.h"
 
 namespace plim {
 
 namespace detail {
-
-// 16 KB of samples: a block stays in the first-level cache while one thread's stages pass
-// over it.
-namespace {
-int32_t pipelineBlock = 4096;
-}  // namespace
-
-int32_t SetPipelineBlock(int32_t samples) {
-  const int32_t before = pipelineBlock;
-  pipelineBlock = std::max(samples, 1);
-  return before;
-}
 
 PipelineCut CutPipeline(std::span<const PipelineStage> stages) {
   double total = 0;
@@ -57,16 +44,17 @@ inline int32_t* Samples(const PipelineStage& stage, int32_t* chainBuffer) {
 }
 
 // Whether work of `cost` nanoseconds per sample over n samples pays for a second thread: as
-// much as the length from which loops of libm calls (about 10 ns a sample) are split.
-bool WorthSharing(int32_t n, double cost) {
+// much as tuning.parallelMinimum samples of libm calls (about 10 ns a sample).
+bool WorthSharing(int32_t n, double cost, const RenderTuning& tuning) {
   constexpr double kLibmCallCost = 10.0;
   const double samples = std::min(n * cost / kLibmCallCost, 2147483647.0);
-  return detail::WorthSplitting(static_cast<int32_t>(samples));
+  return RenderThreadsAllowed() && static_cast<int32_t>(samples) >= tuning.parallelMinimum;
 }
 
-void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
+void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
+              const RenderTuning& tuning) {
   for (const PipelineStage& s : stages) {
-    if (s.traits.kind == StageKind::kPerSample && WorthSharing(n, s.traits.cost)) {
+    if (s.traits.kind == StageKind::kPerSample && WorthSharing(n, s.traits.cost, tuning)) {
       RunInHalves(n, [&s, buf](int32_t begin, int32_t end) {
         s.run(s.stage, Samples(s, buf), begin, end);
       });
@@ -99,13 +87,14 @@ int32_t WaitForBlocks(const std::atomic<int32_t>& finished, int32_t needed) {
 
 }  // namespace
 
-void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
+void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
+               const RenderTuning& tuning) {
   if (n <= 0 || stages.empty())
     return;
   for (size_t i = 1; i < stages.size(); ++i) {
     if (stages[i].traits.kind == StageKind::kReadsAhead) {
-      RunStages(buf, n, stages.first(i));
-      RunStages(buf, n, stages.subspan(i));
+      RunStages(buf, n, stages.first(i), tuning);
+      RunStages(buf, n, stages.subspan(i), tuning);
       return;
     }
   }
@@ -113,8 +102,8 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   for (const PipelineStage& s : stages)
     total += s.traits.cost;
   const detail::PipelineCut cut = detail::CutPipeline(stages);
-  if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total)) {
-    RunWhole(buf, n, stages);
+  if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total, tuning)) {
+    RunWhole(buf, n, stages, tuning);
     return;
   }
   // The first share: the stages before the cut, and the given fraction of each block of the
@@ -123,7 +112,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   const PipelineStage* split = cut.fraction > 0.0 ? &stages[cut.index] : nullptr;
   const std::span<const PipelineStage> secondShare =
       stages.subspan(split != nullptr ? cut.index + 1 : cut.index);
-  const int32_t block = std::min(detail::pipelineBlock, n);
+  const int32_t block = std::clamp(tuning.pipelineBlock, 1, n);
   const int32_t blocks = (n - 1) / block + 1;
   auto blockEnd = [block, n](int32_t k) {
     return static_cast<int32_t>(std::min<int64_t>(int64_t{k} * block + block, n));
@@ -147,7 +136,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   };
   SecondThread first;
   if (!first.Start(runFirstShare)) {
-    RunWhole(buf, n, stages);  // no thread to be had: the same work in turn
+    RunWhole(buf, n, stages, tuning);  // no thread to be had: the same work in turn
     return;
   }
 

@@ -1,12 +1,12 @@
-// The chain of stages a sound passes through after the mix, run over its buffer. Each stage
-// processes samples in order, a block at a time, and keeps whatever it carries from one sample
-// to the next in its own state, so a run over [0, n) gives the same samples whether it is done
-// in one pass or block by block.
+// A chain of stages run over a sound's buffers. Each stage processes samples in order, a block
+// at a time, and keeps whatever it carries from one sample to the next in its own state, so a
+// run over [0, n) gives the same samples whether it is done in one pass or block by block.
 //
 // A long sound is worked on by two threads at once: the first runs its share of the stages
 // over the blocks one after another, and the second runs the rest of the stages on each block
 // as soon as the first has finished it. Every stage still sees its samples in order and the
-// same inputs as in one pass over the whole buffer: the result is the same, bit for bit.
+// same inputs as in one pass over the whole buffer: the result is the same, bit for bit. When
+// the chain cannot be cut, a stage whose samples are each its own runs in two halves at once.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "engine/parallel.h"
+#include "engine/render_tuning.h"
 #include "engine/stage_traits.h"
 
 namespace plim {
@@ -90,7 +90,8 @@ class StageList {
 
 // Runs the stages in order over buf[0..n). A stage that reads ahead starts a chain of its own,
 // after the stages before it have finished.
-void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages);
+void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
+               const RenderTuning& tuning);
 
 namespace detail {
 // Where the stages are cut into the two threads' shares, by their costs. With fraction 0 the

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/parallel_internal.h"
 #include "engine/patch_params.h"
 #include "engine/render.h"
 
@@ -59,7 +58,8 @@ struct MirrorAdd {
   }
 };
 
-std::vector<int32_t> RunChain(int32_t n, const std::vector<double>& costs, bool withMirror) {
+std::vector<int32_t> RunChain(int32_t n, const std::vector<double>& costs, bool withMirror,
+                              const RenderTuning& tuning) {
   std::vector<int32_t> buf(static_cast<size_t>(n));
   std::iota(buf.begin(), buf.end(), -1000);
   RunningMix a{1, costs[0]}, b{2, costs[2]}, c{3, costs[4]};
@@ -74,7 +74,7 @@ std::vector<int32_t> RunChain(int32_t n, const std::vector<double>& costs, bool 
     list.Add(mirror);
   list.Add(s2);
   list.Add(c);
-  RunStages(buf.data(), n, list.stages());
+  RunStages(buf.data(), n, list.stages(), tuning);
   return buf;
 }
 
@@ -84,21 +84,19 @@ TEST(StageRunner, TwoThreadsGiveTheSamplesOfOnePass) {
       {1, 1, 1, 1, 1},   {100, 1, 1, 1, 1}, {1, 100, 1, 1, 1}, {1, 1, 1, 100, 1},
       {1, 1, 1, 1, 100}, {0, 5, 0, 0, 0},   {1, 3, 1, 3, 1},
   };
+  const RenderTuning onePass{.parallelMinimum = std::numeric_limits<int32_t>::max()};
   for (const bool withMirror : {false, true}) {
     for (const int32_t n : {1, 2, 3, 97, 5000}) {
-      const std::vector<int32_t> expected = RunChain(n, costTable[0], withMirror);  // one pass
-      const int32_t minimum = detail::SetParallelMinimum(1);
+      const std::vector<int32_t> expected = RunChain(n, costTable[0], withMirror, onePass);
       for (const int32_t block : {1, 2, 7, 4096}) {
-        const int32_t previousBlock = detail::SetPipelineBlock(block);
+        const RenderTuning twoThreads{.parallelMinimum = 1, .pipelineBlock = block};
         for (const std::vector<double>& costs : costTable) {
           SCOPED_TRACE(::testing::Message()
                        << "n " << n << " block " << block << " mirror " << withMirror << " costs "
                        << costs[0] << "," << costs[1] << "," << costs[3] << "," << costs[4]);
-          EXPECT_EQ(RunChain(n, costs, withMirror), expected);
+          EXPECT_EQ(RunChain(n, costs, withMirror, twoThreads), expected);
         }
-        detail::SetPipelineBlock(previousBlock);
       }
-      detail::SetParallelMinimum(minimum);
     }
   }
 }
@@ -106,17 +104,16 @@ TEST(StageRunner, TwoThreadsGiveTheSamplesOfOnePass) {
 TEST(StageRunner, RendersOnSeveralThreadsAtOnceEachGetASecondThread) {
   // One of them gets the thread kept for the program, the others threads of their own.
   const std::vector<double> costs = {1, 3, 1, 3, 1};
-  const std::vector<int32_t> expected = RunChain(5000, costs, true);
-  const int32_t minimum = detail::SetParallelMinimum(1);
-  const int32_t previousBlock = detail::SetPipelineBlock(16);
+  const std::vector<int32_t> expected =
+      RunChain(5000, costs, true, {.parallelMinimum = std::numeric_limits<int32_t>::max()});
+  const RenderTuning twoThreads{.parallelMinimum = 1, .pipelineBlock = 16};
   std::vector<std::vector<int32_t>> results(4);
   std::vector<std::thread> callers;
   for (auto& result : results)
-    callers.emplace_back([&result, &costs] { result = RunChain(5000, costs, true); });
+    callers.emplace_back(
+        [&result, &costs, &twoThreads] { result = RunChain(5000, costs, true, twoThreads); });
   for (std::thread& caller : callers)
     caller.join();
-  detail::SetPipelineBlock(previousBlock);
-  detail::SetParallelMinimum(minimum);
   for (const auto& result : results)
     EXPECT_EQ(result, expected);
 }
@@ -210,8 +207,8 @@ uint32_t FixedClock() {
   return 1234567u;
 }
 
-std::vector<int32_t> Render(const RenderInput& in, int32_t maxSize) {
-  Renderer renderer(maxSize);
+std::vector<int32_t> Render(const RenderInput& in, int32_t maxSize, const RenderTuning& tuning) {
+  Renderer renderer(maxSize, tuning);
   RunState state;
   state.clockSeconds = FixedClock;
   state.random.Seed(99);
@@ -226,15 +223,12 @@ TEST(StageRunner, RandomPatchesRenderTheSameOnOneOrTwoThreads) {
   for (int i = 0; i < 150; ++i) {
     SCOPED_TRACE(i);
     const RenderInput in = RandomPatch(random);
-    const int32_t minimum = detail::SetParallelMinimum(std::numeric_limits<int32_t>::max());
-    const std::vector<int32_t> onePass = Render(in, kLength);
-    detail::SetParallelMinimum(1);
+    const std::vector<int32_t> onePass =
+        Render(in, kLength, {.parallelMinimum = std::numeric_limits<int32_t>::max()});
     for (const int32_t block : {4096, 7}) {
-      const int32_t previousBlock = detail::SetPipelineBlock(block);
-      EXPECT_EQ(Render(in, kLength), onePass) << "blocks of " << block;
-      detail::SetPipelineBlock(previousBlock);
+      EXPECT_EQ(Render(in, kLength, {.parallelMinimum = 1, .pipelineBlock = block}), onePass)
+          << "blocks of " << block;
     }
-    detail::SetParallelMinimum(minimum);
   }
 }
 
