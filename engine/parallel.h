@@ -1,7 +1,5 @@
-// A second thread for a render (engine/stage_runner.h): the one kept for the program, or one of
-// its own; and two halves of a loop at once, where each sample's value depends only on its own
-// input or position, so that the halves write different samples and the result is the same as
-// one run, bit for bit.
+// A second thread for a render's chains of stages (engine/stage_runner.h): the one kept for the
+// program, or one of its own.
 #pragma once
 
 #include <cstdint>
@@ -39,22 +37,5 @@ class SecondThread {
   bool kept_ = false;  // the program's kept thread runs the work
   std::thread own_;    // else a thread of its own
 };
-
-// Runs body(begin, end) over [0, count) as [count/2, count) on a second thread beside
-// [0, count/2) on this one.
-template <typename Body>
-void RunInHalves(int32_t count, Body body) {
-  if (count < 2) {
-    body(int32_t{0}, count);
-    return;
-  }
-  const int32_t middle = count / 2;
-  auto secondHalf = [&body, middle, count] { body(middle, count); };
-  SecondThread second;
-  if (!second.Start(secondHalf))
-    secondHalf();  // no thread to be had: the same work in turn
-  body(int32_t{0}, middle);
-  second.Join();
-}
 
 }  // namespace plim

@@ -51,17 +51,10 @@ bool WorthSharing(int32_t n, double cost, const RenderTuning& tuning) {
   return RenderThreadsAllowed() && static_cast<int32_t>(samples) >= tuning.parallelMinimum;
 }
 
-void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
-              const RenderTuning& tuning) {
-  for (const PipelineStage& s : stages) {
-    if (s.traits.kind == StageKind::kPerSample && WorthSharing(n, s.traits.cost, tuning)) {
-      RunInHalves(n, [&s, buf](int32_t begin, int32_t end) {
-        s.run(s.stage, Samples(s, buf), begin, end);
-      });
-    } else {
-      s.run(s.stage, Samples(s, buf), 0, n);
-    }
-  }
+// One stage after the other over the whole sound, on this thread.
+void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
+  for (const PipelineStage& s : stages)
+    s.run(s.stage, Samples(s, buf), 0, n);
 }
 
 inline void Pause() {
@@ -103,7 +96,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
     total += s.traits.cost;
   const detail::PipelineCut cut = detail::CutPipeline(stages);
   if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total, tuning)) {
-    RunWhole(buf, n, stages, tuning);
+    RunWhole(buf, n, stages);
     return;
   }
   // The first share: the stages before the cut, and the given fraction of each block of the
@@ -136,7 +129,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
   };
   SecondThread first;
   if (!first.Start(runFirstShare)) {
-    RunWhole(buf, n, stages, tuning);  // no thread to be had: the same work in turn
+    RunWhole(buf, n, stages);  // no thread to be had: the same work in turn
     return;
   }
 

@@ -5,8 +5,8 @@
 // A long sound is worked on by two threads at once: the first runs its share of the stages
 // over the blocks one after another, and the second runs the rest of the stages on each block
 // as soon as the first has finished it. Every stage still sees its samples in order and the
-// same inputs as in one pass over the whole buffer: the result is the same, bit for bit. When
-// the chain cannot be cut, a stage whose samples are each its own runs in two halves at once.
+// same inputs as in one pass over the whole buffer: the result is the same, bit for bit. A
+// short sound, or a chain of one stage that carries state, runs in one pass on the caller.
 #pragma once
 
 #include <array>

@@ -65,13 +65,13 @@ void RunOnRoundingPaths(const std::function<void(const char* path, FilterRoundin
   }
 }
 
-// Runs body once as the program runs, and again with every loop that may run in two halves at
-// once split and every chain of stages shared between two threads even when short, in the
-// program's blocks and in blocks of a few samples: all must give the same samples.
+// Runs body once as the program runs, and again with every chain of stages shared between two
+// threads even when short, in the program's blocks and in blocks of a few samples: all must give
+// the same samples.
 void RunWholeAndInHalves(const std::function<void(const char* split, const RenderTuning&)>& body) {
   body("as the program runs", RenderTuning{});
   if (!PrintMode()) {
-    body("every loop in halves, chains on two threads", RenderTuning{.parallelMinimum = 2});
+    body("chains on two threads", RenderTuning{.parallelMinimum = 2});
     for (const int32_t block : {1, 7, 64}) {
       const std::string name = "chains on two threads, blocks of " + std::to_string(block);
       body(name.c_str(), RenderTuning{.parallelMinimum = 2, .pipelineBlock = block});
