@@ -132,39 +132,6 @@ void PhaseStage::Run(int32_t* buf, int32_t begin, int32_t end) {
   acc_ = acc;
 }
 
-void EditShift(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(ShiftStage(a), buf, n);
-}
-
-void EditTimes(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(TimesStage(a), buf, n);
-}
-
-void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a) {
-  // Each sample's value is its own power: a long sound is done in two halves at once.
-  RunIndependentOverWhole(SqrtPulseStage(a), buf, n);
-}
-
-void EditMod(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(ModStage(a), buf, n);
-}
-
-void EditIir(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(IirStage(a), buf, n);
-}
-
-void EditNazo(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(NazoStage(a), buf, n);
-}
-
-void EditFirSweep(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(FirSweepStage(a, n), buf, n);
-}
-
-void EditPhase(int32_t* buf, int32_t n, int32_t a) {
-  RunOverWhole(PhaseStage(a, n), buf, n);
-}
-
 EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phasePast) {
   if (p.editShiftOn != 0)
     shift.emplace(LimitedAmount<&PatchParams::editShift>(p));
@@ -185,40 +152,27 @@ EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phase
 }
 
 void EditChainStages::AddTo(StageList& list) {
-  // Costs: rough nanoseconds per sample on a current x86-64 core.
   if (shift)
-    list.Add(MakePipelineStage(*shift, 1.4));
+    list.Add(*shift);
   if (times)
-    list.Add(MakePipelineStage(*times, 0.7));
+    list.Add(*times);
   if (sqrtPulse)
-    list.Add(MakeIndependentStage(*sqrtPulse, 13.5));
+    list.Add(*sqrtPulse);
   if (mod)
-    list.Add(MakePipelineStage(*mod, 1.7));
+    list.Add(*mod);
   if (iir)
-    list.Add(MakePipelineStage(*iir, 5.2));
+    list.Add(*iir);
   if (nazo)
-    list.Add(MakePipelineStage(*nazo, 0.5));
+    list.Add(*nazo);
   if (firSweep)
-    list.Add(MakePipelineStage(*firSweep, 2.7));
-  if (phase) {
-    PipelineStage s = MakePipelineStage(*phase, 1.8);
-    s.readsAhead = true;
-    list.Add(s);
-  }
+    list.Add(*firSweep);
+  if (phase)
+    list.Add(*phase);
 }
 
 void SeedForEditChain(const PatchParams& p, RunState& state) {
   if (p.editPhaseOn != 0)
     state.random.Seed(ReadSeconds(state.clockSeconds));
-}
-
-void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& p, RunState& state) {
-  SeedForEditChain(p, state);
-  // "Phase" comes last here: the earlier samples it reads are its own results in the buffer.
-  EditChainStages chain(p, n, nullptr);
-  StageList list;
-  chain.AddTo(list);
-  RunStages(buf, n, list.stages());
 }
 
 }  // namespace plim

@@ -10,21 +10,13 @@
 
 namespace plim {
 
-// Each effect works in place on buf[0..n-1] with the slider amount a (already within the
-// slider's range).
-void EditShift(int32_t* buf, int32_t n, int32_t a);      // 0..100
-void EditTimes(int32_t* buf, int32_t n, int32_t a);      // 0..100
-void EditSqrtPulse(int32_t* buf, int32_t n, int32_t a);  // 0..100
-void EditMod(int32_t* buf, int32_t n, int32_t a);        // 1..100
-void EditIir(int32_t* buf, int32_t n, int32_t a);        // 0..200
-void EditNazo(int32_t* buf, int32_t n, int32_t a);       // 1..100
-void EditFirSweep(int32_t* buf, int32_t n, int32_t a);   // 1..100
-void EditPhase(int32_t* buf, int32_t n, int32_t a);      // 1..100 (does not reseed)
-
 // The effects as stages of a chain (engine/stage_runner.h): each is run over the blocks of
 // one sound, [0, n), in order, and carries its state from block to block.
+// Each takes its slider amount a, already within the slider's range: Shift, Times and SqrtPulse
+// 0..100, Iir 0..200, Mod, Nazo, FirSweep and Phase 1..100.
 class ShiftStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.4};
   explicit ShiftStage(int32_t a) : offset_(a * 21474836.47) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -35,6 +27,7 @@ class ShiftStage {
 
 class TimesStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.7};
   explicit TimesStage(int32_t a) : factor_((a + 11) / 10.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -44,6 +37,7 @@ class TimesStage {
 
 class SqrtPulseStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 13.5};
   explicit SqrtPulseStage(int32_t a) : exponent_((a + 1) / 10.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -53,6 +47,7 @@ class SqrtPulseStage {
 
 class ModStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.7};
   explicit ModStage(int32_t a) : divisor_(a + 1) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -62,6 +57,7 @@ class ModStage {
 
 class IirStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.2};
   explicit IirStage(int32_t a) : c_((a - 100) / 102.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -72,6 +68,7 @@ class IirStage {
 
 class NazoStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.5};
   explicit NazoStage(int32_t a);
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -83,6 +80,7 @@ class NazoStage {
 
 class FirSweepStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 2.7};
   FirSweepStage(int32_t a, int32_t n) : a_(a), n_(n) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
@@ -98,6 +96,7 @@ class FirSweepStage {
 // that stages after this one may change the buffer meanwhile.
 class PhaseStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kReadsAhead, 1.8};
   PhaseStage(int32_t a, int32_t n, int32_t* past = nullptr)
       : step_(22050 / a), n_(n), past_(past) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
@@ -124,12 +123,8 @@ struct EditChainStages {
   std::optional<PhaseStage> phase;
 };
 
-// Runs every effect that is on, in order. Amounts outside a slider's range (possible from a
-// patch file) are used as the slider would show them, at its nearest limit. "Phase" first
-// reseeds the program-wide random generator from the clock in whole seconds.
-void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& patch, RunState& state);
-
-// The reseeding "Phase" does, for a chain run as stages.
+// "Phase" reseeds the program-wide random generator from the clock in whole seconds before the
+// chain runs.
 void SeedForEditChain(const PatchParams& patch, RunState& state);
 
 }  // namespace plim

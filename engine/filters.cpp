@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/filters_internal.h"
 #include "engine/patch_params.h"
 #include "engine/sample_math.h"
 
@@ -218,15 +217,19 @@ template <typename Wrap>
   state.previous = previous;
 }
 
-// The three recursions built for one way of truncating. Runs call them block by block; which
-// set they use is chosen in one place, ActiveKernels.
-struct FilterKernels {
+}  // namespace
+
+// The three recursions built for one way of truncating. Stages call them block by block; the
+// set is chosen when a stage is made (KernelsFor).
+struct detail::FilterKernels {
   void (*envelope)(EnvelopeWalk& walk, int32_t* samples, int32_t end, int32_t n,
                    const Envelope& envelope, const FilterCoefficientRow& row);
   void (*modulated)(FilterRecursionState& state, int32_t* samples, int32_t begin, int32_t end,
                     const int32_t* control, int32_t lfo, const FilterCoefficientRow& diagonal);
   void (*highPass)(HighPassState& state, int32_t* buf, int32_t begin, int32_t end, double K);
 };
+
+namespace {
 
 void EnvelopeRecursionPortable(EnvelopeWalk& walk, int32_t* samples, int32_t end, int32_t n,
                                const Envelope& envelope, const FilterCoefficientRow& row) {
@@ -246,8 +249,8 @@ void ModulatedRecursionPortable(FilterRecursionState& state, int32_t* samples, i
 void HighPassPortable(HighPassState& state, int32_t* buf, int32_t begin, int32_t end, double K) {
   HighPassRecursion<PortableWrap>(state, buf, begin, end, K);
 }
-constexpr FilterKernels kPortableKernels{EnvelopeRecursionPortable, ModulatedRecursionPortable,
-                                         HighPassPortable};
+constexpr detail::FilterKernels kPortableKernels{EnvelopeRecursionPortable,
+                                                 ModulatedRecursionPortable, HighPassPortable};
 
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
 // Built for processors with the rounding instruction and called only on them: the default
@@ -274,51 +277,42 @@ __attribute__((target("sse4.1"))) void HighPassRounding(HighPassState& state, in
                                                         int32_t begin, int32_t end, double K) {
   HighPassRecursion<RoundInstructionWrap>(state, buf, begin, end, K);
 }
-constexpr FilterKernels kRoundingKernels{EnvelopeRecursionRounding, ModulatedRecursionRounding,
-                                         HighPassRounding};
+constexpr detail::FilterKernels kRoundingKernels{EnvelopeRecursionRounding,
+                                                 ModulatedRecursionRounding, HighPassRounding};
 #endif
 
 bool DetectRoundInstruction() {
 #ifdef PLIM_FILTER_ROUND_INSTRUCTION
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse4.1");
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.1") != 0;
+  }();
+  return available;
 #else
   return false;
 #endif
 }
 
-// The kernels of a way of truncating, where the processor can run them.
-const FilterKernels* KernelsFor([[maybe_unused]] detail::FilterRounding rounding) {
-#ifdef PLIM_FILTER_ROUND_INSTRUCTION
-  if (rounding == detail::FilterRounding::kRoundInstruction && DetectRoundInstruction())
-    return &kRoundingKernels;
-#endif
-  return &kPortableKernels;
-}
-
-// The kernels every filter run uses: the rounding instruction wherever the processor has it,
-// chosen once, when the first run (or a test) asks.
-const FilterKernels*& ActiveKernels() {
-  static const FilterKernels* active = KernelsFor(detail::FilterRounding::kRoundInstruction);
-  return active;
-}
-
-// The recursions start from two zero outputs: the first two inputs are lost.
-void ClearFirstTwo(int32_t* samples, int32_t capacity) {
-  if (capacity > 0)
-    samples[0] = 0;
-  if (capacity > 1)
-    samples[1] = 0;
-}
-
-// The same for a run block by block: each of the two is zeroed when its block comes, once the
-// stages before have written it.
+// The recursions start from two zero outputs: the first two inputs are lost. Each of the two is
+// zeroed when its block comes, once the stages before have written it.
 void ZeroFirstTwoInputs(int32_t* samples, int32_t begin, int32_t end) {
   for (int32_t t = begin; t < end && t < 2; ++t)
     samples[t] = 0;
 }
 
 }  // namespace
+
+const detail::FilterKernels* detail::KernelsFor([[maybe_unused]] FilterRounding rounding) {
+#ifdef PLIM_FILTER_ROUND_INSTRUCTION
+  if (rounding == FilterRounding::kRoundInstruction && DetectRoundInstruction())
+    return &kRoundingKernels;
+#endif
+  return &kPortableKernels;
+}
+
+bool FilterRoundInstructionAvailable() {
+  return DetectRoundInstruction();
+}
 
 const FilterCoefficientRow& FilterCoefficientsForResonance(int32_t resonance) {
   const int j = std::clamp(resonance, 0, kResonanceSteps - 1);
@@ -337,15 +331,17 @@ const FilterCoefficientRow& ModulatedFilterCoefficients() {
   return coefficientCache.diagonal;
 }
 
-EnvelopeLowPassStage::EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n)
-    : row_(&FilterCoefficientsForResonance(Limited(settings.resonance, kResonanceLimits))),
+EnvelopeLowPassStage::EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n,
+                                           FilterRounding rounding)
+    : kernels_(detail::KernelsFor(rounding)),
+      row_(&FilterCoefficientsForResonance(Limited(settings.resonance, kResonanceLimits))),
       envelope_(settings.envelope),
       n_(n),
       outputLevel_(settings.outputLevel) {}
 
 void EnvelopeLowPassStage::Run(int32_t* samples, int32_t begin, int32_t end) {
   ZeroFirstTwoInputs(samples, begin, end);
-  ActiveKernels()->envelope(walk_, samples, end, n_, envelope_, *row_);
+  kernels_->envelope(walk_, samples, end, n_, envelope_, *row_);
   peak_.Run(samples, begin, end);
 }
 
@@ -357,7 +353,7 @@ std::optional<double> EnvelopeLowPassStage::RescaleFactor() const {
 
 void ModulatedLowPassStage::Run(int32_t* samples, int32_t begin, int32_t end) {
   ZeroFirstTwoInputs(samples, begin, end);
-  ActiveKernels()->modulated(recursion_, samples, begin, end, control_, lfo_, *diagonal_);
+  kernels_->modulated(recursion_, samples, begin, end, control_, lfo_, *diagonal_);
   peak_.Run(samples, begin, end);
 }
 
@@ -376,32 +372,7 @@ void RescaleStage::Run(int32_t* samples, int32_t begin, int32_t end) const {
 }
 
 void HighPassStage::Run(int32_t* buf, int32_t begin, int32_t end) {
-  ActiveKernels()->highPass(state_, buf, begin, end, K_);
-}
-
-namespace {
-// A whole run: the recursion over the sound, then the rescaling.
-template <typename Stage>
-void RunLowPassWhole(Stage& stage, int32_t* samples, int32_t count, int32_t capacity) {
-  ClearFirstTwo(samples, capacity);
-  if (count <= 0)
-    return;
-  stage.Run(samples, 0, count);
-  if (const std::optional<double> factor = stage.RescaleFactor())
-    RescaleStage(*factor).Run(samples, 0, count);
-}
-}  // namespace
-
-void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
-                        const EnvelopeLowPassSettings& settings) {
-  EnvelopeLowPassStage stage(settings, count);
-  RunLowPassWhole(stage, samples, count, capacity);
-}
-
-void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
-                         int32_t lfo) {
-  ModulatedLowPassStage stage(control, lfo);
-  RunLowPassWhole(stage, samples, count, capacity);
+  kernels_->highPass(state_, buf, begin, end, K_);
 }
 
 int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo) {
@@ -413,30 +384,5 @@ double HighPassCoefficient(int32_t highPass) {
   const int32_t h = WrapSub(highPass, 20);
   return std::pow(2.0, h / 10.0) * 6.28318 * 110 * (1 / 44100.0);
 }
-
-void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass) {
-  if (n <= 0)
-    return;
-  HighPassStage(highPass).Run(buf, 0, n);
-}
-
-namespace detail {
-
-bool FilterRoundInstructionAvailable() {
-  return DetectRoundInstruction();
-}
-
-FilterRounding ActiveFilterRounding() {
-  return ActiveKernels() == &kPortableKernels ? FilterRounding::kPortable
-                                              : FilterRounding::kRoundInstruction;
-}
-
-FilterRounding UseFilterRounding(FilterRounding rounding) {
-  const FilterRounding previous = ActiveFilterRounding();
-  ActiveKernels() = KernelsFor(rounding);
-  return previous;
-}
-
-}  // namespace detail
 
 }  // namespace plim

@@ -1,12 +1,13 @@
 // The two resonant low-pass runs (envelope-driven, or modulated sample by sample by generator 2)
-// and the first-order high-pass stage. Each run is given its buffer, count and settings; the
-// only thing runs share is the coefficient table.
+// and the first-order high-pass, as stages. Each is given its settings when made and its buffer
+// at each run; the only thing they share is the coefficient table.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "engine/patch_params.h"
+#include "engine/render_tuning.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -37,20 +38,15 @@ struct EnvelopeLowPassSettings {
   int32_t outputLevel = 100;  // the peak afterwards, in percent of full scale
 };
 
-// The low-pass runs work in place on samples[0..count-1]. The recursion starts from two zero
-// outputs, so the first two samples are lost: the run zeroes them first, as far as the buffer's
-// room (capacity) reaches, even where count is shorter.
+// Whether this processor has the rounding instruction (FilterRounding::kRoundInstruction).
+bool FilterRoundInstructionAvailable();
 
-// Cutoff follows the envelope's segments; samples past the last segment become 0. Then the
-// peak is rescaled to outputLevel percent of full scale.
-void RunEnvelopeLowPass(int32_t* samples, int32_t count, int32_t capacity,
-                        const EnvelopeLowPassSettings& settings);
-
-// Cutoff and resonance follow control[0..count-1] sample by sample (see ModulatedCutoffIndex);
-// lfo is 1 when the control is generator 2 running as an LFO. Then rescales to full scale; a
-// silent result stays silent.
-void RunModulatedLowPass(int32_t* samples, int32_t count, int32_t capacity, const int32_t* control,
-                         int32_t lfo);
+namespace detail {
+// The three recursions built for one way of truncating (engine/filters.cpp).
+struct FilterKernels;
+// The kernels of a way of truncating, where the processor can run them.
+const FilterKernels* KernelsFor(FilterRounding rounding);
+}  // namespace detail
 
 // The index (cutoff and resonance alike) a control sample selects in a modulated run:
 // (control / 2) / scale + 51 within 0..99, scale 219130 for an LFO generator 2, else 21913098.
@@ -60,13 +56,16 @@ int32_t ModulatedCutoffIndex(int32_t control, int32_t lfo);
 // for a cutoff of 110 * 2^((highPass - 20) / 10) Hz.
 double HighPassCoefficient(int32_t highPass);
 
-// High-pass over buf[0..n-1]; highPass is the "HPF" slider position 0..100.
-void ApplyHighPass(int32_t* buf, int32_t n, int32_t highPass);
-
-// The same filters as stages of a chain (engine/stage_runner.h), run over the blocks of one
-// sound, [0, n), in order. A low-pass stage runs the recursion, with the first two inputs
-// taken as 0, and finds the result's peak as it goes; once every block has run, RescaleFactor
-// tells how RescaleStage brings that peak to the output level (nothing when it is silent).
+// The filters as stages of a chain (engine/stage_runner.h), run over the blocks of one sound,
+// [0, n), in order, in place. A low-pass stage runs the recursion, which starts from two zero
+// outputs with the first two inputs taken as 0 (it zeroes them), and finds the result's peak as
+// it goes; once every block has run, RescaleFactor tells how RescaleStage brings that peak to
+// the output level (nothing when it is silent).
+//
+// The envelope run's cutoff follows the envelope's segments over the sound; samples past the
+// last segment become 0. The modulated run's cutoff and resonance follow control[t] sample by
+// sample (ModulatedCutoffIndex; lfo is 1 when the control is generator 2 running as an LFO).
+// The high-pass takes the "HPF" slider position 0..100.
 struct FilterRecursionState {
   double y1 = 0.0;  // the last two outputs
   double y2 = 0.0;
@@ -84,11 +83,13 @@ struct EnvelopeWalk {
 
 class EnvelopeLowPassStage {
  public:
-  EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n);
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.0};
+  EnvelopeLowPassStage(const EnvelopeLowPassSettings& settings, int32_t n, FilterRounding rounding);
   void Run(int32_t* samples, int32_t begin, int32_t end);
   std::optional<double> RescaleFactor() const;
 
  private:
+  const detail::FilterKernels* kernels_;
   const FilterCoefficientRow* row_;
   Envelope envelope_;
   int32_t n_;
@@ -99,12 +100,17 @@ class EnvelopeLowPassStage {
 
 class ModulatedLowPassStage {
  public:
-  ModulatedLowPassStage(const int32_t* control, int32_t lfo)
-      : control_(control), lfo_(lfo), diagonal_(&ModulatedFilterCoefficients()) {}
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 5.0};
+  ModulatedLowPassStage(const int32_t* control, int32_t lfo, FilterRounding rounding)
+      : kernels_(detail::KernelsFor(rounding)),
+        control_(control),
+        lfo_(lfo),
+        diagonal_(&ModulatedFilterCoefficients()) {}
   void Run(int32_t* samples, int32_t begin, int32_t end);
   std::optional<double> RescaleFactor() const;
 
  private:
+  const detail::FilterKernels* kernels_;
   const int32_t* control_;
   int32_t lfo_;
   const FilterCoefficientRow* diagonal_;
@@ -116,6 +122,7 @@ class ModulatedLowPassStage {
 // works in place, or writes the rescaled samples of `from`.
 class RescaleStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.5};
   explicit RescaleStage(double factor, const int32_t* from = nullptr)
       : factor_(factor), from_(from) {}
   void Run(int32_t* samples, int32_t begin, int32_t end) const;
@@ -132,10 +139,13 @@ struct HighPassState {
 
 class HighPassStage {
  public:
-  explicit HighPassStage(int32_t highPass) : K_(HighPassCoefficient(highPass)) {}
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 7.0};
+  HighPassStage(int32_t highPass, FilterRounding rounding)
+      : kernels_(detail::KernelsFor(rounding)), K_(HighPassCoefficient(highPass)) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
+  const detail::FilterKernels* kernels_;
   double K_;
   HighPassState state_;
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/filters.h"
 #include "engine/sample_math.h"
 
 namespace plim {
@@ -12,8 +11,18 @@ bool MixStage::Mixes(int32_t mixMode) {
   return mixMode >= kMixAverage && mixMode < kMixLpf;
 }
 
-double MixStage::Cost(int32_t mixMode) {
-  return mixMode == kMixFm ? 4.0 : mixMode == kMixRemainder ? 3.0 : 1.0;
+StageTraits MixStage::Traits() const {
+  switch (mode_) {
+    case kMixFm:
+      return {StageKind::kReadsAhead, 4.0};
+    case kMixRemainder:
+      return {StageKind::kPerSample, 3.0};
+    case kMixG1:  // copies
+    case kMixG2:
+      return {StageKind::kPerSample, 0.3};
+    default:
+      return {StageKind::kPerSample, 1.0};
+  }
 }
 
 void MixStage::Run(int32_t* out, int32_t begin, int32_t end) const {
@@ -66,18 +75,6 @@ void MixStage::Run(int32_t* out, int32_t begin, int32_t end) const {
     default:  // "Lpf" runs on its own; no mix button selected: the main buffer stays silent
       break;
   }
-}
-
-void MixGenerators(int32_t mixMode, int32_t* g1, int32_t g1Capacity, const int32_t* g2,
-                   int32_t* out, int32_t n, int32_t gen2Lfo) {
-  if (mixMode == kMixLpf) {
-    RunModulatedLowPass(g1, n, g1Capacity, g2, gen2Lfo);
-    if (n > 0)
-      std::memcpy(out, g1, sizeof(int32_t) * static_cast<size_t>(n));
-    return;
-  }
-  if (n > 0)
-    MixStage(mixMode, g1, g1Capacity, g2, n).Run(out, 0, n);
 }
 
 }  // namespace plim

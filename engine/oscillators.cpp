@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/sample_math.h"
-#include "engine/stage_runner.h"
 #include "engine/vector_state.h"
 
 namespace plim {
@@ -162,25 +161,22 @@ bool GeneratorStage::Independent(int32_t waveform) {
   return Computes(waveform) && waveform != 5 && waveform != 7;  // not Noise, not FeedBack
 }
 
-bool GeneratorStage::CallsLibm(int32_t waveform) {
-  return waveform == 0 || waveform == 8 || waveform == 9 || waveform == 11;
-}
-
-double GeneratorStage::Cost(int32_t waveform) {
-  switch (waveform) {
+StageTraits GeneratorStage::Traits() const {
+  const StageKind kind = Independent(waveform_) ? StageKind::kPerSample : StageKind::kCarriesState;
+  switch (waveform_) {
     case 0:  // Sine
     case 9:  // HalfSine
-      return 10.0;
+      return {kind, 10.0};
     case 8:  // Plim
-      return 14.0;
+      return {kind, 14.0};
     case 11:  // Plim2
-      return 26.0;
+      return {kind, 26.0};
     case 6:  // Super Saw
-      return 12.5;
+      return {kind, 12.5};
     case 7:  // FeedBack
-      return 2.0;
+      return {kind, 2.0};
     default:
-      return 1.4;
+      return {kind, 1.4};
   }
 }
 
@@ -189,20 +185,10 @@ void GeneratorStage::Run(int32_t* samples, int32_t begin, int32_t end) const {
   ApplyVolume(*gen_, samples, begin, end, volume_);
 }
 
-void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, RunState& state,
-              SampleSourceSeam* sources) {
+void GenerateFromSource(Generator& gen, int32_t waveform, int32_t count, int32_t volume,
+                        SampleSourceSeam* sources) {
   count = std::clamp(count, 0, gen.capacity);
   gen.count = count;
-  if (GeneratorStage::Computes(waveform)) {
-    const GeneratorStage stage(gen, waveform, volume, state);
-    if (GeneratorStage::CallsLibm(waveform)) {
-      // Each sample is a libm call on its own phase: a long sound is done in two halves at once.
-      RunIndependentOverWhole(stage, gen.samples, count);
-    } else {
-      RunOverWhole(stage, gen.samples, count);
-    }
-    return;
-  }
   if ((waveform == kWaveformRom || waveform == kWaveformWaveIn) && sources != nullptr) {
     sources->RenderSource(gen.generatorIndex, waveform, gen.period, count, gen.samples,
                           gen.capacity);

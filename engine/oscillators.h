@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/render.h"
+#include "engine/stage_traits.h"
 
 namespace plim {
 
@@ -27,12 +28,11 @@ struct Generator {
   int generatorIndex = 0;  // 0 or 1, passed to the sample sources
 };
 
-// Fills samples[0..count-1] with the waveform (0..13; any other index writes nothing), then
-// applies the volume. count must not exceed gen.capacity. Waveforms 12 and 13 are filled by
-// the sample sources when given, else they stay silent. "Noise" draws from state.random,
-// "FeedBack" carries state.feedbackState from run to run.
-void Generate(Generator& gen, int32_t waveform, int32_t count, int32_t volume, RunState& state,
-              SampleSourceSeam* sources);
+// A generator whose waveform is not computed: waveforms 12 ("ROM") and 13 ("WaveIn") are
+// filled by the sample sources when given, else they stay silent; any other index writes
+// nothing. Then applies the volume to samples[0..count-1]; count is cut to gen.capacity.
+void GenerateFromSource(Generator& gen, int32_t waveform, int32_t count, int32_t volume,
+                        SampleSourceSeam* sources);
 
 // A computed waveform (0..11) as a stage of a chain (engine/stage_runner.h): fills
 // samples[begin..end) of a sound, blocks in order, and applies the level. "Noise" draws from
@@ -43,15 +43,14 @@ class GeneratorStage {
   GeneratorStage(const Generator& gen, int32_t waveform, int32_t volume, RunState& state)
       : gen_(&gen), waveform_(waveform), volume_(volume), state_(&state) {}
   void Run(int32_t* samples, int32_t begin, int32_t end) const;
+  // Each sample on its own, but for "Noise" and "FeedBack", which carry state; the cost follows
+  // the waveform.
+  StageTraits Traits() const;
 
   // Whether the stage computes the waveform (else it is a sample source or none).
   static bool Computes(int32_t waveform);
   // Whether each sample depends only on its own phase.
   static bool Independent(int32_t waveform);
-  // Whether each sample is a libm call.
-  static bool CallsLibm(int32_t waveform);
-  // Rough nanoseconds per sample.
-  static double Cost(int32_t waveform);
 
  private:
   const Generator* gen_;

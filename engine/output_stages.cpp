@@ -107,43 +107,6 @@ void OneBitStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
     buf[i] = buf[i] < 0 ? 0 : kFullScale;
 }
 
-void OptionTurn(int32_t* buf, int32_t n) {
-  RunOverWhole(TurnStage{}, buf, n);
-}
-
-void OptionSineFm(int32_t* buf, int32_t n) {
-  // Each sample's value is the sine of its own: a long sound is done in two halves at once.
-  RunIndependentOverWhole(SineFmStage{}, buf, n);
-}
-
-void OptionSawFm(int32_t* buf, int32_t n) {
-  RunOverWhole(SawFmStage{}, buf, n);
-}
-
-void OptionTimesZ1(int32_t* buf, int32_t n) {
-  RunOverWhole(TimesZ1Stage{}, buf, n);
-}
-
-void OptionPlusZ2(int32_t* buf, int32_t n) {
-  RunOverWhole(PlusZ2Stage{}, buf, n);
-}
-
-void OptionMinusZ8(int32_t* buf, int32_t n) {
-  RunOverWhole(MinusZ8Stage{}, buf, n);
-}
-
-void OptionChange(int32_t* buf, int32_t n) {
-  RunOverWhole(ChangeStage{}, buf, n);
-}
-
-void OptionSmooth(int32_t* buf, int32_t n) {
-  RunOverWhole(SmoothStage{}, buf, n);
-}
-
-void OptionOneBit(int32_t* buf, int32_t n) {
-  RunOverWhole(OneBitStage{}, buf, n);
-}
-
 OptionChainStages::OptionChainStages(const PatchParams& p) {
   if (p.optTurn != 0)
     turn.emplace();
@@ -166,32 +129,24 @@ OptionChainStages::OptionChainStages(const PatchParams& p) {
 }
 
 void OptionChainStages::AddTo(StageList& list) {
-  // Costs: rough nanoseconds per sample on a current x86-64 core.
   if (turn)
-    list.Add(MakeIndependentStage(*turn, 0.2));
+    list.Add(*turn);
   if (sineFm)
-    list.Add(MakeIndependentStage(*sineFm, 8.6));
+    list.Add(*sineFm);
   if (sawFm)
-    list.Add(MakeIndependentStage(*sawFm, 1.2));
+    list.Add(*sawFm);
   if (timesZ1)
-    list.Add(MakePipelineStage(*timesZ1, 1.1));
+    list.Add(*timesZ1);
   if (plusZ2)
-    list.Add(MakePipelineStage(*plusZ2, 0.9));
+    list.Add(*plusZ2);
   if (minusZ8)
-    list.Add(MakePipelineStage(*minusZ8, 1.0));
+    list.Add(*minusZ8);
   if (change)
-    list.Add(MakePipelineStage(*change, 0.1));
+    list.Add(*change);
   if (smooth)
-    list.Add(MakePipelineStage(*smooth, 1.4));
+    list.Add(*smooth);
   if (oneBit)
-    list.Add(MakeIndependentStage(*oneBit, 0.1));
-}
-
-void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& p) {
-  OptionChainStages chain(p);
-  StageList list;
-  chain.AddTo(list);
-  RunStages(buf, n, list.stages());
+    list.Add(*oneBit);
 }
 
 namespace {
@@ -250,10 +205,6 @@ void AmpEnvelopeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
     buf[t] = TruncWrap(last_ / 100 * buf[t]);
 }
 
-void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope) {
-  RunOverWhole(AmpEnvelopeStage(envelope, n), buf, n);
-}
-
 void DistortionStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
   const double gain = gain_;
   const double soft = soft_;
@@ -272,10 +223,6 @@ void DistortionStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
   }
 }
 
-void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness) {
-  RunOverWhole(DistortionStage(amount, hardness), buf, n);
-}
-
 void NormalizeScaleStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
   // Every |sample| <= peak < 2147483647, so |sample * factor| stays below 2147483648 even
   // after rounding: a plain conversion gives exactly what TruncWrap gives.
@@ -284,22 +231,10 @@ void NormalizeScaleStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
     buf[i] = static_cast<int32_t>(buf[i] * factor);
 }
 
-void NormalizeToFullScale(int32_t* buf, int32_t n) {
-  PeakStage peak;
-  peak.Run(buf, 0, n);
-  if (peak.full() || peak.peak() == 0)
-    return;  // already at full scale, or silent: nothing changes
-  RunOverWhole(NormalizeScaleStage(peak.peak()), buf, n);
-}
-
 void MasterVolumeStage::Run(int32_t* buf, int32_t begin, int32_t end) const {
   const int32_t volume = volume_;
   for (int32_t i = begin; i < end; ++i)
     buf[i] = WrapMul(buf[i] / 100, volume);
-}
-
-void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume) {
-  RunOverWhole(MasterVolumeStage(volume), buf, n);
 }
 
 }  // namespace plim

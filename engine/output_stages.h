@@ -11,47 +11,23 @@
 
 namespace plim {
 
-// Each option works in place on buf[0..n-1].
-void OptionTurn(int32_t* buf, int32_t n);
-void OptionSineFm(int32_t* buf, int32_t n);
-void OptionSawFm(int32_t* buf, int32_t n);
-void OptionTimesZ1(int32_t* buf, int32_t n);
-void OptionPlusZ2(int32_t* buf, int32_t n);
-void OptionMinusZ8(int32_t* buf, int32_t n);
-void OptionChange(int32_t* buf, int32_t n);
-void OptionSmooth(int32_t* buf, int32_t n);
-void OptionOneBit(int32_t* buf, int32_t n);
-
-// Runs every option that is on, in order ("Turn" ... "1bit").
-void ApplyOptionChain(int32_t* buf, int32_t n, const PatchParams& patch);
-
-// Piecewise-linear gain over buf[0..n-1] from an envelope in percent. Samples after the last
-// segment keep the final level y[4] / 100.
-void ApplyAmpEnvelope(int32_t* buf, int32_t n, const Envelope& envelope);
-
-// Gain into a hard clip blended with the clean signal; amount 1..100, hardness 0..100.
-void ApplyDistortion(int32_t* buf, int32_t n, int32_t amount, int32_t hardness);
-
-// Scales buf[0..n-1] so that its largest magnitude is full scale; a sound that already
-// reaches full scale, or is silent, is left as it is.
-void NormalizeToFullScale(int32_t* buf, int32_t n);
-
-// Every sample becomes (sample / 100) * volume.
-void ApplyMasterVolume(int32_t* buf, int32_t n, int32_t volume);
-
-// The same stages as parts of a chain (engine/stage_runner.h), run over the blocks of one
-// sound, [0, n), in order.
+// The options and output stages as parts of a chain (engine/stage_runner.h), run over the blocks
+// of one sound, [0, n), in order.
 struct TurnStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.2};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 struct SineFmStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 8.6};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 struct SawFmStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.2};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 class TimesZ1Stage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.1};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -59,6 +35,7 @@ class TimesZ1Stage {
 };
 class PlusZ2Stage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.9};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -67,6 +44,7 @@ class PlusZ2Stage {
 };
 class MinusZ8Stage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.0};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -77,6 +55,7 @@ class MinusZ8Stage {
 };
 class ChangeStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.1};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
@@ -84,12 +63,14 @@ class ChangeStage {
 };
 class SmoothStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 1.4};
   void Run(int32_t* buf, int32_t begin, int32_t end);
 
  private:
   int32_t acc_ = 0;
 };
 struct OneBitStage {
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.1};
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 };
 
@@ -109,8 +90,11 @@ struct OptionChainStages {
   std::optional<OneBitStage> oneBit;
 };
 
+// Piecewise-linear gain over the n samples of a sound from an envelope in percent. Samples after
+// the last segment keep the final level y[4] / 100.
 class AmpEnvelopeStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.7};
   AmpEnvelopeStage(const Envelope& envelope, int32_t n);
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -127,8 +111,10 @@ class AmpEnvelopeStage {
   double last_ = 0;
 };
 
+// Gain into a hard clip blended with the clean signal; amount 1..100, hardness 0..100.
 class DistortionStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 1.0};
   DistortionStage(int32_t amount, int32_t hardness)
       : gain_((amount + 10) / 3.0), soft_(hardness / 10.0) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
@@ -141,6 +127,7 @@ class DistortionStage {
 // Normalisation's scaling once the peak is known: 0 < peak < 2147483647.
 class NormalizeScaleStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.2};
   explicit NormalizeScaleStage(uint32_t peak) : factor_(2147483647.0 / peak) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 
@@ -148,8 +135,10 @@ class NormalizeScaleStage {
   double factor_;
 };
 
+// Every sample becomes (sample / 100) * volume.
 class MasterVolumeStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kPerSample, 0.6};
   explicit MasterVolumeStage(int32_t volume) : volume_(volume) {}
   void Run(int32_t* buf, int32_t begin, int32_t end) const;
 

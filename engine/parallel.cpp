@@ -5,32 +5,18 @@
 #include <mutex>
 #include <system_error>
 
-#include "engine/parallel_internal.h"
-
-namespace plim::detail {
+namespace plim {
 
 namespace {
-// About a millisecond of libm calls: well above the cost of starting a thread.
-int32_t parallelMinimum = 32768;
 thread_local bool renderThreadsAllowed = true;
 }  // namespace
 
-bool WorthSplitting(int32_t count) {
-  return renderThreadsAllowed && count >= parallelMinimum;
-}
-
-int32_t SetParallelMinimum(int32_t samples) {
-  const int32_t before = parallelMinimum;
-  parallelMinimum = samples;
-  return before;
-}
-
-}  // namespace plim::detail
-
-namespace plim {
-
 void AllowRenderThreads(bool allowed) {
-  detail::renderThreadsAllowed = allowed;
+  renderThreadsAllowed = allowed;
+}
+
+bool RenderThreadsAllowed() {
+  return renderThreadsAllowed;
 }
 
 namespace {

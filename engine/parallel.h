@@ -1,8 +1,5 @@
-// Two halves of a long loop at once. Used where each sample's value depends only on its own
-// input or position (a sine of the phase, a power of the sample): the halves write different
-// samples, so the result is the same as one run, bit for bit. A long sound then takes about
-// half the time of its libm calls on a second core; a short one runs in one piece, as starting
-// a thread costs more than it would save.
+// A second thread for a render's chains of stages (engine/stage_runner.h): the one kept for the
+// program, or one of its own.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +12,7 @@ namespace plim {
 // a batch of patches does, turns it off on its rendering threads: more threads than cores
 // would only wait for each other. The samples are the same either way.
 void AllowRenderThreads(bool allowed);
-
-namespace detail {
-// Whether a loop of count samples is long enough to split (engine/parallel_internal.h lets the
-// engine's tests split short ones too).
-bool WorthSplitting(int32_t count);
-}  // namespace detail
+bool RenderThreadsAllowed();
 
 // Work run on a second thread while the caller goes on. The thread is one kept for the whole
 // program when it is free (starting a thread costs up to a fifth of a millisecond), else a new
@@ -45,22 +37,5 @@ class SecondThread {
   bool kept_ = false;  // the program's kept thread runs the work
   std::thread own_;    // else a thread of its own
 };
-
-// Runs body(begin, end) over [0, count): in one piece, or as [count/2, count) on a second
-// thread beside [0, count/2) on this one.
-template <typename Body>
-void RunInHalves(int32_t count, Body body) {
-  if (count < 2 || !detail::WorthSplitting(count)) {
-    body(int32_t{0}, count);
-    return;
-  }
-  const int32_t middle = count / 2;
-  auto secondHalf = [&body, middle, count] { body(middle, count); };
-  SecondThread second;
-  if (!second.Start(secondHalf))
-    secondHalf();  // no thread to be had: the same work in turn
-  body(int32_t{0}, middle);
-  second.Join();
-}
 
 }  // namespace plim

@@ -70,10 +70,6 @@ struct SampleBuffer {
   }
 };
 
-// Rough nanoseconds per sample of a low-pass recursion and of its rescaling.
-constexpr double kLowPassCost = 5.0;
-constexpr double kRescaleCost = 0.5;
-
 // A filter's envelope run at the given output level.
 EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outputLevel) {
   return EnvelopeLowPassSettings{filter.resonance, filter.envelope, outputLevel};
@@ -85,31 +81,35 @@ EnvelopeLowPassSettings LowPassSettings(const FilterParams& filter, int32_t outp
 // ahead. Progress positions are reported once the chain that does their work has run.
 class ChainRun {
  public:
-  ChainRun(int32_t* buf, int32_t count, ProgressSink& progress)
-      : buf_(buf), count_(count), progress_(progress) {}
+  ChainRun(int32_t* buf, int32_t count, const RenderTuning& tuning, ProgressSink& progress)
+      : buf_(buf), count_(count), tuning_(tuning), progress_(progress) {}
 
   // The longest chain a render builds has 21 stages, within the list's room.
-  void Add(const PipelineStage& stage) { list_.Add(stage); }
+  template <typename Stage>
+  void Add(Stage& stage, int32_t* samples = nullptr) {
+    list_.Add(stage, samples);
+  }
   StageList& list() { return list_; }
-  void Reach(int position) { pending_[pendingCount_++] = position; }
+  const RenderTuning& tuning() const { return tuning_; }
+  void Reach(int position) { pending_.Add(position); }
 
   void Run() {
-    RunStages(buf_, count_, list_.stages());
-    list_ = StageList();
-    for (int i = 0; i < pendingCount_; ++i) {
-      progress_.SetProgress(pending_[i]);
+    RunStages(buf_, count_, list_.stages(), tuning_);
+    list_.Clear();
+    for (int position : pending_.items()) {
+      progress_.SetProgress(position);
       ClearUpperVectorState();  // the host's code may have left wide vectors in use
     }
-    pendingCount_ = 0;
+    pending_.Clear();
   }
 
  private:
   int32_t* buf_;
   int32_t count_;
+  const RenderTuning& tuning_;
   ProgressSink& progress_;
   StageList list_;
-  int pending_[9] = {};  // a render reports nine positions
-  int pendingCount_ = 0;
+  FixedList<int, 9> pending_;  // a render reports nine positions
 };
 
 // Steps 13 to 23, from the mixed sound to the finished one, on the chain's buffer (the main
@@ -135,12 +135,12 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
     const FilterParams& filter = p.filter[f];
     if (!On(filter.lowPassOn) || On(filter.insert))
       continue;
-    lowPass[f].emplace(LowPassSettings(filter, 100), count);
-    chain.Add(MakePipelineStage(*lowPass[f], kLowPassCost));
+    lowPass[f].emplace(LowPassSettings(filter, 100), count, chain.tuning().filterRounding);
+    chain.Add(*lowPass[f]);
     chain.Run();
     if (const std::optional<double> factor = lowPass[f]->RescaleFactor()) {
       rescale[f].emplace(*factor);
-      chain.Add(MakeIndependentStage(*rescale[f], kRescaleCost));
+      chain.Add(*rescale[f]);
     }
   }
   chain.Reach(65);
@@ -148,21 +148,21 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   // Steps 19 to 21: high-pass, amplitude envelope, distortion; then the peak for step 22.
   std::optional<HighPassStage> highPass;
   if (On(p.highPassOn)) {
-    highPass.emplace(LimitedAmount<&PatchParams::highPass>(p));
-    chain.Add(MakePipelineStage(*highPass, 7.0));
+    highPass.emplace(LimitedAmount<&PatchParams::highPass>(p), chain.tuning().filterRounding);
+    chain.Add(*highPass);
   }
   AmpEnvelopeStage amp(p.ampEnvelope, count);
-  chain.Add(MakeIndependentStage(amp, 1.7));
+  chain.Add(amp);
   chain.Reach(70);
   std::optional<DistortionStage> distortion;
   if (On(p.distOn)) {
     distortion.emplace(LimitedAmount<&PatchParams::distAmount>(p),
                        LimitedAmount<&PatchParams::distHardness>(p));
-    chain.Add(MakeIndependentStage(*distortion, 1.0));
+    chain.Add(*distortion);
   }
   chain.Reach(75);
   PeakStage peak;
-  chain.Add(MakePipelineStage(peak, 0.6));
+  chain.Add(peak);
   chain.Run();
 
   // Steps 22 and 23: normalisation (a sound already at full scale, or silent, keeps its
@@ -170,28 +170,21 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   std::optional<NormalizeScaleStage> normalize;
   if (!peak.full() && peak.peak() != 0) {
     normalize.emplace(peak.peak());
-    chain.Add(MakeIndependentStage(*normalize, 0.2));
+    chain.Add(*normalize);
   }
   chain.Reach(80);
   MasterVolumeStage volume(Limited(p.masterVolume, kMasterVolumeLimits));
-  chain.Add(MakeIndependentStage(volume, 0.6));
+  chain.Add(volume);
   chain.Reach(90);
   chain.Run();
-}
-
-// A generator's stage, on its own buffer.
-PipelineStage GeneratorPipelineStage(GeneratorStage& stage, int32_t waveform, int32_t* samples) {
-  const double cost = GeneratorStage::Cost(waveform);
-  return OnBuffer(GeneratorStage::Independent(waveform) ? MakeIndependentStage(stage, cost)
-                                                        : MakePipelineStage(stage, cost),
-                  samples);
 }
 
 }  // namespace
 
 struct Renderer::Impl {
-  explicit Impl(int32_t cap)
-      : capacity(std::max(cap, 0)),
+  Impl(int32_t cap, const RenderTuning& tuning)
+      : tuning(tuning),
+        capacity(std::max(cap, 0)),
         main(capacity),
         gen1Buffer(capacity),
         gen2Buffer(capacity),
@@ -204,6 +197,7 @@ struct Renderer::Impl {
     gen2.generatorIndex = 1;
   }
 
+  RenderTuning tuning;
   int32_t capacity;
   SampleBuffer main;
   SampleBuffer gen1Buffer;
@@ -214,7 +208,8 @@ struct Renderer::Impl {
   int32_t sampleCount = 0;
 };
 
-Renderer::Renderer(int32_t capacity) : impl_(std::make_unique<Impl>(capacity)) {}
+Renderer::Renderer(int32_t capacity, const RenderTuning& tuning)
+    : impl_(std::make_unique<Impl>(capacity, tuning)) {}
 
 uint64_t Renderer::BufferBytes(int32_t capacity) {
   // Impl's buffers: main, both generators, the 16-bit output.
@@ -281,7 +276,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   int32_t* buf = r.main.data();
   int32_t* g1 = r.gen1.samples;
   int32_t* g2 = r.gen2.samples;
-  ChainRun chain(buf, count, progress);
+  ChainRun chain(buf, count, r.tuning, progress);
 
   // Steps 6 and 7: the generators; a mode that plays one generator only skips the other. A
   // sample source is read at once; a computed waveform is a stage of the chain.
@@ -294,9 +289,9 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
     if (GeneratorStage::Computes(p.gen1Waveform)) {
       r.gen1.count = count;
       gen1Stage.emplace(r.gen1, p.gen1Waveform, gen1Volume, state);
-      chain.Add(GeneratorPipelineStage(*gen1Stage, p.gen1Waveform, g1));
+      chain.Add(*gen1Stage, g1);
     } else {
-      Generate(r.gen1, p.gen1Waveform, count, gen1Volume, state, sources);
+      GenerateFromSource(r.gen1, p.gen1Waveform, count, gen1Volume, sources);
     }
     r.gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : r.capacity);
   }
@@ -311,7 +306,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
       // Identical settings give identical samples: copy instead of computing them again.
       r.gen2.count = count;
       gen2Copy.emplace(kMixG1, g1, r.gen1Buffer.capacity, g2, count);
-      chain.Add(OnBuffer(MakeIndependentStage(*gen2Copy, 0.3), g2));
+      chain.Add(*gen2Copy, g2);
     } else if (GeneratorStage::Computes(p.gen2Waveform)) {
       // "Noise" and "FeedBack" carry one state for both generators: generator 1 draws all its
       // samples first.
@@ -320,9 +315,9 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
         chain.Run();
       r.gen2.count = count;
       gen2Stage.emplace(r.gen2, p.gen2Waveform, gen2Volume, state);
-      chain.Add(GeneratorPipelineStage(*gen2Stage, p.gen2Waveform, g2));
+      chain.Add(*gen2Stage, g2);
     } else {
-      Generate(r.gen2, p.gen2Waveform, count, gen2Volume, state, sources);
+      GenerateFromSource(r.gen2, p.gen2Waveform, count, gen2Volume, sources);
     }
     r.gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : r.capacity);
   }
@@ -342,8 +337,8 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   std::optional<EnvelopeLowPassStage> inserted[2];
   for (int f = 0; f < 2; ++f) {
     if (On(filters[f]->lowPassOn) && On(filters[f]->insert)) {
-      inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count);
-      chain.Add(OnBuffer(MakePipelineStage(*inserted[f], kLowPassCost), generatorSamples[f]));
+      inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count, r.tuning.filterRounding);
+      chain.Add(*inserted[f], generatorSamples[f]);
     }
   }
   std::optional<RescaleStage> insertedRescale[2];
@@ -354,8 +349,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
         continue;
       if (const std::optional<double> factor = inserted[f]->RescaleFactor()) {
         insertedRescale[f].emplace(*factor);
-        chain.Add(
-            OnBuffer(MakeIndependentStage(*insertedRescale[f], kRescaleCost), generatorSamples[f]));
+        chain.Add(*insertedRescale[f], generatorSamples[f]);
       }
     }
   }
@@ -367,16 +361,14 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   if (p.mixMode == kMixLpf) {
     // Filter 1's modulated run on generator 1, then its rescaling into the main buffer; a
     // silent result is copied as it is (times 1 is exact).
-    mixLowPass.emplace(g2, gen2Lfo);
-    chain.Add(OnBuffer(MakePipelineStage(*mixLowPass, kLowPassCost), g1));
+    mixLowPass.emplace(g2, gen2Lfo, r.tuning.filterRounding);
+    chain.Add(*mixLowPass, g1);
     chain.Run();
     mixRescale.emplace(mixLowPass->RescaleFactor().value_or(1.0), g1);
-    chain.Add(MakeIndependentStage(*mixRescale, kRescaleCost));
+    chain.Add(*mixRescale);
   } else if (MixStage::Mixes(p.mixMode)) {
     mix.emplace(p.mixMode, g1, r.gen1Buffer.capacity, g2, count);
-    PipelineStage stage = MakeIndependentStage(*mix, MixStage::Cost(p.mixMode));
-    stage.readsAhead = MixStage::ReadsAhead(p.mixMode);
-    chain.Add(stage);
+    chain.Add(*mix);
   }
   r.main.MarkWritten(count);
   chain.Reach(40);

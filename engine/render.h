@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/patch_params.h"
+#include "engine/render_tuning.h"
 #include "engine/services.h"
 
 namespace plim {
@@ -43,7 +44,7 @@ struct RenderInput {
 };
 
 // Seam through which a generator on waveform 12 ("ROM") or 13 ("WaveIn") gets its samples.
-// Called once per Generate, after count is known; whatever it leaves unwritten stays 0.
+// Called once per GenerateFromSource, after count is known; whatever it leaves unwritten stays 0.
 class SampleSourceSeam {
  public:
   virtual ~SampleSourceSeam() = default;
@@ -60,7 +61,8 @@ struct RenderSettings {
 
 class Renderer {
  public:
-  explicit Renderer(int32_t capacity);  // allocates the buffers, builds the filter tables
+  // Allocates the buffers. The tuning (engine/render_tuning.h) holds for every render.
+  explicit Renderer(int32_t capacity, const RenderTuning& tuning = {});
   // The memory that the whole-sound buffers of a renderer of that capacity take once a sound
   // of that length fills them: what a program running several renderers plans for.
   static uint64_t BufferBytes(int32_t capacity);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/stage_traits.h"
+
 namespace plim {
 
 inline constexpr int32_t kFullScale = 2147483647;
@@ -76,6 +78,7 @@ namespace plim {
 // is the peak: later samples cannot change what is done with it.
 class PeakStage {
  public:
+  static constexpr StageTraits kTraits{StageKind::kCarriesState, 0.6};
   void Run(const int32_t* buf, int32_t begin, int32_t end) {
     if (full_)
       return;

@@ -4,42 +4,29 @@
 #include <atomic>
 
 #include "engine/parallel.h"
-#include "engine/parallel_internal.h"
 
 namespace plim {
 
 namespace detail {
 
-// 16 KB of samples: a block stays in the first-level cache while one thread's stages pass
-// over it.
-namespace {
-int32_t pipelineBlock = 4096;
-}  // namespace
-
-int32_t SetPipelineBlock(int32_t samples) {
-  const int32_t before = pipelineBlock;
-  pipelineBlock = std::max(samples, 1);
-  return before;
-}
-
 PipelineCut CutPipeline(std::span<const PipelineStage> stages) {
   double total = 0;
   for (const PipelineStage& s : stages)
-    total += s.cost;
+    total += s.traits.cost;
   const double half = total / 2;
   // The stage in whose work the halfway point falls.
   double before = 0;
   size_t middle = 0;
-  while (middle + 1 < stages.size() && before + stages[middle].cost <= half) {
-    before += stages[middle].cost;
+  while (middle + 1 < stages.size() && before + stages[middle].traits.cost <= half) {
+    before += stages[middle].traits.cost;
     ++middle;
   }
   const PipelineStage& straddling = stages[middle];
-  if (straddling.independent && straddling.cost > 0) {
-    return PipelineCut{middle, (half - before) / straddling.cost};
+  if (straddling.traits.kind == StageKind::kPerSample && straddling.traits.cost > 0) {
+    return PipelineCut{middle, (half - before) / straddling.traits.cost};
   }
   // Otherwise the nearer of its two ends, as long as each share gets a stage.
-  const double after = before + straddling.cost;
+  const double after = before + straddling.traits.cost;
   size_t index = (half - before <= after - half) ? middle : middle + 1;
   if (index == 0)
     index = 1;
@@ -57,23 +44,17 @@ inline int32_t* Samples(const PipelineStage& stage, int32_t* chainBuffer) {
 }
 
 // Whether work of `cost` nanoseconds per sample over n samples pays for a second thread: as
-// much as the length from which loops of libm calls (about 10 ns a sample) are split.
-bool WorthSharing(int32_t n, double cost) {
+// much as tuning.parallelMinimum samples of libm calls (about 10 ns a sample).
+bool WorthSharing(int32_t n, double cost, const RenderTuning& tuning) {
   constexpr double kLibmCallCost = 10.0;
   const double samples = std::min(n * cost / kLibmCallCost, 2147483647.0);
-  return detail::WorthSplitting(static_cast<int32_t>(samples));
+  return RenderThreadsAllowed() && static_cast<int32_t>(samples) >= tuning.parallelMinimum;
 }
 
+// One stage after the other over the whole sound, on this thread.
 void RunWhole(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
-  for (const PipelineStage& s : stages) {
-    if (s.independent && WorthSharing(n, s.cost)) {
-      RunInHalves(n, [&s, buf](int32_t begin, int32_t end) {
-        s.run(s.stage, Samples(s, buf), begin, end);
-      });
-    } else {
-      s.run(s.stage, Samples(s, buf), 0, n);
-    }
-  }
+  for (const PipelineStage& s : stages)
+    s.run(s.stage, Samples(s, buf), 0, n);
 }
 
 inline void Pause() {
@@ -99,21 +80,22 @@ int32_t WaitForBlocks(const std::atomic<int32_t>& finished, int32_t needed) {
 
 }  // namespace
 
-void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
+void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
+               const RenderTuning& tuning) {
   if (n <= 0 || stages.empty())
     return;
   for (size_t i = 1; i < stages.size(); ++i) {
-    if (stages[i].readsAhead) {
-      RunStages(buf, n, stages.first(i));
-      RunStages(buf, n, stages.subspan(i));
+    if (stages[i].traits.kind == StageKind::kReadsAhead) {
+      RunStages(buf, n, stages.first(i), tuning);
+      RunStages(buf, n, stages.subspan(i), tuning);
       return;
     }
   }
   double total = 0;
   for (const PipelineStage& s : stages)
-    total += s.cost;
+    total += s.traits.cost;
   const detail::PipelineCut cut = detail::CutPipeline(stages);
-  if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total)) {
+  if ((cut.index == 0 && cut.fraction <= 0.0) || !WorthSharing(n, total, tuning)) {
     RunWhole(buf, n, stages);
     return;
   }
@@ -123,7 +105,7 @@ void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages) {
   const PipelineStage* split = cut.fraction > 0.0 ? &stages[cut.index] : nullptr;
   const std::span<const PipelineStage> secondShare =
       stages.subspan(split != nullptr ? cut.index + 1 : cut.index);
-  const int32_t block = std::min(detail::pipelineBlock, n);
+  const int32_t block = std::clamp(tuning.pipelineBlock, 1, n);
   const int32_t blocks = (n - 1) / block + 1;
   auto blockEnd = [block, n](int32_t k) {
     return static_cast<int32_t>(std::min<int64_t>(int64_t{k} * block + block, n));

@@ -1,97 +1,97 @@
-// The chain of stages a sound passes through after the mix, run over its buffer. Each stage
-// processes samples in order, a block at a time, and keeps whatever it carries from one sample
-// to the next in its own state, so a run over [0, n) gives the same samples whether it is done
-// in one pass or block by block.
+// A chain of stages run over a sound's buffers. Each stage processes samples in order, a block
+// at a time, and keeps whatever it carries from one sample to the next in its own state, so a
+// run over [0, n) gives the same samples whether it is done in one pass or block by block.
 //
 // A long sound is worked on by two threads at once: the first runs its share of the stages
 // over the blocks one after another, and the second runs the rest of the stages on each block
 // as soon as the first has finished it. Every stage still sees its samples in order and the
-// same inputs as in one pass over the whole buffer: the result is the same, bit for bit.
+// same inputs as in one pass over the whole buffer: the result is the same, bit for bit. A
+// short sound, or a chain of one stage that carries state, runs in one pass on the caller.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
-#include "engine/parallel.h"
+#include "engine/render_tuning.h"
+#include "engine/stage_traits.h"
 
 namespace plim {
 
+// A stage of a chain as the runner holds it: its Run, its object and what its class declares.
 struct PipelineStage {
   void (*run)(void* stage, int32_t* buf, int32_t begin, int32_t end) = nullptr;
   void* stage = nullptr;
   // The buffer the stage works on, when it is not the chain's own.
   int32_t* samples = nullptr;
-  // Rough time per sample, for sharing the stages evenly between the threads.
-  double cost = 1.0;
-  // The stage reads inputs after the sample it works on: the stages before it must have
-  // finished the whole sound first.
-  bool readsAhead = false;
-  // Each sample depends only on its own input, and run may be called on several blocks at
-  // once: a stage running alone may then be split in two halves (engine/parallel.h).
-  bool independent = false;
+  StageTraits traits;
 };
 
+// The kind and cost a stage class declares (engine/stage_traits.h).
 template <typename Stage>
-PipelineStage MakePipelineStage(Stage& stage, double cost) {
-  PipelineStage s;
-  s.run = [](void* p, int32_t* buf, int32_t begin, int32_t end) {
-    static_cast<Stage*>(p)->Run(buf, begin, end);
-  };
-  s.stage = &stage;
-  s.cost = cost;
-  return s;
+StageTraits TraitsOf(const Stage& stage) {
+  if constexpr (requires { Stage::kTraits; }) {
+    static_assert(
+        Stage::kTraits.kind != StageKind::kPerSample ||
+            requires(const Stage& s, int32_t* b) { s.Run(b, 0, 0); },
+        "a stage whose samples are each its own has a const Run");
+    return Stage::kTraits;
+  } else {
+    return stage.Traits();
+  }
 }
 
-// A stage that works on another buffer than the chain's own.
-inline PipelineStage OnBuffer(PipelineStage stage, int32_t* samples) {
-  stage.samples = samples;
-  return stage;
-}
+// A list of fixed room: building a chain allocates nothing. More items than its room is a fault
+// of the engine's own code, whatever the patch: Add throws std::logic_error rather than lose
+// one.
+template <typename T, size_t kRoom>
+class FixedList {
+ public:
+  void Add(const T& item) {
+    if (size_ == kRoom)
+      throw std::logic_error("an item added past the room of a fixed list");
+    items_[size_++] = item;
+  }
+  std::span<const T> items() const { return {items_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+  void Clear() { size_ = 0; }
 
-// The same, for a stage whose samples each depend only on their own input.
-template <typename Stage>
-PipelineStage MakeIndependentStage(Stage& stage, double cost) {
-  PipelineStage s = MakePipelineStage(stage, cost);
-  s.independent = true;
-  return s;
-}
+ private:
+  std::array<T, kRoom> items_{};
+  size_t size_ = 0;
+};
 
-// A list of stages of fixed room: building a chain allocates nothing.
+// The stages of one chain.
 class StageList {
  public:
   static constexpr size_t kRoom = 32;
 
-  void Add(const PipelineStage& stage) {
-    if (size_ < kRoom)
-      items_[size_++] = stage;
+  // Adds a stage working on the chain's buffer, or on `samples` when given.
+  template <typename Stage>
+  void Add(Stage& stage, int32_t* samples = nullptr) {
+    PipelineStage s;
+    s.run = [](void* p, int32_t* buf, int32_t begin, int32_t end) {
+      static_cast<Stage*>(p)->Run(buf, begin, end);
+    };
+    s.stage = &stage;
+    s.samples = samples;
+    s.traits = TraitsOf(stage);
+    list_.Add(s);
   }
-  std::span<const PipelineStage> stages() const { return {items_.data(), size_}; }
-  bool empty() const { return size_ == 0; }
+  std::span<const PipelineStage> stages() const { return list_.items(); }
+  bool empty() const { return list_.empty(); }
+  void Clear() { list_.Clear(); }
 
  private:
-  std::array<PipelineStage, kRoom> items_{};
-  size_t size_ = 0;
+  FixedList<PipelineStage, kRoom> list_;
 };
-
-// Runs one stage over the whole of buf[0..n) in one pass.
-template <typename Stage>
-void RunOverWhole(Stage&& stage, int32_t* buf, int32_t n) {
-  if (n > 0)
-    stage.Run(buf, 0, n);
-}
-
-// The same for a stage whose samples each depend only on their own input: a long sound in two
-// halves at once (engine/parallel.h).
-template <typename Stage>
-void RunIndependentOverWhole(const Stage& stage, int32_t* buf, int32_t n) {
-  RunInHalves(n, [&stage, buf](int32_t begin, int32_t end) { stage.Run(buf, begin, end); });
-}
 
 // Runs the stages in order over buf[0..n). A stage that reads ahead starts a chain of its own,
 // after the stages before it have finished.
-void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages);
+void RunStages(int32_t* buf, int32_t n, std::span<const PipelineStage> stages,
+               const RenderTuning& tuning);
 
 namespace detail {
 // Where the stages are cut into the two threads' shares, by their costs. With fraction 0 the

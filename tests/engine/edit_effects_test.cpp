@@ -6,12 +6,16 @@
 #include <set>
 #include <vector>
 
+#include "tests/support/whole_buffer.h"
+
 namespace plim {
 namespace {
 
+using namespace plim::testing;
+
 constexpr int32_t kFull = 2147483647;
 
-using Effect = void (*)(int32_t*, int32_t, int32_t);
+using Effect = void (*)(int32_t*, int32_t, int32_t, const RenderTuning&);
 
 struct EffectCase {
   const char* name;
@@ -61,7 +65,7 @@ TEST(EditEffects, ListedNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int32_t> buf = c.in;
-    c.effect(buf.data(), static_cast<int32_t>(buf.size()), c.amount);
+    c.effect(buf.data(), static_cast<int32_t>(buf.size()), c.amount, RenderTuning{});
     EXPECT_EQ(buf, c.expected);
   }
 }

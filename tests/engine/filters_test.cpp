@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "engine/filters_internal.h"
 #include "engine/sample_math.h"
+#include "tests/support/whole_buffer.h"
 
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 constexpr int32_t kMin = -2147483647 - 1;
 constexpr int32_t kFull = 2147483647;
@@ -29,12 +32,13 @@ Envelope Flat(double level, double x1 = 25, double x2 = 50, double x3 = 75) {
 struct FilterFixture {
   explicit FilterFixture(std::vector<int32_t> input) : buf(std::move(input)) {}
   int32_t size() const { return static_cast<int32_t>(buf.size()); }
-  void RunEnvelope() { RunEnvelopeLowPass(buf.data(), size(), size(), settings); }
+  void RunEnvelope() { RunEnvelopeLowPass(buf.data(), size(), settings, tuning); }
   void RunModulated(const int32_t* control, int32_t lfo = 0) {
-    RunModulatedLowPass(buf.data(), size(), size(), control, lfo);
+    RunModulatedLowPass(buf.data(), size(), control, lfo, tuning);
   }
   std::vector<int32_t> buf;
   EnvelopeLowPassSettings settings;
+  RenderTuning tuning;
 };
 
 // Two equal sines at f1 and f2 Hz, half scale each.
@@ -103,19 +107,37 @@ TEST(Filters, FirstThreeOutputsAreZero) {
   }
 }
 
-TEST(Filters, RunsClearTheFirstTwoSamplesAsFarAsTheBufferReaches) {
-  // A one-sample sound in a larger buffer: the sample after it is cleared too when the buffer
-  // has room for it, and nothing beyond.
-  for (int32_t capacity : {1, 2, 4}) {
-    SCOPED_TRACE(capacity);
-    std::vector<int32_t> expected = {0, capacity > 1 ? 0 : 6, 7, 8};
-    std::vector<int32_t> env = {5, 6, 7, 8};
-    RunEnvelopeLowPass(env.data(), 1, capacity, EnvelopeLowPassSettings{});
-    EXPECT_EQ(env, expected);
-    std::vector<int32_t> mod = {5, 6, 7, 8};
-    const std::vector<int32_t> control(4, 0);
-    RunModulatedLowPass(mod.data(), 1, capacity, control.data(), 0);
-    EXPECT_EQ(mod, expected);
+TEST(Filters, LowPassStagesLoseTheFirstTwoInputsInBlocksOfAnyLength) {
+  // The recursion starts from two zero outputs and drops the first two inputs, whether a stage
+  // gets them in one block or one at a time: loud or silent, they change nothing.
+  constexpr int32_t kLength = 40;
+  const std::vector<int32_t> control(kLength, 123456789);
+  for (const int32_t block : {1, 2, kLength}) {
+    SCOPED_TRACE(block);
+    std::vector<int32_t> envelope[2];
+    std::vector<int32_t> modulated[2];
+    for (int loud = 0; loud < 2; ++loud) {
+      std::vector<int32_t> input(kLength, 700000000);
+      input[0] = loud ? kFull : 0;
+      input[1] = loud ? kMin : 0;
+      envelope[loud] = input;
+      modulated[loud] = input;
+      EnvelopeLowPassStage env(EnvelopeLowPassSettings{50, Flat(60), 100}, kLength,
+                               FilterRounding::kRoundInstruction);
+      ModulatedLowPassStage mod(control.data(), 0, FilterRounding::kRoundInstruction);
+      for (int32_t begin = 0; begin < kLength; begin += block) {
+        const int32_t end = std::min(begin + block, kLength);
+        env.Run(envelope[loud].data(), begin, end);
+        mod.Run(modulated[loud].data(), begin, end);
+      }
+    }
+    for (const auto* runs : {envelope, modulated}) {
+      EXPECT_EQ(runs[1], runs[0]);
+      EXPECT_EQ(runs[1][0], 0);
+      EXPECT_EQ(runs[1][1], 0);
+      EXPECT_EQ(runs[1][2], 0);
+      EXPECT_NE(runs[1][3], 0);
+    }
   }
 }
 
@@ -262,21 +284,21 @@ TEST(Filters, RoundInstructionAndPortableTruncationAgree) {
       control[i] = static_cast<int32_t>(2.1e9 * std::sin(i * 0.003));
     std::vector<int32_t> results[2][3];
     for (int fast = 0; fast < 2; ++fast) {
-      const detail::FilterRounding previous =
-          detail::UseFilterRounding(fast == 1 ? detail::FilterRounding::kRoundInstruction
-                                              : detail::FilterRounding::kPortable);
+      const RenderTuning tuning{.filterRounding = fast == 1 ? FilterRounding::kRoundInstruction
+                                                            : FilterRounding::kPortable};
       FilterFixture env(input);
+      env.tuning = tuning;
       env.settings.envelope = Flat(c.level, 10, 40, 70);
       env.settings.resonance = c.resonance;
       env.RunEnvelope();
       FilterFixture mod(input);
+      mod.tuning = tuning;
       mod.RunModulated(control.data());
       // The high-pass on the raw input: loud steps make its output wrap.
       std::vector<int32_t> high = input;
       for (int i = 0; i < 6000; i += 7)
         high[i] = (i % 2) ? 2147483647 : -2147483647 - 1;
-      ApplyHighPass(high.data(), 6000, c.resonance % 101);
-      detail::UseFilterRounding(previous);
+      ApplyHighPass(high.data(), 6000, c.resonance % 101, tuning);
       results[fast][0] = env.buf;
       results[fast][1] = mod.buf;
       results[fast][2] = high;
@@ -285,7 +307,7 @@ TEST(Filters, RoundInstructionAndPortableTruncationAgree) {
     EXPECT_EQ(results[0][1], results[1][1]) << c.amplitude << " " << c.resonance;
     EXPECT_EQ(results[0][2], results[1][2]) << c.amplitude << " " << c.resonance;
   }
-  if (!detail::FilterRoundInstructionAvailable()) {
+  if (!FilterRoundInstructionAvailable()) {
     GTEST_SKIP() << "no rounding instruction on this processor: only the portable way ran";
   }
 }

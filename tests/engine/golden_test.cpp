@@ -24,14 +24,15 @@
 
 #include "engine/edit_effects.h"
 #include "engine/filters.h"
-#include "engine/filters_internal.h"
 #include "engine/output_stages.h"
-#include "engine/parallel_internal.h"
 #include "engine/render.h"
 #include "tests/support/editor_envelopes.h"
+#include "tests/support/whole_buffer.h"
 
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 using plim::testing::Fnv1a64;
 using plim::testing::GoldenPrintMode;
@@ -40,35 +41,26 @@ using plim::testing::ResetInput;
 // The filters truncate their recursions either through an integer conversion or with the
 // processor's rounding instruction; both must give the golden values. This is the only place
 // the test chooses the path. Printing the tables uses the portable path alone.
-void RunOnRoundingPaths(const std::function<void(const char* path)>& body) {
-  using detail::FilterRounding;
-  const FilterRounding previous = detail::UseFilterRounding(FilterRounding::kPortable);
-  body("portable");
+void RunOnRoundingPaths(const std::function<void(const char* path, FilterRounding)>& body) {
+  body("portable", FilterRounding::kPortable);
   if (!GoldenPrintMode()) {
     // Stays portable where the processor lacks the instruction.
-    detail::UseFilterRounding(FilterRounding::kRoundInstruction);
-    body(detail::FilterRoundInstructionAvailable() ? "round instruction"
-                                                   : "portable (no instruction)");
+    body(FilterRoundInstructionAvailable() ? "round instruction" : "portable (no instruction)",
+         FilterRounding::kRoundInstruction);
   }
-  detail::UseFilterRounding(previous);
 }
 
-// Runs body once as the program runs, and again with every loop that may run in two halves at
-// once split and every chain of stages shared between two threads even when short, in the
-// program's blocks and in blocks of a few samples: all must give the same samples.
-void RunWholeAndInHalves(const std::function<void(const char* split)>& body) {
-  body("loops whole where short");
+// Runs body once as the program runs, and again with every chain of stages shared between two
+// threads even when short, in the program's blocks and in blocks of a few samples: all must give
+// the same samples.
+void RunWholeAndInHalves(const std::function<void(const char* split, const RenderTuning&)>& body) {
+  body("as the program runs", RenderTuning{});
   if (!GoldenPrintMode()) {
-    const int32_t previous = detail::SetParallelMinimum(2);
-    body("every loop in halves, chains on two threads");
-    for (int32_t block : {1, 7, 64}) {
-      const int32_t previousBlock = detail::SetPipelineBlock(block);
-      body(block == 1   ? "chains on two threads, blocks of 1"
-           : block == 7 ? "chains on two threads, blocks of 7"
-                        : "chains on two threads, blocks of 64");
-      detail::SetPipelineBlock(previousBlock);
+    body("chains on two threads", RenderTuning{.parallelMinimum = 2});
+    for (const int32_t block : {1, 7, 64}) {
+      const std::string name = "chains on two threads, blocks of " + std::to_string(block);
+      body(name.c_str(), RenderTuning{.parallelMinimum = 2, .pipelineBlock = block});
     }
-    detail::SetParallelMinimum(previous);
   }
 }
 
@@ -148,17 +140,17 @@ Envelope MakeEnvelope(std::array<double, 5> xs, std::array<double, 5> ys) {
 }
 
 std::vector<int32_t> RunEnvelopeFilter(int32_t resonance, const Envelope& envelope,
-                                       int32_t outputLevel) {
+                                       int32_t outputLevel, const RenderTuning& tuning) {
   std::vector<int32_t> s = LoudSignal();
-  RunEnvelopeLowPass(s.data(), kSignalLength, kSignalLength,
-                     EnvelopeLowPassSettings{resonance, envelope, outputLevel});
+  RunEnvelopeLowPass(s.data(), kSignalLength,
+                     EnvelopeLowPassSettings{resonance, envelope, outputLevel}, tuning);
   return s;
 }
 
 // Generator 2's part in a modulated run, the same for lfo 0 and 1: a first half sweeping the
 // whole cutoff range of a full-level generator 2 (and past both ends, where the index stops
 // at 0 or 99), a second half sweeping the range of an LFO one hundredth as loud.
-std::vector<int32_t> RunModulatedFilter(int32_t lfo) {
+std::vector<int32_t> RunModulatedFilter(int32_t lfo, const RenderTuning& tuning) {
   std::vector<int32_t> s = LoudSignal();
   std::vector<int32_t> control(kSignalLength);
   for (int32_t i = 0; i < kSignalLength; ++i) {
@@ -167,17 +159,17 @@ std::vector<int32_t> RunModulatedFilter(int32_t lfo) {
     control[static_cast<size_t>(i)] =
         static_cast<int32_t>(std::clamp<int64_t>(c, -2147483647 - 1, 2147483647));
   }
-  RunModulatedLowPass(s.data(), kSignalLength, kSignalLength, control.data(), lfo);
+  RunModulatedLowPass(s.data(), kSignalLength, control.data(), lfo, tuning);
   return s;
 }
 
-std::vector<int32_t> RunHighPass(int32_t setting) {
+std::vector<int32_t> RunHighPass(int32_t setting, const RenderTuning& tuning) {
   std::vector<int32_t> s = LoudSignal();
-  ApplyHighPass(s.data(), kSignalLength, setting);
+  ApplyHighPass(s.data(), kSignalLength, setting, tuning);
   return s;
 }
 
-std::vector<SignalCase> FilterCases() {
+std::vector<SignalCase> FilterCases(const RenderTuning& tuning) {
   const Envelope reset = testing::EditorResetEnvelope();
   const Envelope rising = MakeEnvelope({0, 25, 50, 75, 100}, {0, 20, 45, 80, 99});
   const Envelope falling = MakeEnvelope({0, 10, 40, 70, 100}, {95, 70, 30, 12, 3});
@@ -188,19 +180,20 @@ std::vector<SignalCase> FilterCases() {
     for (int32_t level : {100, 40}) {
       cases.push_back(
           {"lowpass reset reso " + std::to_string(reso) + " level " + std::to_string(level),
-           [=] { return RunEnvelopeFilter(reso, reset, level); }});
+           [=] { return RunEnvelopeFilter(reso, reset, level, tuning); }});
     }
     cases.push_back({"lowpass rising reso " + std::to_string(reso),
-                     [=] { return RunEnvelopeFilter(reso, rising, 100); }});
+                     [=] { return RunEnvelopeFilter(reso, rising, 100, tuning); }});
     cases.push_back({"lowpass falling reso " + std::to_string(reso),
-                     [=] { return RunEnvelopeFilter(reso, falling, 73); }});
+                     [=] { return RunEnvelopeFilter(reso, falling, 73, tuning); }});
   }
   cases.push_back(
-      {"lowpass shortened reso 30", [=] { return RunEnvelopeFilter(30, shortened, 100); }});
-  cases.push_back({"modulated lfo 0", [] { return RunModulatedFilter(0); }});
-  cases.push_back({"modulated lfo 1", [] { return RunModulatedFilter(1); }});
+      {"lowpass shortened reso 30", [=] { return RunEnvelopeFilter(30, shortened, 100, tuning); }});
+  cases.push_back({"modulated lfo 0", [=] { return RunModulatedFilter(0, tuning); }});
+  cases.push_back({"modulated lfo 1", [=] { return RunModulatedFilter(1, tuning); }});
   for (int32_t setting : {0, 20, 55, 100})
-    cases.push_back({"highpass " + std::to_string(setting), [=] { return RunHighPass(setting); }});
+    cases.push_back(
+        {"highpass " + std::to_string(setting), [=] { return RunHighPass(setting, tuning); }});
   return cases;
 }
 
@@ -272,27 +265,30 @@ const std::vector<SignalGolden> kFilterGoldens = {
 };
 
 TEST(Golden, FilterRunsOnBothRoundingPaths) {
-  const std::vector<SignalCase> cases = FilterCases();
-  RunOnRoundingPaths([&](const char* path) {
-    SCOPED_TRACE(path);
-    CheckSignalGoldens("kFilterGoldens", cases, kFilterGoldens);
+  RunWholeAndInHalves([](const char* split, const RenderTuning& tuning) {
+    SCOPED_TRACE(split);
+    RunOnRoundingPaths([&](const char* path, FilterRounding rounding) {
+      SCOPED_TRACE(path);
+      RenderTuning onPath = tuning;
+      onPath.filterRounding = rounding;
+      CheckSignalGoldens("kFilterGoldens", FilterCases(onPath), kFilterGoldens);
+    });
   });
 }
 
-using BufferStage = std::function<void(int32_t*, int32_t)>;
+using BufferStage = std::function<void(int32_t*, int32_t, const RenderTuning&)>;
 
-SignalCase StageCase(std::string name, bool quiet, BufferStage stage) {
-  return {std::move(name) + (quiet ? " quiet" : ""), [quiet, stage] {
-            std::vector<int32_t> s = quiet ? QuietSignal() : LoudSignal();
-            stage(s.data(), kSignalLength);
-            return s;
-          }};
-}
-
-std::vector<SignalCase> StageCases() {
+std::vector<SignalCase> StageCases(const RenderTuning& tuning) {
+  auto StageCase = [&tuning](std::string name, bool quiet, BufferStage stage) {
+    return SignalCase{std::move(name) + (quiet ? " quiet" : ""), [quiet, stage, tuning] {
+                        std::vector<int32_t> s = quiet ? QuietSignal() : LoudSignal();
+                        stage(s.data(), kSignalLength, tuning);
+                        return s;
+                      }};
+  };
   struct Edit {
     const char* name;
-    void (*apply)(int32_t*, int32_t, int32_t);
+    void (*apply)(int32_t*, int32_t, int32_t, const RenderTuning&);
     std::array<int32_t, 3> amounts;
   };
   const Edit edits[] = {
@@ -307,7 +303,7 @@ std::vector<SignalCase> StageCases() {
   };
   struct Option {
     const char* name;
-    void (*apply)(int32_t*, int32_t);
+    void (*apply)(int32_t*, int32_t, const RenderTuning&);
   };
   const Option options[] = {
       {"Turn", OptionTurn},       {"SineFm", OptionSineFm}, {"SawFm", OptionSawFm},
@@ -318,45 +314,54 @@ std::vector<SignalCase> StageCases() {
   for (const Edit& e : edits) {
     for (int32_t a : e.amounts) {
       auto apply = e.apply;
-      cases.push_back(StageCase(std::string("edit ") + e.name + " " + std::to_string(a), false,
-                                [=](int32_t* b, int32_t n) { apply(b, n, a); }));
+      cases.push_back(
+          StageCase(std::string("edit ") + e.name + " " + std::to_string(a), false,
+                    [=](int32_t* b, int32_t n, const RenderTuning& t) { apply(b, n, a, t); }));
     }
     auto apply = e.apply;
     const int32_t a = e.amounts[0];
-    cases.push_back(StageCase(std::string("edit ") + e.name + " " + std::to_string(a), true,
-                              [=](int32_t* b, int32_t n) { apply(b, n, a); }));
+    cases.push_back(
+        StageCase(std::string("edit ") + e.name + " " + std::to_string(a), true,
+                  [=](int32_t* b, int32_t n, const RenderTuning& t) { apply(b, n, a, t); }));
   }
   for (const Option& o : options) {
     for (bool quiet : {false, true}) {
       auto apply = o.apply;
-      cases.push_back(StageCase(std::string("option ") + o.name, quiet,
-                                [=](int32_t* b, int32_t n) { apply(b, n); }));
+      cases.push_back(StageCase(std::string("option ") + o.name, quiet, apply));
     }
   }
   const Envelope amp = MakeEnvelope({0, 12.5, 40, 77.7, 100}, {0, 100, 63.3, 20, 0});
   const Envelope ampEarlyEnd = MakeEnvelope({0, 10, 20, 30, 50}, {30, 90, 50, 70, 45});
-  cases.push_back(StageCase("amp envelope", false,
-                            [=](int32_t* b, int32_t n) { ApplyAmpEnvelope(b, n, amp); }));
-  cases.push_back(StageCase("amp envelope early end", false,
-                            [=](int32_t* b, int32_t n) { ApplyAmpEnvelope(b, n, ampEarlyEnd); }));
+  cases.push_back(StageCase(
+      "amp envelope", false,
+      [=](int32_t* b, int32_t n, const RenderTuning& t) { ApplyAmpEnvelope(b, n, amp, t); }));
+  cases.push_back(
+      StageCase("amp envelope early end", false, [=](int32_t* b, int32_t n, const RenderTuning& t) {
+        ApplyAmpEnvelope(b, n, ampEarlyEnd, t);
+      }));
   // The amp editor's reset shape, in percent as its pixels convert.
-  cases.push_back(StageCase("amp envelope from pixels", false, [](int32_t* b, int32_t n) {
-    ApplyAmpEnvelope(b, n, testing::EditorResetEnvelope());
-  }));
+  cases.push_back(StageCase("amp envelope from pixels", false,
+                            [](int32_t* b, int32_t n, const RenderTuning& t) {
+                              ApplyAmpEnvelope(b, n, testing::EditorResetEnvelope(), t);
+                            }));
   for (const auto& setting : {std::pair{1, 0}, std::pair{50, 30}, std::pair{100, 100}}) {
     const int32_t amount = setting.first;
     const int32_t hardness = setting.second;
     cases.push_back(
         StageCase("distortion " + std::to_string(amount) + " " + std::to_string(hardness), false,
-                  [=](int32_t* b, int32_t n) { ApplyDistortion(b, n, amount, hardness); }));
+                  [=](int32_t* b, int32_t n, const RenderTuning& t) {
+                    ApplyDistortion(b, n, amount, hardness, t);
+                  }));
   }
-  cases.push_back(StageCase("distortion 50 30", true,
-                            [](int32_t* b, int32_t n) { ApplyDistortion(b, n, 50, 30); }));
+  cases.push_back(StageCase(
+      "distortion 50 30", true,
+      [](int32_t* b, int32_t n, const RenderTuning& t) { ApplyDistortion(b, n, 50, 30, t); }));
   cases.push_back(StageCase("normalize", false, NormalizeToFullScale));
   cases.push_back(StageCase("normalize", true, NormalizeToFullScale));
   for (int32_t volume : {0, 37, 100}) {
-    cases.push_back(StageCase("master volume " + std::to_string(volume), false,
-                              [=](int32_t* b, int32_t n) { ApplyMasterVolume(b, n, volume); }));
+    cases.push_back(StageCase(
+        "master volume " + std::to_string(volume), false,
+        [=](int32_t* b, int32_t n, const RenderTuning& t) { ApplyMasterVolume(b, n, volume, t); }));
   }
   return cases;
 }
@@ -579,9 +584,9 @@ const std::vector<SignalGolden> kStageGoldens = {
 };
 
 TEST(Golden, EditEffectsOptionsAndOutputStages) {
-  RunWholeAndInHalves([](const char* split) {
+  RunWholeAndInHalves([](const char* split, const RenderTuning& tuning) {
     SCOPED_TRACE(split);
-    CheckSignalGoldens("kStageGoldens", StageCases(), kStageGoldens);
+    CheckSignalGoldens("kStageGoldens", StageCases(tuning), kStageGoldens);
   });
 }
 
@@ -599,8 +604,9 @@ struct NullProgress : ProgressSink {
 };
 
 // One render in a fresh program run: seed and clock fixed.
-std::vector<int32_t> RenderOnce(const RenderInput& in, int32_t maxSize = kGoldenMaxSize) {
-  Renderer renderer(kGoldenMaxSize);
+std::vector<int32_t> RenderOnce(const RenderInput& in, int32_t maxSize,
+                                const RenderTuning& tuning) {
+  Renderer renderer(kGoldenMaxSize, tuning);
   RunState state;
   state.clockSeconds = GoldenClock;
   state.random.Seed(kGoldenSeed);
@@ -911,15 +917,17 @@ TEST(Golden, WholeRenders) {
   if (!GoldenPrintMode()) {
     ASSERT_EQ(cases.size(), kRenderGoldens.size()) << "regenerate the table";
   }
-  RunWholeAndInHalves([&](const char* split) {
+  RunWholeAndInHalves([&](const char* split, const RenderTuning& tuning) {
     SCOPED_TRACE(split);
-    RunOnRoundingPaths([&](const char* path) {
+    RunOnRoundingPaths([&](const char* path, FilterRounding rounding) {
       SCOPED_TRACE(path);
+      RenderTuning onPath = tuning;
+      onPath.filterRounding = rounding;
       if (GoldenPrintMode())
         std::printf("// kRenderGoldens\n");
       for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const std::vector<int32_t> out = RenderOnce(cases[i].input);
+        const std::vector<int32_t> out = RenderOnce(cases[i].input, kGoldenMaxSize, onPath);
         if (GoldenPrintMode()) {
           std::printf("    {\"%s\", %d, 0x%016llxull},\n", cases[i].name.c_str(),
                       static_cast<int>(out.size()), static_cast<unsigned long long>(Fnv1a64(out)));
@@ -948,7 +956,7 @@ const std::vector<ShortGolden> kShortGoldens = {
 
 TEST(Golden, ShortSounds) {
   const std::vector<RenderCase> cases = RenderCases();
-  RunWholeAndInHalves([&](const char* split) {
+  RunWholeAndInHalves([&](const char* split, const RenderTuning& tuning) {
     SCOPED_TRACE(split);
     for (const ShortGolden& golden : kShortGoldens) {
       SCOPED_TRACE(golden.maxSize);
@@ -956,7 +964,7 @@ TEST(Golden, ShortSounds) {
       for (const RenderCase& c : cases) {
         RenderInput in = c.input;
         in.patch.lengthPermille = 1000;
-        const std::vector<int32_t> out = RenderOnce(in, golden.maxSize);
+        const std::vector<int32_t> out = RenderOnce(in, golden.maxSize, tuning);
         all.insert(all.end(), out.begin(), out.end());
       }
       if (GoldenPrintMode()) {

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/filters.h"
+#include "tests/support/whole_buffer.h"
 
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 constexpr int32_t kMin = -2147483647 - 1;
 constexpr int32_t kFull = 2147483647;
@@ -145,7 +148,7 @@ TEST(Mix, LpfIsTheModulatedRunOnGenerator1WithGenerator2sLfoFlag) {
     MixFixture f(g1, g2);
     f.Mix(kMixLpf, lfo);
     std::vector<int32_t> direct = g1;
-    RunModulatedLowPass(direct.data(), n, n + 2, g2.data(), lfo);
+    RunModulatedLowPass(direct.data(), n, g2.data(), lfo);
     EXPECT_EQ(f.g1, direct);
     EXPECT_EQ(f.out, std::vector<int32_t>(direct.begin(), direct.begin() + n));
   }

@@ -6,8 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/whole_buffer.h"
+
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 constexpr int32_t kMin = -2147483647 - 1;
 

@@ -6,13 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/whole_buffer.h"
+
 namespace plim {
 namespace {
+
+using namespace plim::testing;
 
 constexpr int32_t kMin = -2147483647 - 1;
 constexpr int32_t kFull = 2147483647;
 
-using Stage = void (*)(int32_t*, int32_t);
+using Stage = void (*)(int32_t*, int32_t, const RenderTuning&);
 
 struct StageCase {
   const char* name;
@@ -42,7 +46,7 @@ TEST(Options, ListedMappings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int32_t> buf = c.in;
-    c.stage(buf.data(), static_cast<int32_t>(buf.size()));
+    c.stage(buf.data(), static_cast<int32_t>(buf.size()), RenderTuning{});
     EXPECT_EQ(buf, c.expected);
   }
 }
