@@ -236,16 +236,6 @@ bool BlocksSignal(pid_t pid, int signal) {
   return false;
 }
 
-// The hidden temporary files in folder.
-std::set<std::string> TemporaryFilesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const std::string& name : NamesIn(folder)) {
-    if (name.front() == '.')
-      names.insert(name);
-  }
-  return names;
-}
-
 TEST_F(RenderCliTest, OutputEqualsTheSessionsPreviewByteForByte) {
   const std::string every = EveryStagePatch("every.pl2", 9, 700);
   const std::string other = EveryStagePatch("other.pl2", 31337, 1000);
@@ -770,14 +760,6 @@ TEST_F(RenderCliTest, AFullDiskKeepsThePreviousOutputs) {
 
 // ---- New patches by category, and variations ----
 
-// The names of the files in a folder.
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 // NAME-01.pl2, NAME-01.wav, ... NAME-count.
 std::set<std::string> NumberedFiles(const std::string& prefix, int count, int width) {
   std::set<std::string> names;
@@ -812,7 +794,7 @@ TEST_F(RenderCliTest, ACategoryRunWritesPatchesWhoseOwnRendersAreTheSoundsBeside
   const RunResult r = run("lasers", {"-j", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(FilesIn(temp / "lasers"), NumberedFiles("laser-", 3, 2));
+  EXPECT_EQ(NamesIn(temp / "lasers"), NumberedFiles("laser-", 3, 2));
   for (int k = 1; k <= 3; ++k) {
     const std::string name = "lasers/laser-0" + std::to_string(k);
     std::vector<std::string> args = settings;
@@ -841,9 +823,9 @@ TEST_F(RenderCliTest, ACategoryRunWritesPatchesWhoseOwnRendersAreTheSoundsBeside
   const RunResult hundred = Run({"--seed", "1", "--max-size", "441", "--category", "blip",
                                  "--count", "100", "-o", temp / "blips"});
   ASSERT_EQ(hundred.exitCode, 0) << hundred.err;
-  EXPECT_EQ(FilesIn(temp / "blips"), NumberedFiles("blip-", 100, 3));
+  EXPECT_EQ(NamesIn(temp / "blips"), NumberedFiles("blip-", 100, 3));
   ASSERT_EQ(Run({"--seed", "1", "--category", "hit", "-o", temp / "one"}).exitCode, 0);
-  EXPECT_EQ(FilesIn(temp / "one"), NumberedFiles("hit-", 1, 2));
+  EXPECT_EQ(NamesIn(temp / "one"), NumberedFiles("hit-", 1, 2));
 }
 
 TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirFiles) {
@@ -855,7 +837,7 @@ TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirF
   args.insert(args.end(), {"--vary", "4", "-o", temp / "varied", patch});
   const RunResult r = Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(FilesIn(temp / "varied"), NumberedFiles("tune-v", 4, 2));
+  EXPECT_EQ(NamesIn(temp / "varied"), NumberedFiles("tune-v", 4, 2));
 
   std::vector<std::string> own = settings;
   own.insert(own.end(), {"-o", temp / "own.wav", patch});
@@ -922,7 +904,7 @@ TEST_F(RenderCliTest, TheDesktopWritesTheSameVariationsAsVaryWithTheRunsClockAsS
   fs::create_directories(temp / "desktop");
   EXPECT_EQ(session.WriteVariations(temp / "desktop", 3), PlimtoneSession::ExportResult::Written);
   EXPECT_TRUE(messages.texts.empty());
-  EXPECT_EQ(FilesIn(temp / "desktop"), NumberedFiles("drum-v", 3, 2));
+  EXPECT_EQ(NamesIn(temp / "desktop"), NumberedFiles("drum-v", 3, 2));
   for (const std::string& name : NumberedFiles("drum-v", 3, 2))
     EXPECT_EQ(ReadAll(temp / ("desktop/" + name)), ReadAll(temp / ("cli/" + name))) << name;
 }
@@ -940,7 +922,7 @@ TEST_F(RenderCliTest, AVariationThatCannotSoundDifferentWritesNothing) {
       Run({"--seed", "1", "--max-size", "4410", "--vary", "2", "-o", temp / "out", silent});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no variation of " + silent), std::string::npos) << r.err;
-  EXPECT_EQ(FilesIn(temp / "out"), std::set<std::string>{"silent-v01.wav"});
+  EXPECT_EQ(NamesIn(temp / "out"), std::set<std::string>{"silent-v01.wav"});
   EXPECT_EQ(ReadAll(temp / "out/silent-v01.wav"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
@@ -1037,7 +1019,7 @@ TEST_F(RenderCliTest, AFullDiskDuringABatchKeepsEveryPreviousFile) {
   // No patch had room for both its files: none is written, and what was there stays.
   EXPECT_EQ(ReadAll((folder / "coin-01.wav").string()),
             std::vector<uint8_t>(old.begin(), old.end()));
-  EXPECT_EQ(FilesIn(folder), std::set<std::string>{"coin-01.wav"});
+  EXPECT_EQ(NamesIn(folder.string()), std::set<std::string>{"coin-01.wav"});
 }
 
 TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysWhy) {
@@ -1055,39 +1037,53 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
                                    "-o",         outputs, "--dump-int32", dumps};
   args.insert(args.end(), patches.begin(), patches.end());
 
-  // How long a whole run takes here, to send the signals anywhere within it.
-  const auto start = std::chrono::steady_clock::now();
-  const Ended whole = Wait(Start(args));
-  ASSERT_TRUE(whole.exited && whole.status == 0) << whole.err;
-  const auto runTime = std::chrono::steady_clock::now() - start;
-
+  // Runs `runs` times, each interrupted at a random moment of a whole run's time, and checks
+  // that no hidden temporary file is left in `folders`; returns how many were interrupted.
   std::mt19937 random(20);
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-  int interrupted = 0;
-  constexpr int kRuns = 45;
-  for (int run = 0; run < kRuns; ++run) {
-    const int signal = signals[run % 3];
-    const Child child = Start(args);
-    // Once the program has set itself up, at a random moment of its run.
-    for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    std::this_thread::sleep_for(
-        std::uniform_int_distribution<int64_t>(
-            0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count())(random) *
-        std::chrono::microseconds(1));
-    ::kill(child.pid, signal);
-    const Ended ended = Wait(child);
-    ASSERT_TRUE(ended.exited) << "run " << run << " ended by signal " << ended.status;
-    // Finished before the signal came, or stopped by it with 128 + its number.
-    if (ended.status != 0) {
-      EXPECT_EQ(ended.status, 128 + signal) << "run " << run << ": " << ended.err;
-      ++interrupted;
+  auto interruptRuns = [&](const std::vector<std::string>& args,
+                           const std::vector<std::string>& folders, int runs) {
+    // How long a whole run takes here, to send the signals anywhere within it.
+    const auto start = std::chrono::steady_clock::now();
+    const Ended whole = Wait(Start(args));
+    EXPECT_TRUE(whole.exited && whole.status == 0) << whole.err;
+    const auto runTime = std::chrono::steady_clock::now() - start;
+
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    int interrupted = 0;
+    for (int run = 0; run < runs; ++run) {
+      const int signal = signals[run % 3];
+      const Child child = Start(args);
+      // Once the program has set itself up, at a random moment of its run.
+      for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      std::this_thread::sleep_for(
+          std::uniform_int_distribution<int64_t>(
+              0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count())(random) *
+          std::chrono::microseconds(1));
+      ::kill(child.pid, signal);
+      const Ended ended = Wait(child);
+      EXPECT_TRUE(ended.exited) << "run " << run << " ended by signal " << ended.status;
+      // Finished before the signal came, or stopped by it with 128 + its number.
+      if (ended.status != 0) {
+        EXPECT_EQ(ended.status, 128 + signal) << "run " << run << ": " << ended.err;
+        ++interrupted;
+      }
+      for (const std::string& folder : folders)
+        EXPECT_EQ(HiddenNamesIn(folder), std::set<std::string>()) << folder << ", run " << run;
+      EXPECT_TRUE(fs::is_empty(temp / "tmp")) << "run " << run;
     }
-    EXPECT_EQ(TemporaryFilesIn(outputs), std::set<std::string>()) << "run " << run;
-    EXPECT_EQ(TemporaryFilesIn(dumps), std::set<std::string>()) << "run " << run;
-    EXPECT_TRUE(fs::is_empty(temp / "tmp")) << "run " << run;
-  }
-  EXPECT_GT(interrupted, kRuns / 3);
+    return interrupted;
+  };
+  constexpr int kRuns = 45;
+  EXPECT_GT(interruptRuns(args, {outputs, dumps}, kRuns), kRuns / 3);
+
+  // New patches wait complete under their temporary names until the whole batch is made.
+  const std::string made = temp / "made";
+  constexpr int kBatchRuns = 9;
+  EXPECT_GT(interruptRuns({"--max-size", maxSize, "--seed", "1", "--category", "explosion",
+                           "--count", "40", "-j", "1", "-o", made},
+                          {made}, kBatchRuns),
+            kBatchRuns / 3);
 }
 
 TEST_F(RenderCliTest, ShortOfMemoryItSaysSoAndLeavesNothingBehind) {

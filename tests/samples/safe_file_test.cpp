@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FailingWrites;
+using testing::HiddenNamesIn;
 using testing::NamesIn;
 using testing::ReadAllText;
 using testing::SmallDisk;
@@ -127,16 +128,6 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"song.wav"});
 }
 
-// Hidden temporary files left in a folder.
-std::set<std::string> TemporaryNames(const std::string& folder) {
-  std::set<std::string> names;
-  for (const std::string& name : NamesIn(folder)) {
-    if (name.front() == '.')
-      names.insert(name);
-  }
-  return names;
-}
-
 TEST(SafeFile, ABatchReplacesItsTargetsOnlyAtItsCommitAndKeepsTheirModes) {
   TempFolder folder;
   const mode_t oldMask = ::umask(022);
@@ -164,9 +155,9 @@ TEST(SafeFile, ABatchReplacesItsTargetsOnlyAtItsCommitAndKeepsTheirModes) {
     thread.join();
   // Nothing is replaced yet; the new files wait under their temporary names.
   EXPECT_EQ(ReadAllText(kept), "old sound");
-  EXPECT_EQ(TemporaryNames(folder.path()).size(), 1u);
+  EXPECT_EQ(HiddenNamesIn(folder.path()).size(), 1u);
   EXPECT_EQ(NamesIn(folder / "out").size(), 41u);
-  EXPECT_EQ(TemporaryNames(folder / "out").size(), 41u);
+  EXPECT_EQ(HiddenNamesIn(folder / "out").size(), 41u);
 
   EXPECT_TRUE(batch.Commit().empty());
   EXPECT_EQ(ReadAllText(kept), "new");
@@ -174,8 +165,8 @@ TEST(SafeFile, ABatchReplacesItsTargetsOnlyAtItsCommitAndKeepsTheirModes) {
   EXPECT_EQ(ReadAllText(folder / "out/copy.pl2"), "copied patch");
   EXPECT_EQ(ModeOf(folder / "out/copy.pl2"), 0644u);
   EXPECT_EQ(ReadAllText(folder / "out/3-9"), std::string(100, '\3'));
-  EXPECT_TRUE(TemporaryNames(folder.path()).empty());
-  EXPECT_TRUE(TemporaryNames(folder / "out").empty());
+  EXPECT_TRUE(HiddenNamesIn(folder.path()).empty());
+  EXPECT_TRUE(HiddenNamesIn(folder / "out").empty());
   EXPECT_EQ(NamesIn(folder / "out").size(), 41u);
 
   // The batch starts over: a second round commits only its own files.

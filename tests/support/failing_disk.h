@@ -136,6 +136,16 @@ inline std::set<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+// The hidden names in a folder: the temporary files a write leaves while it runs.
+inline std::set<std::string> HiddenNamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : NamesIn(folder)) {
+    if (name.front() == '.')
+      names.insert(name);
+  }
+  return names;
+}
+
 // A folder in which nobody may make files, removed at the end: a read-only tmpfs mounted on it
 // for root, whom permission bits do not stop, and mode 0555 for anybody else.
 class ReadOnlyFolder {
