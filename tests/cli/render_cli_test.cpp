@@ -1042,7 +1042,7 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
   std::mt19937 random(20);
   auto interruptRuns = [&](const std::vector<std::string>& args,
                            const std::vector<std::string>& folders, int runs) {
-    // How long a whole run takes here, to send the signals anywhere within it.
+    // How long a whole run takes here, to send the signals within it.
     const auto start = std::chrono::steady_clock::now();
     const Ended whole = Wait(Start(args));
     EXPECT_TRUE(whole.exited && whole.status == 0) << whole.err;
@@ -1053,12 +1053,15 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
     for (int run = 0; run < runs; ++run) {
       const int signal = signals[run % 3];
       const Child child = Start(args);
-      // Once the program has set itself up, at a random moment of its run.
+      // Once the program has set itself up, at a random moment of its run: within the first
+      // half of a whole run's time, so that most runs are still under way however much of it
+      // the setting up took on a loaded machine.
       for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       std::this_thread::sleep_for(
           std::uniform_int_distribution<int64_t>(
-              0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count())(random) *
+              0,
+              std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() / 2)(random) *
           std::chrono::microseconds(1));
       ::kill(child.pid, signal);
       const Ended ended = Wait(child);
