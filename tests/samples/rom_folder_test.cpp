@@ -11,8 +11,8 @@
 #include "samples/sample_sources.h"
 #include "tests/samples/test_support.h"
 #include "tests/support/core_fakes.h"
-#include "tests/support/files.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
@@ -47,6 +47,89 @@ TEST(RomFolder, EmptyNameJoinsToTheFolderItself) {
   EXPECT_EQ(JoinRomPath("/p/rom", ""), "/p/rom");
   EXPECT_EQ(JoinRomPath("/p/rom", "a.rom"), "/p/rom/a.rom");
   EXPECT_EQ(RomFolderPath("/p"), "/p/rom");
+}
+
+// The rom folder beside a program and a user's own, with the names each holds.
+class TwoRomFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(user);
+  }
+  void Put(const std::string& folder, const std::string& name) {
+    ASSERT_TRUE(WriteAll(folder + "/" + name, RomBytes({1})));
+  }
+  TempFolder temp;
+  const std::string program = temp / "program/rom";
+  const std::string user = temp / "data/plimtone/rom";
+  const RomFolders both{{program, user}};
+};
+
+TEST_F(TwoRomFolders, ANameIsTheFileOfTheFirstFolderThatHoldsIt) {
+  Put(program, "both.rom");
+  Put(user, "both.rom");
+  Put(program, "program.rom");
+  Put(user, "user.rom");
+  std::filesystem::create_directory(program + "/folder.rom");  // a folder is no ROM file
+  Put(user, "folder.rom");
+  std::filesystem::create_symlink(temp / "gone.rom", program + "/dangling.rom");
+  Put(user, "dangling.rom");
+  struct Case {
+    std::string name;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"both.rom", program + "/both.rom"},
+      {"program.rom", program + "/program.rom"},
+      {"user.rom", user + "/user.rom"},
+      {"folder.rom", user + "/folder.rom"},
+      {"dangling.rom", user + "/dangling.rom"},
+      // Held by neither: looked for beside the program, where reading it reports it missing.
+      {"nowhere.rom", program + "/nowhere.rom"},
+      {"", program},  // no name: the first folder itself, which no reader takes for a file
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(both.PathOf(c.name), c.path) << c.name;
+  EXPECT_EQ(RomFolders{{user}}.PathOf("both.rom"), user + "/both.rom");
+  EXPECT_EQ(RomFolders{}.PathOf("user.rom"), "user.rom");
+}
+
+TEST_F(TwoRomFolders, TheListHoldsBothFoldersTheProgramsFirstAndEachNameOnce) {
+  for (const char* name : {"a.rom", "both.rom", "Both.ROM"})
+    Put(program, name);
+  for (const char* name : {"both.rom", "u.rom", "notes.txt"})
+    Put(user, name);
+  const std::vector<std::string> list = both.ListNames();
+  ASSERT_EQ(list.size(), 4u);
+  // Each folder's names come in the file system's order.
+  std::vector<std::string> programs(list.begin(), list.begin() + 3);
+  std::sort(programs.begin(), programs.end());
+  EXPECT_EQ(programs, (std::vector<std::string>{"Both.ROM", "a.rom", "both.rom"}));
+  EXPECT_EQ(list[3], "u.rom");
+}
+
+TEST_F(TwoRomFolders, AMissingFolderListsNothingAndIsNotMade) {
+  Put(program, "a.rom");
+  std::filesystem::remove_all(temp / "data");
+  EXPECT_EQ(both.ListNames(), std::vector<std::string>{"a.rom"});
+  EXPECT_EQ(both.PathOf("a.rom"), program + "/a.rom");
+  EXPECT_EQ(both.PathOf("u.rom"), program + "/u.rom");
+  // Start-up makes the folder beside the program when missing, never the user's.
+  std::filesystem::remove_all(temp / "program");
+  std::filesystem::create_directory(temp / "program");
+  EXPECT_TRUE(ScanRomFolders(both).empty());
+  EXPECT_TRUE(std::filesystem::is_directory(program));
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+  Put(program, "a.rom");
+  EXPECT_EQ(ScanRomFolders(both), std::vector<std::string>{"a.rom"});
+}
+
+TEST(RomFolder, TheProgramsFolderComesFirstThenTheUsersWhenThereIsOne) {
+  EXPECT_EQ(
+      ProgramAndUserRomFolders("/usr/lib/plimtone", "/home/u/.local/share/plimtone/rom").folders,
+      (std::vector<std::string>{"/usr/lib/plimtone/rom", "/home/u/.local/share/plimtone/rom"}));
+  EXPECT_EQ(ProgramAndUserRomFolders("/usr/lib/plimtone", "").folders,
+            std::vector<std::string>{"/usr/lib/plimtone/rom"});
 }
 
 TEST(UserRomFolder, XdgDataHomeFirstThenHomeAndRelativePathsAreIgnored) {
@@ -116,15 +199,11 @@ TEST(RomFolder, FolderIsWritableWhenFilesCanBeMadeInIt) {
     bool writable;
   };
   const Case cases[] = {
-      {folder.path().string(), true},
-      {folder / "new", true},  // missing, but it can be made
-      {folder / "new" + "/", true},
-      {folder / "link", true},
+      {folder.path().string(), true}, {folder / "new", true},  // missing, but it can be made
+      {folder / "new" + "/", true},   {folder / "link", true},
       {folder / "new/deeper", false},  // its parent is missing as well
-      {folder / "file", false},
-      {folder / "file/rom", false},
-      {folder / "dangling", false},
-      {"", false},
+      {folder / "file", false},       {folder / "file/rom", false},
+      {folder / "dangling", false},   {"", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FolderIsWritable(c.folder), c.writable) << c.folder;
