@@ -106,7 +106,7 @@ class RenderCliTest : public ::testing::Test {
     fs::create_directories(temp.path() / "session-tmp");
     HeadlessSession session({.settings = &settings,
                              .tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [seed] { return seed; }});
     session.Start();
@@ -121,7 +121,7 @@ class RenderCliTest : public ::testing::Test {
   // A patch with every stage of the render switched on, saved by the session.
   std::string EveryStagePatch(const std::string& name, uint32_t seed, int32_t length) {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [seed] { return seed; }});
     session.Start();
@@ -149,7 +149,7 @@ class RenderCliTest : public ::testing::Test {
   // patch every thread of a batch may render.
   std::string LongPatch(const std::string& name, int32_t pitch) {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [] { return 1u; }});
     session.Start();
@@ -434,7 +434,7 @@ TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
   const std::string patch = temp / "wavein.pl2";
   {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [] { return 0u; }});
     session.Start();
@@ -880,7 +880,7 @@ TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirF
   // The first variation is the first draw from the patch as opened.
   {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [] { return 7u; }});
     session.Start();

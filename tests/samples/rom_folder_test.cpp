@@ -228,6 +228,7 @@ class RomSelectorTest : public ::testing::Test {
   }
   TempFolder folder;
   std::string romFolder = folder.path().string();
+  RomFolders romFolders{{romFolder}};
   std::vector<std::string> romList = {"good.rom", "broken.rom", "gone.rom", "long.rom"};
   RomSelector selector;
   RecordingMessages sink;
@@ -235,11 +236,11 @@ class RomSelectorTest : public ::testing::Test {
 
 TEST_F(RomSelectorTest, IndexOutsideTheListIsRejectedWithoutTouchingTheResults) {
   for (int64_t k : {int64_t{-1}, int64_t{4}, int64_t{1} << 40}) {
-    EXPECT_FALSE(selector.SelectRomByIndex(k, romList, romFolder, sink)) << k;
+    EXPECT_FALSE(selector.SelectRomByIndex(k, romList, romFolders, sink)) << k;
     EXPECT_EQ(selector.chosenName, "before.rom");
     EXPECT_EQ(selector.chosenPath, "/before/before.rom");
   }
-  EXPECT_FALSE(selector.SelectRomByIndex(0, {}, romFolder, sink));
+  EXPECT_FALSE(selector.SelectRomByIndex(0, {}, romFolders, sink));
   EXPECT_TRUE(sink.texts.empty());
 }
 
@@ -257,30 +258,49 @@ TEST_F(RomSelectorTest, PickByIndexSetsTheResultsEvenForABrokenFile) {
   };
   for (const Case& c : cases) {
     sink.texts.clear();
-    EXPECT_TRUE(selector.SelectRomByIndex(c.k, romList, romFolder, sink));
+    EXPECT_TRUE(selector.SelectRomByIndex(c.k, romList, romFolders, sink));
     EXPECT_EQ(selector.chosenName, c.name);
     EXPECT_EQ(selector.chosenPath, romFolder + "/" + c.name);
     EXPECT_EQ(sink.texts, c.messages) << c.name;
   }
 }
 
+TEST_F(RomSelectorTest, AFileOfTheUsersRomFolderIsTakenFromThere) {
+  TempFolder user;
+  WriteAll(user / "mine.rom", RomBytes({4, 5}));
+  WriteAll(user / "good.rom", RomBytes({4, 5}, -1, "Plim RAM"));  // the program's comes first
+  const RomFolders withUser{{romFolder, user.path().string()}};
+  const std::vector<std::string> list = {"mine.rom", "good.rom"};
+  for (int64_t k : {0, 1}) {
+    const std::string& name = list[static_cast<size_t>(k)];
+    const std::string path = k == 0 ? user / "mine.rom" : romFolder + "/good.rom";
+    EXPECT_TRUE(selector.SelectRomByIndex(k, list, withUser, sink));
+    EXPECT_EQ(selector.chosenPath, path);
+    selector.chosenPath.clear();
+    EXPECT_EQ(selector.ConfirmHighlighted(name, withUser, sink), RomSelector::OkOutcome::Accept);
+    EXPECT_EQ(selector.chosenName, name);
+    EXPECT_EQ(selector.chosenPath, path);
+  }
+  EXPECT_TRUE(sink.texts.empty());
+}
+
 TEST_F(RomSelectorTest, OkRules) {
   using Outcome = RomSelector::OkOutcome;
   // Nothing highlighted: nothing happens.
-  EXPECT_EQ(selector.ConfirmHighlighted("", romFolder, sink), Outcome::StayOpen);
+  EXPECT_EQ(selector.ConfirmHighlighted("", romFolders, sink), Outcome::StayOpen);
   EXPECT_EQ(selector.chosenName, "before.rom");
   EXPECT_TRUE(sink.texts.empty());
 
   // A file that cannot be opened: its file-error message, the dialog stays open.
-  EXPECT_EQ(selector.ConfirmHighlighted("gone.rom", romFolder, sink), Outcome::StayOpen);
+  EXPECT_EQ(selector.ConfirmHighlighted("gone.rom", romFolders, sink), Outcome::StayOpen);
   EXPECT_EQ(sink.texts, std::vector<std::string>{romFolder + "/gone.rom が見つかりません。"});
 
   sink.texts.clear();
-  EXPECT_EQ(selector.ConfirmHighlighted("broken.rom", romFolder, sink), Outcome::RemoveEntry);
+  EXPECT_EQ(selector.ConfirmHighlighted("broken.rom", romFolders, sink), Outcome::RemoveEntry);
   EXPECT_EQ(sink.texts, std::vector<std::string>{kRomBrokenMessage});
 
   sink.texts.clear();
-  EXPECT_EQ(selector.ConfirmHighlighted("long.rom", romFolder, sink), Outcome::Accept);
+  EXPECT_EQ(selector.ConfirmHighlighted("long.rom", romFolders, sink), Outcome::Accept);
   EXPECT_EQ(selector.chosenName, "long.rom");
   EXPECT_EQ(selector.chosenPath, romFolder + "/long.rom");
   EXPECT_TRUE(sink.texts.empty());
