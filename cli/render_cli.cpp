@@ -51,8 +51,10 @@ constexpr const char* kUsage =
     "441000)\n"
     "      --general-pitch N   Wave/GeneralPitch for this run (default: the settings profile, "
     "else 3)\n"
-    "      --rom-dir DIR       folder of sample ROM files, which must exist (default: the\n"
-    "                          rom folder beside the program)\n"
+    "      --rom-dir DIR       the one folder of sample ROM files, which must exist\n"
+    "                          (default: the rom folder beside the program, then, for\n"
+    "                          a name not found there, $XDG_DATA_HOME/plimtone/rom,\n"
+    "                          else ~/.local/share/plimtone/rom)\n"
     "      --wave1 FILE        WAV file of generator 1's \"WaveIn\" source (as if imported in "
     "this run)\n"
     "      --wave2 FILE        the same for generator 2\n"
@@ -412,8 +414,12 @@ struct PatchFiles {
   std::string madeOutput;
 };
 
+// Where the run looks for sample ROM files: the --rom-dir folder alone, else the rom folder
+// beside the program, then the user's own, as in the desktop program.
 RomFolders RunRomFolders(const RenderOptions& o, const CliEnvironment& environment) {
-  return RomFolders{{o.romDir ? *o.romDir : RomFolderPath(environment.programFolder)}};
+  if (o.romDir)
+    return RomFolders{{*o.romDir}};
+  return ProgramAndUserRomFolders(environment.programFolder, environment.userRomFolder);
 }
 
 // The largest WAV file a render writes: 16-bit samples of the largest MaxSize, and the header.
