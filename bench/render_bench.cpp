@@ -23,7 +23,7 @@ struct Run {
     folder = mkdtemp(pattern.data()) ? pattern : "/tmp";
     session =
         std::make_unique<HeadlessSession>(HeadlessServices{.tempFolder = folder + "/",
-                                                           .romFolder = folder + "/rom",
+                                                           .romFolders = {{folder + "/rom"}},
                                                            .programPath = folder + "/plimtone",
                                                            .clockSeconds = [] { return 1u; }});
     session->Start();

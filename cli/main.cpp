@@ -10,6 +10,7 @@
 #include "cli/render_cli.h"
 #include "engine/services.h"
 #include "samples/interrupt_cleanup.h"
+#include "samples/rom_folder.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   environment.programPath = program.string();
   environment.programFolder = program.parent_path().string();
   environment.tempRoot = TempRoot();
+  environment.userRomFolder = plim::UserRomFolderPath();
   try {
     return plim::RunRenderCli(args, environment, std::cout, std::cerr);
   } catch (const std::bad_alloc&) {

@@ -50,8 +50,10 @@ constexpr const char* kUsage =
     "441000)\n"
     "      --general-pitch N   Wave/GeneralPitch for this run (default: the settings profile, "
     "else 3)\n"
-    "      --rom-dir DIR       folder of sample ROM files, which must exist (default: the\n"
-    "                          rom folder beside the program)\n"
+    "      --rom-dir DIR       the one folder of sample ROM files, which must exist\n"
+    "                          (default: the rom folder beside the program, then, for\n"
+    "                          a name not found there, $XDG_DATA_HOME/plimtone/rom,\n"
+    "                          else ~/.local/share/plimtone/rom)\n"
     "      --wave1 FILE        WAV file of generator 1's \"WaveIn\" source (as if imported in "
     "this run)\n"
     "      --wave2 FILE        the same for generator 2\n"
@@ -295,7 +297,7 @@ struct RunInput {
   std::string path;
 };
 
-std::vector<RunInput> InputsOfRun(const RenderOptions& o, const std::string& romFolder) {
+std::vector<RunInput> InputsOfRun(const RenderOptions& o, const RomFolders& romFolders) {
   std::vector<RunInput> inputs;
   for (int g = 0; g < 2; ++g) {
     if (o.wave[g])
@@ -303,8 +305,9 @@ std::vector<RunInput> InputsOfRun(const RenderOptions& o, const std::string& rom
   }
   for (const std::string& patch : o.patches) {
     inputs.push_back({"the input patch", patch});
-    // The sample ROM files a patch names are read at its render. Only regular files are
-    // looked into: a pipe would block, and anything else is refused when opened.
+    // The sample ROM files a patch names are read at its render, each from the first rom
+    // folder that holds it. Only regular patch files are looked into: a pipe would block, and
+    // anything else is refused when opened.
     std::error_code ec;
     if (!fs::is_regular_file(patch, ec))
       continue;
@@ -315,7 +318,7 @@ std::vector<RunInput> InputsOfRun(const RenderOptions& o, const std::string& rom
       for (const std::string& stored : decoded.patch.romName) {
         const std::string name = RomFileNameOnly(stored);
         if (!name.empty())
-          inputs.push_back({"the sample ROM", JoinRomPath(romFolder, name)});
+          inputs.push_back({"the sample ROM", romFolders.PathOf(name)});
       }
     } catch (const FileError&) {
       // Reported when the patch is opened for its render.
@@ -377,7 +380,7 @@ int RefuseCollisions(const std::vector<RunInput>& inputs, const std::vector<RunO
 }
 
 // The files of a run of patches (RefuseCollisions).
-int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
+int RefuseCollidingOutputs(const RenderOptions& o, const RomFolders& romFolders,
                            const std::function<std::string(const std::string&)>& outputFor,
                            const std::function<std::string(const std::string&)>& dumpFor,
                            std::ostream& err) {
@@ -391,7 +394,7 @@ int RefuseCollidingOutputs(const RenderOptions& o, const std::string& romFolder,
     if (o.dump)
       outputs.push_back({"int32 dump", source, dumpFor(patch)});
   }
-  return RefuseCollisions(InputsOfRun(o, romFolder), outputs, err);
+  return RefuseCollisions(InputsOfRun(o, romFolders), outputs, err);
 }
 
 // One patch's name and the files it becomes.
@@ -405,8 +408,12 @@ struct PatchFiles {
   std::string madeOutput;
 };
 
-std::string RunRomFolder(const RenderOptions& o, const CliEnvironment& environment) {
-  return o.romDir ? *o.romDir : RomFolderPath(environment.programFolder);
+// Where the run looks for sample ROM files: the --rom-dir folder alone, else the rom folder
+// beside the program, then the user's own, as in the desktop program.
+RomFolders RunRomFolders(const RenderOptions& o, const CliEnvironment& environment) {
+  if (o.romDir)
+    return RomFolders{{*o.romDir}};
+  return ProgramAndUserRomFolders(environment.programFolder, environment.userRomFolder);
 }
 
 // A made patch's file and its sound go to the run's batch, to replace their targets together
@@ -434,7 +441,7 @@ struct CliSession : BatchSession {
     s->runState.clockSeconds = [runSeconds] { return runSeconds; };
     s->documentPtr = std::make_unique<PlimtoneDocument>(
         s->settings, s->messages, s->sound, s->saveDialog, s->fileOps, s->runState,
-        s->runFolder.path() + "/", RunRomFolder(o, environment), s->progress);
+        s->runFolder.path() + "/", RunRomFolders(o, environment), s->progress);
     s->documentPtr->SetProgramPath(environment.programPath);
     s->document().NewPatch();
     for (int g = 0; g < 2; ++g) {
@@ -609,9 +616,9 @@ PatchFiles MadePatchFiles(const MadeFiles& made) {
 
 // Refuses, before anything is made, a run whose outputs would replace one of its inputs or
 // one another (a link among the files already in the folder). Returns the exit code, or 0.
-int RefuseMadeCollisions(const RenderOptions& o, const std::string& romFolder,
+int RefuseMadeCollisions(const RenderOptions& o, const RomFolders& romFolders,
                          const std::vector<PatchFiles>& files, std::ostream& err) {
-  const std::vector<RunInput> inputs = InputsOfRun(o, romFolder);
+  const std::vector<RunInput> inputs = InputsOfRun(o, romFolders);
   std::vector<std::string> inputPaths;
   for (const RunInput& input : inputs)
     inputPaths.push_back(input.path);
@@ -764,7 +771,7 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
                                      count)
                  : VariationFiles(folder, OutputNameOf(o.patches.front()), k, count)));
   }
-  if (const int refused = RefuseMadeCollisions(o, RunRomFolder(o, environment), files, err))
+  if (const int refused = RefuseMadeCollisions(o, RunRomFolders(o, environment), files, err))
     return refused;
 
   const uint32_t runSeconds = o.seed ? *o.seed : SystemClockSeconds();
@@ -844,7 +851,7 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
     return *o.dump;
   };
   if (const int refused =
-          RefuseCollidingOutputs(o, RunRomFolder(o, environment), outputFor, dumpFor, err))
+          RefuseCollidingOutputs(o, RunRomFolders(o, environment), outputFor, dumpFor, err))
     return refused;
 
   // One clock reading for the whole run, so that every patch sees the same seed whichever

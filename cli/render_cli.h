@@ -15,6 +15,9 @@ struct CliEnvironment {
   std::string programPath;    // this program's file
   std::string programFolder;  // the folder that holds it; its "rom" folder is the default
   std::string tempRoot;       // the user's temporary folder
+  // The user's own rom folder (UserRomFolderPath()), looked in after the "rom" folder beside
+  // the program; empty: none.
+  std::string userRomFolder;
 };
 
 // The command line taken apart, before any file is looked at.

@@ -82,7 +82,7 @@ void StdFileOps::CopyOverwrite(const std::string& from, const std::string& to) {
 PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messages,
                                    SoundOutput& sound, SaveFileDialog& saveDialog, FileOps& fileOps,
                                    RunState& runState, std::string tempFolder,
-                                   std::string romFolder, ProgressSink& progress)
+                                   RomFolders romFolders, ProgressSink& progress)
     : settings_(settings),
       messages_(messages),
       sound_(sound),
@@ -91,7 +91,7 @@ PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messag
       runState_(runState),
       progress_(progress),
       tempFolder_(WithTrailingSeparator(std::move(tempFolder))),
-      romFolder_(std::move(romFolder)),
+      romFolders_(std::move(romFolders)),
       renderWavPath_(tempFolder_ + kRenderWavName),
       playWavPath_(tempFolder_ + kPlayWavName),
       renderer_(SanitizedMaxSize(settings.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize))),
@@ -124,7 +124,7 @@ PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatchData(const FileBytes& fi
   const PatchDecodeResult result = DecodePatchFile(file);
   switch (result.status) {
     case PatchDecodeStatus::Ok:
-      patch_ = PatchFromStored(result.patch, patch_.sources, romFolder_);
+      patch_ = PatchFromStored(result.patch, patch_.sources, romFolders_);
       break;
     case PatchDecodeStatus::Empty:
       // Nothing is read; the document still takes the file's name.
@@ -283,7 +283,7 @@ void PlimtoneDocument::OnWaveOut() {
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {
-  return JoinRomPath(romFolder_, name);
+  return romFolders_.PathOf(name);
 }
 
 void PlimtoneDocument::SetDocumentPath(const std::string& path) {

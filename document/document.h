@@ -35,11 +35,12 @@ std::string FolderOf(const std::string& path);
 
 class PlimtoneDocument {
  public:
-  // tempFolder ends with a separator (one is added if it does not); romFolder is the "rom"
-  // folder beside the program. Reads "Wave"/"MaxSize" once for the buffers.
+  // tempFolder ends with a separator (one is added if it does not); romFolders are where the
+  // sample ROM files are looked for: the "rom" folder beside the program, then the user's own.
+  // Reads "Wave"/"MaxSize" once for the buffers.
   PlimtoneDocument(SettingsSource& settings, MessageSink& messages, SoundOutput& sound,
                    SaveFileDialog& saveDialog, FileOps& fileOps, RunState& runState,
-                   std::string tempFolder, std::string romFolder, ProgressSink& progress);
+                   std::string tempFolder, RomFolders romFolders, ProgressSink& progress);
   ~PlimtoneDocument();  // waits for a running replay worker
   PlimtoneDocument(const PlimtoneDocument&) = delete;
   PlimtoneDocument& operator=(const PlimtoneDocument&) = delete;
@@ -84,8 +85,8 @@ class PlimtoneDocument {
 
   RomSelector& romSelector() { return *romSelector_; }
 
-  const std::string& romFolder() const { return romFolder_; }
-  // The rom folder joined with name (the folder itself when name is empty).
+  const RomFolders& romFolders() const { return romFolders_; }
+  // The file of the ROM name in the first rom folder that holds it (RomFolders::PathOf).
   std::string RomPathFor(const std::string& name) const;
 
   // The document's file: "" while untitled.
@@ -121,7 +122,7 @@ class PlimtoneDocument {
   DocumentForm* form_ = nullptr;
 
   std::string tempFolder_;
-  std::string romFolder_;
+  RomFolders romFolders_;
   std::string programPath_;
   std::string renderWavPath_;
   std::string playWavPath_;

@@ -114,7 +114,7 @@ StoredPatch ToStoredPatch(const Patch& patch) {
 }
 
 Patch PatchFromStored(const StoredPatch& stored, const std::array<GeneratorSource, 2>& keptSources,
-                      const std::string& romFolder) {
+                      const RomFolders& romFolders) {
   Patch patch;
   patch.params = stored.params;
   // Any percentage (NaN and infinities included) becomes a guarded pixel position.
@@ -124,7 +124,7 @@ Patch PatchFromStored(const StoredPatch& stored, const std::array<GeneratorSourc
   for (size_t g = 0; g < patch.sources.size(); ++g) {
     patch.sources[g].wavePath = keptSources[g].wavePath;
     patch.sources[g].romName = RomFileNameOnly(stored.romName[g]);
-    patch.sources[g].romPath = JoinRomPath(romFolder, patch.sources[g].romName);
+    patch.sources[g].romPath = romFolders.PathOf(patch.sources[g].romName);
   }
   return ShownPatch(patch);
 }

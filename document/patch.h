@@ -10,6 +10,7 @@
 #include "document/envelope_pixels.h"
 #include "document/patch_file.h"
 #include "engine/patch_params.h"
+#include "samples/rom_folder.h"
 
 namespace plim {
 
@@ -65,10 +66,11 @@ bool SamePatch(const Patch& a, const Patch& b);
 Patch ShownPatch(Patch patch);
 
 // The patch's .pl2 values, and back. A loaded patch shows the first filter tab; its ROM names
-// are reduced to file names joined with romFolder; WAV paths are kept from keptSources.
+// are reduced to file names, each found in romFolders (RomFolders::PathOf); WAV paths are kept
+// from keptSources.
 StoredPatch ToStoredPatch(const Patch& patch);
 Patch PatchFromStored(const StoredPatch& stored, const std::array<GeneratorSource, 2>& keptSources,
-                      const std::string& romFolder);
+                      const RomFolders& romFolders);
 
 // The integer of row `row` of kPatchIntegers, and its slider position (value + storedOffset).
 inline int32_t& IntegerOf(Patch& patch, size_t row) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace plim {
 namespace {
@@ -28,13 +29,10 @@ std::string JoinRomPath(const std::string& romFolder, const std::string& romName
   return (std::filesystem::path(romFolder) / romName).string();
 }
 
-std::vector<std::string> ScanRomFolder(const std::string& programFolder) {
+std::vector<std::string> ListRomFolder(const std::string& folder) {
   namespace fs = std::filesystem;
-  const fs::path folder = RomFolderPath(programFolder);
-  std::error_code error;
-  fs::create_directory(folder, error);  // already there, or not creatable: both ignored
-
   std::vector<std::string> romList;
+  std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error)
     return romList;
@@ -49,6 +47,10 @@ std::vector<std::string> ScanRomFolder(const std::string& programFolder) {
       romList.push_back(std::move(name));
   }
   return romList;
+}
+
+std::vector<std::string> ScanRomFolder(const std::string& programFolder) {
+  return ScanRomFolders(RomFolders{{RomFolderPath(programFolder)}});
 }
 
 std::string UserRomFolderPath(const char* xdgDataHome, const char* home) {
@@ -85,6 +87,49 @@ bool FolderIsWritable(const std::string& folder) {
   if (path.filename().empty())  // "a/b/": the folder is b, its parent a
     parent = parent.parent_path();
   return writableFolder(parent.empty() ? fs::path(".") : parent);
+}
+
+std::string RomFolders::PathOf(const std::string& romName) const {
+  namespace fs = std::filesystem;
+  if (!romName.empty()) {
+    for (const std::string& folder : folders) {
+      const std::string path = JoinRomPath(folder, romName);
+      std::error_code error;
+      const fs::file_status status = fs::status(path, error);
+      if (fs::exists(status) && !fs::is_directory(status))
+        return path;
+    }
+  }
+  return JoinRomPath(folders.empty() ? std::string() : folders.front(), romName);
+}
+
+std::vector<std::string> RomFolders::ListNames() const {
+  std::vector<std::string> names;
+  std::set<std::string> listed;
+  for (const std::string& folder : folders) {
+    for (std::string& name : ListRomFolder(folder)) {
+      if (listed.insert(name).second)
+        names.push_back(std::move(name));
+    }
+  }
+  return names;
+}
+
+RomFolders ProgramAndUserRomFolders(const std::string& programFolder,
+                                    const std::string& userRomFolder) {
+  RomFolders romFolders{{RomFolderPath(programFolder)}};
+  if (!userRomFolder.empty())
+    romFolders.folders.push_back(userRomFolder);
+  return romFolders;
+}
+
+std::vector<std::string> ScanRomFolders(const RomFolders& romFolders) {
+  if (!romFolders.folders.empty()) {
+    std::error_code error;
+    // Already there, or not creatable: both ignored.
+    std::filesystem::create_directory(romFolders.folders.front(), error);
+  }
+  return romFolders.ListNames();
 }
 
 }  // namespace plim

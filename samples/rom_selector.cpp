@@ -38,11 +38,11 @@ std::string FileNameOf(const std::string& path) {
 }  // namespace
 
 RomSelector::OkOutcome RomSelector::ConfirmHighlighted(const std::string& highlightedName,
-                                                       const std::string& romFolder,
+                                                       const RomFolders& romFolders,
                                                        MessageSink& messages) {
   if (highlightedName.empty())
     return OkOutcome::StayOpen;
-  chosenPath = JoinRomPath(romFolder, highlightedName);
+  chosenPath = romFolders.PathOf(highlightedName);
   const SignatureCheck check = CheckRomFile(chosenPath, messages);
   if (check == SignatureCheck::Unopenable)
     return OkOutcome::StayOpen;
@@ -51,10 +51,10 @@ RomSelector::OkOutcome RomSelector::ConfirmHighlighted(const std::string& highli
 }
 
 bool RomSelector::SelectRomByIndex(int64_t k, const std::vector<std::string>& romList,
-                                   const std::string& romFolder, MessageSink& messages) {
+                                   const RomFolders& romFolders, MessageSink& messages) {
   if (k < 0 || k >= static_cast<int64_t>(romList.size()))
     return false;
-  chosenPath = JoinRomPath(romFolder, romList[static_cast<size_t>(k)]);
+  chosenPath = romFolders.PathOf(romList[static_cast<size_t>(k)]);
   chosenName = FileNameOf(chosenPath);
   CheckRomFile(chosenPath, messages);  // the results stand whatever the check says
   return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "samples/rom_folder.h"
 
 namespace plim {
 
@@ -20,10 +21,11 @@ class RomSelector {
   };
 
   // The "OK" rule. An empty highlightedName means nothing is highlighted: nothing happens.
-  // Otherwise chosenPath becomes romFolder joined with the name and the file is opened; a file
-  // that cannot be opened shows its file-error message (StayOpen). chosenName becomes the file
-  // name, then the signature is tested: a mismatch shows "ファイルが壊れてます！".
-  OkOutcome ConfirmHighlighted(const std::string& highlightedName, const std::string& romFolder,
+  // Otherwise chosenPath becomes the name's file in romFolders (the first folder that holds it)
+  // and the file is opened; a file that cannot be opened shows its file-error message
+  // (StayOpen). chosenName becomes the file name, then the signature is tested: a mismatch
+  // shows "ファイルが壊れてます！".
+  OkOutcome ConfirmHighlighted(const std::string& highlightedName, const RomFolders& romFolders,
                                MessageSink& messages);
 
   // The randomizer's pick of entry k of romList. An index outside the list is a caller's
@@ -32,10 +34,10 @@ class RomSelector {
   // cannot be opened (its file-error message is shown; the render then finds no file and
   // stays silent), and the result is true.
   bool SelectRomByIndex(int64_t k, const std::vector<std::string>& romList,
-                        const std::string& romFolder, MessageSink& messages);
+                        const RomFolders& romFolders, MessageSink& messages);
 
   std::string chosenName;  // file name with extension, no folder
-  std::string chosenPath;  // rom folder joined with chosenName
+  std::string chosenPath;  // chosenName's file in the rom folders
 };
 
 }  // namespace plim

@@ -61,7 +61,7 @@ inline bool PatchWithRom(const uint8_t* data, size_t size) {
   KnownMessages messages;
   CountingSound sound;
   HeadlessServices services = CheckServices(settings, messages, sound);
-  services.romFolder = romFolder;
+  services.romFolders = {{romFolder}};
   services.romList = ScanRomFolder(RunTempFolder());
   HeadlessSession session(services);
   session.Start();

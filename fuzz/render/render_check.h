@@ -83,7 +83,7 @@ inline HeadlessServices CheckServices(SettingsSource& settings, MessageSink& mes
           .messages = &messages,
           .sound = &sound,
           .tempFolder = RunTempFolder(),
-          .romFolder = RunTempFolder() + "rom",
+          .romFolders = {{RunTempFolder() + "rom"}},
           .programPath = "/nonexistent/plimtone",
           .clockSeconds = FixedClock};
 }

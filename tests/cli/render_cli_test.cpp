@@ -31,6 +31,7 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "document/wav_writer.h"
+#include "samples/sample_rom.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/files.h"
@@ -67,9 +68,11 @@ class RenderCliTest : public ::testing::Test {
   }
 
   RunResult Run(const std::vector<std::string>& args) {
-    // Run in the test's own folder, where a default output name would land.
+    // Run in the test's own folder, where a default output name would land; the user's own
+    // rom folder is data/plimtone/rom in it.
     std::string command = "cd " + Quote(temp.path().string()) +
                           " && env XDG_CONFIG_HOME=" + Quote(temp / "config") +
+                          " XDG_DATA_HOME=" + Quote(temp / "data") +
                           " TMPDIR=" + Quote(temp / "tmp") + " " + Quote(PLIMTONE_RENDER_BIN);
     for (const std::string& a : args)
       command += " " + Quote(a);
@@ -106,7 +109,7 @@ class RenderCliTest : public ::testing::Test {
     fs::create_directories(temp.path() / "session-tmp");
     HeadlessSession session({.settings = &settings,
                              .tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [seed] { return seed; }});
     session.Start();
@@ -121,7 +124,7 @@ class RenderCliTest : public ::testing::Test {
   // A patch with every stage of the render switched on, saved by the session.
   std::string EveryStagePatch(const std::string& name, uint32_t seed, int32_t length) {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [seed] { return seed; }});
     session.Start();
@@ -149,7 +152,7 @@ class RenderCliTest : public ::testing::Test {
   // patch every thread of a batch may render.
   std::string LongPatch(const std::string& name, int32_t pitch) {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [] { return 1u; }});
     session.Start();
@@ -180,6 +183,7 @@ class RenderCliTest : public ::testing::Test {
     std::vector<std::string> argv = {PLIMTONE_RENDER_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (temp / "config"),
+                                          "XDG_DATA_HOME=" + (temp / "data"),
                                           "TMPDIR=" + (temp / "tmp"), "PATH=/usr/bin:/bin"};
     std::vector<char*> argp;
     for (const std::string& a : argv)
@@ -412,6 +416,46 @@ TEST_F(RenderCliTest, WavBytesMatchTheGoldens) {
   }
 }
 
+TEST_F(RenderCliTest, ARomOfTheUsersRomFolderPlaysUnlessRomDirNamesTheOnlyFolder) {
+  // Generator 1 alone, playing bell.rom.
+  StoredPatch stored = ResetStoredPatch();
+  stored.params.mixMode = kMixG1;
+  stored.params.gen1Waveform = kWaveformRom;
+  stored.romName[0] = "bell.rom";
+  const std::string patch = temp / "bell.pl2";
+  WriteAll(patch, EncodePatch(stored));
+  const std::vector<int16_t> bell = {0, 12000, 24000, 12000, 0, -12000, -24000, -12000};
+  // The sound of the patch with bell.rom in the session's rom folder, and without it.
+  fs::create_directories(temp / "rom");
+  WriteSampleRom(temp / "rom/bell.rom", bell.data(), static_cast<int32_t>(bell.size()));
+  const std::vector<uint8_t> ringing = SessionPreview(patch, 4410, 1);
+  fs::remove(temp / "rom/bell.rom");
+  const std::vector<uint8_t> silent = SessionPreview(patch, 4410, 1);
+  ASSERT_NE(ringing, silent);
+
+  fs::create_directories(temp / "data/plimtone/rom");
+  WriteSampleRom(temp / "data/plimtone/rom/bell.rom", bell.data(),
+                 static_cast<int32_t>(bell.size()));
+  fs::create_directories(temp / "roms");
+  struct Case {
+    std::vector<std::string> args;
+    const std::vector<uint8_t>* sound;
+  };
+  const Case cases[] = {
+      {{}, &ringing},                           // not beside the program: the user's
+      {{"--rom-dir", temp / "roms"}, &silent},  // the named folder alone
+  };
+  for (const Case& c : cases) {
+    const std::string out = temp / "bell.wav";
+    std::vector<std::string> args = {"--max-size", "4410", "--seed", "1", "-o", out};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(patch);
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadAll(out), *c.sound) << (c.args.empty() ? "" : c.args[0]);
+  }
+}
+
 TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
   // A 16-bit mono 44100 Hz WAV file: a rising ramp.
   std::vector<int32_t> ramp(3000);
@@ -424,7 +468,7 @@ TEST_F(RenderCliTest, AWaveInSourceRendersAsIfImportedInTheRun) {
   const std::string patch = temp / "wavein.pl2";
   {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [] { return 0u; }});
     session.Start();
@@ -589,6 +633,12 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
   fs::create_directories(temp / "roms");
   const std::string bell = temp / "roms/bell.rom";
   WriteAll(bell, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 64});
+  // The same name in the user's own rom folder, which is read when the program's has none.
+  fs::create_directories(temp / "data/plimtone/rom");
+  const std::string usersBell = temp / "data/plimtone/rom/bell.rom";
+  WriteAll(usersBell, {'P', 'l', 'i', 'm', ' ', 'R', 'O', 'M', 1, 0, 0, 0, 0, 32});
+  fs::create_directories(temp / "links");
+  fs::create_symlink(usersBell, temp / "links/ringing-v01.wav");
   const std::string wave = temp / "source.wav";
   std::vector<int32_t> ramp(100, 1 << 24);
   std::vector<int16_t> scratch(ramp.size());
@@ -618,6 +668,10 @@ TEST_F(RenderCliTest, NeverWritesOverItsInputsNorTwoOutputsIntoOneFile) {
        "the int32 dump " + wave + " would overwrite generator 2's WaveIn source " + wave},
       {{"--rom-dir", temp / "roms", "-o", bell, ringing},
        "would overwrite the sample ROM " + (temp / "roms/bell.rom")},
+      {{"-o", usersBell, ringing}, "would overwrite the sample ROM " + usersBell},
+      {{"--vary", "1", "-o", temp / "links", ringing},
+       "the WAV file " + (temp / "links/ringing-v01.wav") + " would overwrite the sample ROM " +
+           usersBell},
       {{"-o", temp / "out.wav", "--dump-int32", temp / "./out.wav", song},
        "the WAV file of " + song + " and the int32 dump of " + song + " would both be written to " +
            (temp / "out.wav")},
@@ -697,8 +751,10 @@ int RenderInProcess(const std::vector<std::string>& args, const fs::path& folder
                     std::string& errors) {
   std::ostringstream out;
   std::ostringstream err;
-  CliEnvironment environment{(folder / "plimtone-render").string(), folder.string(),
-                             (folder / "tmp").string()};
+  CliEnvironment environment{.programPath = (folder / "plimtone-render").string(),
+                             .programFolder = folder.string(),
+                             .tempRoot = (folder / "tmp").string(),
+                             .userRomFolder = (folder / "data/plimtone/rom").string()};
   const int code = RunRenderCli(args, environment, out, err);
   errors = err.str();
   return code;
@@ -862,7 +918,7 @@ TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirF
   // The first variation is the first draw from the patch as opened.
   {
     HeadlessSession session({.tempFolder = temp / "session-tmp/",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .programPath = temp / "plimtone",
                              .clockSeconds = [] { return 7u; }});
     session.Start();
@@ -896,7 +952,7 @@ TEST_F(RenderCliTest, TheDesktopWritesTheSameVariationsAsVaryWithTheRunsClockAsS
   HeadlessSession session({.settings = &settings,
                            .messages = &messages,
                            .tempFolder = temp / "session-tmp/",
-                           .romFolder = temp / "rom",
+                           .romFolders = {{temp / "rom"}},
                            .programPath = temp / "plimtone",
                            .clockSeconds = [] { return 11u; }});
   session.Start();

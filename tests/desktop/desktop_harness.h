@@ -1,5 +1,6 @@
 // A main window wired to recording fakes, in fresh temporary folders: settings profile,
-// temporary folder and program folder (with its rom folder).
+// temporary folder, program folder (with its rom folder) and the user's data folder (where
+// the user's own rom folder would be).
 #pragma once
 
 #include <QDir>
@@ -132,7 +133,7 @@ struct FakeDialogs : DesktopDialogs {
     ++saveChangesAsked;
     return saveChanges;
   }
-  bool ChooseRom(QWidget*, RomSelector&, const std::vector<std::string>&, const std::string&,
+  bool ChooseRom(QWidget*, RomSelector&, const std::vector<std::string>&, const RomFolders&,
                  MessageSink&) override {
     ++romChooserShown;
     return false;
@@ -226,6 +227,7 @@ class Harness {
     services.programPath = dir.filePath("program/plimtone");
     services.tempFolder = dir.filePath("temp");
     services.dataHome = dir.filePath("data");
+    services.userRomFolder = dir.filePath("data/plimtone/rom").toStdString();
     frame = std::make_unique<CMainFrame>(services);
   }
 };

@@ -30,6 +30,7 @@
 #include "document/patch_categories.h"
 #include "document/patch_file.h"
 #include "document/patch_making.h"
+#include "samples/sample_rom.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -327,6 +328,23 @@ class MainWindow : public QObject {
     QStatusTipEvent clear{QString()};
     QApplication::sendEvent(h.frame.get(), &clear);
     QCOMPARE(h.frame->statusText(), QString("レディ"));
+  }
+
+  void startUpListsTheRomsOfBothRomFoldersAndMakesOnlyTheOneBesideTheProgram() {
+    Harness h;
+    QVERIFY(QFileInfo(h.path("program/rom")).isDir());
+    QVERIFY(!QFileInfo::exists(h.path("data/plimtone")));
+    QVERIFY(h.session().romList().empty());
+
+    const std::vector<int16_t> cycle = {0, 1000, -1000, 500};
+    QDir().mkpath(h.path("data/plimtone/rom"));
+    for (const char* file : {"program/rom/a.rom", "program/rom/both.rom",
+                             "data/plimtone/rom/both.rom", "data/plimtone/rom/u.rom"})
+      WriteSampleRom(h.path(file).toStdString(), cycle.data(), 4);
+    h.Restart();  // the rom folders are scanned at start-up
+    std::vector<std::string> list = h.session().romList();
+    std::sort(list.begin(), list.end());
+    QCOMPARE(list, (std::vector<std::string>{"a.rom", "both.rom", "u.rom"}));
   }
 
   void editMenuUndoesAndRedoesEachChangeOnce() {

@@ -329,7 +329,7 @@ class Widgets : public QObject {
     RecordingMessages messages;
     RomSelector selector;
     const std::vector<std::string> romList = {"b.rom", "broken.rom", "a.rom"};
-    CRomSelectDlg dialog(selector, romList, rom.path().toStdString(), messages);
+    CRomSelectDlg dialog(selector, romList, RomFolders{{rom.path().toStdString()}}, messages);
     QCOMPARE(dialog.windowTitle(), QString("ROM"));
     QStringList buttons;
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
@@ -368,8 +368,31 @@ class Widgets : public QObject {
     QCOMPARE(QString::fromStdString(selector.chosenPath), rom.filePath("b.rom"));
 
     // The next showing starts again from the whole list.
-    CRomSelectDlg again(selector, romList, rom.path().toStdString(), messages);
+    CRomSelectDlg again(selector, romList, RomFolders{{rom.path().toStdString()}}, messages);
     QCOMPARE(again.list()->count(), 3);
+  }
+
+  void romSelectorTakesANameFromTheFirstRomFolderThatHoldsIt() {
+    QTemporaryDir program;
+    QTemporaryDir user;
+    const std::vector<int16_t> samples = {0, 1000, -1000, 500};
+    WriteSampleRom(program.filePath("both.rom").toStdString(), samples.data(), 4);
+    WriteSampleRom(user.filePath("both.rom").toStdString(), samples.data(), 4);
+    WriteSampleRom(user.filePath("mine.rom").toStdString(), samples.data(), 4);
+    RecordingMessages messages;
+    RomSelector selector;
+    CRomSelectDlg dialog(selector, {"both.rom", "mine.rom"},
+                         RomFolders{{program.path().toStdString(), user.path().toStdString()}},
+                         messages);
+    QListWidget* list = dialog.list();
+    for (int row : {0, 1}) {
+      list->setCurrentRow(row);
+      dialog.OnOk();
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(QString::fromStdString(selector.chosenPath),
+               row == 0 ? program.filePath("both.rom") : user.filePath("mine.rom"));
+    }
+    QVERIFY(messages.texts.empty());
   }
 
   void romSelectorHighlightsNothingAfterRemovingABrokenFileInTheMiddle() {
@@ -383,7 +406,8 @@ class Widgets : public QObject {
     broken.close();
     RecordingMessages messages;
     RomSelector selector;
-    CRomSelectDlg dialog(selector, {"c.rom", "b.rom", "a.rom"}, rom.path().toStdString(), messages);
+    CRomSelectDlg dialog(selector, {"c.rom", "b.rom", "a.rom"},
+                         RomFolders{{rom.path().toStdString()}}, messages);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QListWidget* list = dialog.list();

@@ -101,7 +101,7 @@ TEST(PatchCategoriesTest, DrawsStayWithinEveryLimitAndReopenAsTheSamePatch) {
       EXPECT_LT(params.gen2Waveform, kWaveformRom);
       // Saved and opened again, it is the very same patch, points and all.
       const Patch reopened =
-          PatchFromStored(DecodePatch(EncodePatch(ToStoredPatch(patch))).patch, patch.sources, "");
+          PatchFromStored(DecodePatch(EncodePatch(ToStoredPatch(patch))).patch, patch.sources, {});
       EXPECT_TRUE(SamePatch(reopened, patch));
     }
   }

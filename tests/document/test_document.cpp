@@ -89,13 +89,17 @@ class DocumentTest : public ::testing::Test {
  protected:
   DocumentTest() { settings.ints["Wave/MaxSize"] = 44100; }
 
-  std::unique_ptr<PlimtoneDocument> MakeDocument(const std::string& tempFolder) {
+  std::unique_ptr<PlimtoneDocument> MakeDocument(const std::string& tempFolder,
+                                                 RomFolders romFolders) {
     auto document =
         std::make_unique<PlimtoneDocument>(settings, messages, sound, dialog, fileOps, runState,
-                                           tempFolder, rom.path().string(), progress);
+                                           tempFolder, std::move(romFolders), progress);
     document->SetForm(&form);
     document->SetProgramPath("/opt/plimtone/bin/plimtone");
     return document;
+  }
+  std::unique_ptr<PlimtoneDocument> MakeDocument(const std::string& tempFolder) {
+    return MakeDocument(tempFolder, RomFolders{{rom.path().string()}});
   }
   std::unique_ptr<PlimtoneDocument> MakeDocument() {
     return MakeDocument(temp.path().string() + "/");
@@ -443,7 +447,7 @@ TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
   WriteSampleRom(rom / "wave.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
   StoredPatch stored = ToStoredPatch(document->patch());
   stored.romName = {"", "D:\\old\\wave.rom"};
-  document->patch() = PatchFromStored(stored, document->patch().sources, rom.path().string());
+  document->patch() = PatchFromStored(stored, document->patch().sources, {{rom.path().string()}});
   EXPECT_FALSE(silent(renderSamples()));
   EXPECT_TRUE(messages.texts.empty());
 }
@@ -451,11 +455,69 @@ TEST_F(DocumentTest, SampleSourcesReadTheGeneratorsFiles) {
 TEST_F(DocumentTest, StoredRomNamesAreReducedAndJoinedToTheRomFolder) {
   StoredPatch stored;
   stored.romName = {"D:\\old\\bell.rom", ""};
-  const Patch patch = PatchFromStored(stored, {}, rom.path().string());
+  const Patch patch = PatchFromStored(stored, {}, {{rom.path().string()}});
   EXPECT_EQ(patch.sources[0].romName, "bell.rom");
   EXPECT_EQ(patch.sources[0].romPath, rom / "bell.rom");
   EXPECT_EQ(patch.sources[1].romName, "");
   EXPECT_EQ(patch.sources[1].romPath, rom.path().string());
+}
+
+TEST_F(DocumentTest, AnOpenedPatchPlaysTheRomOfTheFirstRomFolderThatHoldsIt) {
+  // Generator 1 alone, playing "wave.rom".
+  StoredPatch stored = ToStoredPatch(ResetPatch());
+  stored.params.mixMode = kMixG1;
+  stored.params.gen1Waveform = kWaveformRom;
+  stored.romName = {"wave.rom", ""};
+  const std::string patch = temp / "rom.pl2";
+  ASSERT_TRUE(testing::WriteAll(patch, EncodePatch(stored)));
+  const std::vector<int16_t> square = {20000, 20000, 20000, 20000, -20000, -20000, -20000, -20000};
+  const std::vector<int16_t> saw = {-20000, -10000, 0, 10000, 20000, 10000, 0, -10000};
+  auto put = [](const std::string& folder, const std::vector<int16_t>* cycle) {
+    std::filesystem::remove(folder + "/wave.rom");
+    if (cycle != nullptr)
+      WriteSampleRom(folder + "/wave.rom", cycle->data(), static_cast<int32_t>(cycle->size()));
+  };
+  testing::TempFolder user;
+  auto sound = [&](const RomFolders& folders) {
+    auto document = MakeDocument(temp.path().string() + "/", folders);
+    EXPECT_EQ(document->OpenPatch(patch), PlimtoneDocument::OpenResult::Opened);
+    EXPECT_TRUE(document->RenderSound());
+    return testing::ReadAll(document->renderWavPath());
+  };
+  // The sounds of each ROM beside the program, as the program has always played them, and of
+  // none at all.
+  put(rom.path().string(), &square);
+  const std::vector<uint8_t> squareSound = sound(RomFolders{{rom.path().string()}});
+  put(rom.path().string(), &saw);
+  const std::vector<uint8_t> sawSound = sound(RomFolders{{rom.path().string()}});
+  put(rom.path().string(), nullptr);
+  const std::vector<uint8_t> silence = sound(RomFolders{{rom.path().string()}});
+  ASSERT_NE(squareSound, sawSound);
+  ASSERT_NE(squareSound, silence);
+  ASSERT_NE(sawSound, silence);
+
+  struct Case {
+    const char* what;
+    const std::vector<int16_t>* program;
+    const std::vector<int16_t>* user;
+    const std::vector<uint8_t>* heard;
+  };
+  const Case cases[] = {
+      {"only in the user's folder", nullptr, &saw, &sawSound},
+      {"in both: the program's", &square, &saw, &squareSound},
+      {"only beside the program", &square, nullptr, &squareSound},
+      {"in neither", nullptr, nullptr, &silence},
+  };
+  for (const Case& c : cases) {
+    put(rom.path().string(), c.program);
+    put(user.path().string(), c.user);
+    EXPECT_EQ(sound(RomFolders{{rom.path().string(), user.path().string()}}), *c.heard) << c.what;
+  }
+  // A user's folder that is not there is no hindrance.
+  put(rom.path().string(), &square);
+  EXPECT_EQ(sound(RomFolders{{rom.path().string(), user / "missing"}}), squareSound);
+  EXPECT_FALSE(std::filesystem::exists(user / "missing"));
+  EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST(DocumentPaths, TitleAndFolderOfAPath) {

@@ -125,7 +125,7 @@ TEST(WriteCollisions, AnOutputMayReplaceNoInputAndNoEarlierOutputUnderAnyName) {
 
 // A patch whose every slider and envelope point can move.
 Patch Original() {
-  Patch patch = PatchFromStored(testing::ResetStoredPatch(), {}, "/rom");
+  Patch patch = PatchFromStored(testing::ResetStoredPatch(), {}, RomFolders{{"/rom"}});
   RandomGenerator random;
   random.Seed(11);
   RandomizePatch(patch, random, RandomizeGroup::All);
@@ -312,7 +312,7 @@ class FreshRunRender : public ::testing::Test {
   std::unique_ptr<PlimtoneDocument> MakeDocument(RunState& runState, const std::string& folder) {
     fs::create_directories(folder);
     return std::make_unique<PlimtoneDocument>(settings, messages, sound, dialog, fileOps, runState,
-                                              folder + "/", temp / "rom", progress);
+                                              folder + "/", RomFolders{{temp / "rom"}}, progress);
   }
   TempFolder temp;
   testing::MapSettings settings;

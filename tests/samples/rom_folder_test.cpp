@@ -11,8 +11,8 @@
 #include "samples/sample_sources.h"
 #include "tests/samples/test_support.h"
 #include "tests/support/core_fakes.h"
-#include "tests/support/files.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/files.h"
 
 namespace plim {
 namespace {
@@ -47,6 +47,89 @@ TEST(RomFolder, EmptyNameJoinsToTheFolderItself) {
   EXPECT_EQ(JoinRomPath("/p/rom", ""), "/p/rom");
   EXPECT_EQ(JoinRomPath("/p/rom", "a.rom"), "/p/rom/a.rom");
   EXPECT_EQ(RomFolderPath("/p"), "/p/rom");
+}
+
+// The rom folder beside a program and a user's own, with the names each holds.
+class TwoRomFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(user);
+  }
+  void Put(const std::string& folder, const std::string& name) {
+    ASSERT_TRUE(WriteAll(folder + "/" + name, RomBytes({1})));
+  }
+  TempFolder temp;
+  const std::string program = temp / "program/rom";
+  const std::string user = temp / "data/plimtone/rom";
+  const RomFolders both{{program, user}};
+};
+
+TEST_F(TwoRomFolders, ANameIsTheFileOfTheFirstFolderThatHoldsIt) {
+  Put(program, "both.rom");
+  Put(user, "both.rom");
+  Put(program, "program.rom");
+  Put(user, "user.rom");
+  std::filesystem::create_directory(program + "/folder.rom");  // a folder is no ROM file
+  Put(user, "folder.rom");
+  std::filesystem::create_symlink(temp / "gone.rom", program + "/dangling.rom");
+  Put(user, "dangling.rom");
+  struct Case {
+    std::string name;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"both.rom", program + "/both.rom"},
+      {"program.rom", program + "/program.rom"},
+      {"user.rom", user + "/user.rom"},
+      {"folder.rom", user + "/folder.rom"},
+      {"dangling.rom", user + "/dangling.rom"},
+      // Held by neither: looked for beside the program, where reading it reports it missing.
+      {"nowhere.rom", program + "/nowhere.rom"},
+      {"", program},  // no name: the first folder itself, which no reader takes for a file
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(both.PathOf(c.name), c.path) << c.name;
+  EXPECT_EQ(RomFolders{{user}}.PathOf("both.rom"), user + "/both.rom");
+  EXPECT_EQ(RomFolders{}.PathOf("user.rom"), "user.rom");
+}
+
+TEST_F(TwoRomFolders, TheListHoldsBothFoldersTheProgramsFirstAndEachNameOnce) {
+  for (const char* name : {"a.rom", "both.rom", "Both.ROM"})
+    Put(program, name);
+  for (const char* name : {"both.rom", "u.rom", "notes.txt"})
+    Put(user, name);
+  const std::vector<std::string> list = both.ListNames();
+  ASSERT_EQ(list.size(), 4u);
+  // Each folder's names come in the file system's order.
+  std::vector<std::string> programs(list.begin(), list.begin() + 3);
+  std::sort(programs.begin(), programs.end());
+  EXPECT_EQ(programs, (std::vector<std::string>{"Both.ROM", "a.rom", "both.rom"}));
+  EXPECT_EQ(list[3], "u.rom");
+}
+
+TEST_F(TwoRomFolders, AMissingFolderListsNothingAndIsNotMade) {
+  Put(program, "a.rom");
+  std::filesystem::remove_all(temp / "data");
+  EXPECT_EQ(both.ListNames(), std::vector<std::string>{"a.rom"});
+  EXPECT_EQ(both.PathOf("a.rom"), program + "/a.rom");
+  EXPECT_EQ(both.PathOf("u.rom"), program + "/u.rom");
+  // Start-up makes the folder beside the program when missing, never the user's.
+  std::filesystem::remove_all(temp / "program");
+  std::filesystem::create_directory(temp / "program");
+  EXPECT_TRUE(ScanRomFolders(both).empty());
+  EXPECT_TRUE(std::filesystem::is_directory(program));
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+  Put(program, "a.rom");
+  EXPECT_EQ(ScanRomFolders(both), std::vector<std::string>{"a.rom"});
+}
+
+TEST(RomFolder, TheProgramsFolderComesFirstThenTheUsersWhenThereIsOne) {
+  EXPECT_EQ(
+      ProgramAndUserRomFolders("/usr/lib/plimtone", "/home/u/.local/share/plimtone/rom").folders,
+      (std::vector<std::string>{"/usr/lib/plimtone/rom", "/home/u/.local/share/plimtone/rom"}));
+  EXPECT_EQ(ProgramAndUserRomFolders("/usr/lib/plimtone", "").folders,
+            std::vector<std::string>{"/usr/lib/plimtone/rom"});
 }
 
 TEST(UserRomFolder, XdgDataHomeFirstThenHomeAndRelativePathsAreIgnored) {
@@ -116,15 +199,11 @@ TEST(RomFolder, FolderIsWritableWhenFilesCanBeMadeInIt) {
     bool writable;
   };
   const Case cases[] = {
-      {folder.path().string(), true},
-      {folder / "new", true},  // missing, but it can be made
-      {folder / "new" + "/", true},
-      {folder / "link", true},
+      {folder.path().string(), true}, {folder / "new", true},  // missing, but it can be made
+      {folder / "new" + "/", true},   {folder / "link", true},
       {folder / "new/deeper", false},  // its parent is missing as well
-      {folder / "file", false},
-      {folder / "file/rom", false},
-      {folder / "dangling", false},
-      {"", false},
+      {folder / "file", false},       {folder / "file/rom", false},
+      {folder / "dangling", false},   {"", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FolderIsWritable(c.folder), c.writable) << c.folder;
@@ -149,6 +228,7 @@ class RomSelectorTest : public ::testing::Test {
   }
   TempFolder folder;
   std::string romFolder = folder.path().string();
+  RomFolders romFolders{{romFolder}};
   std::vector<std::string> romList = {"good.rom", "broken.rom", "gone.rom", "long.rom"};
   RomSelector selector;
   RecordingMessages sink;
@@ -156,11 +236,11 @@ class RomSelectorTest : public ::testing::Test {
 
 TEST_F(RomSelectorTest, IndexOutsideTheListIsRejectedWithoutTouchingTheResults) {
   for (int64_t k : {int64_t{-1}, int64_t{4}, int64_t{1} << 40}) {
-    EXPECT_FALSE(selector.SelectRomByIndex(k, romList, romFolder, sink)) << k;
+    EXPECT_FALSE(selector.SelectRomByIndex(k, romList, romFolders, sink)) << k;
     EXPECT_EQ(selector.chosenName, "before.rom");
     EXPECT_EQ(selector.chosenPath, "/before/before.rom");
   }
-  EXPECT_FALSE(selector.SelectRomByIndex(0, {}, romFolder, sink));
+  EXPECT_FALSE(selector.SelectRomByIndex(0, {}, romFolders, sink));
   EXPECT_TRUE(sink.texts.empty());
 }
 
@@ -178,30 +258,49 @@ TEST_F(RomSelectorTest, PickByIndexSetsTheResultsEvenForABrokenFile) {
   };
   for (const Case& c : cases) {
     sink.texts.clear();
-    EXPECT_TRUE(selector.SelectRomByIndex(c.k, romList, romFolder, sink));
+    EXPECT_TRUE(selector.SelectRomByIndex(c.k, romList, romFolders, sink));
     EXPECT_EQ(selector.chosenName, c.name);
     EXPECT_EQ(selector.chosenPath, romFolder + "/" + c.name);
     EXPECT_EQ(sink.texts, c.messages) << c.name;
   }
 }
 
+TEST_F(RomSelectorTest, AFileOfTheUsersRomFolderIsTakenFromThere) {
+  TempFolder user;
+  WriteAll(user / "mine.rom", RomBytes({4, 5}));
+  WriteAll(user / "good.rom", RomBytes({4, 5}, -1, "Plim RAM"));  // the program's comes first
+  const RomFolders withUser{{romFolder, user.path().string()}};
+  const std::vector<std::string> list = {"mine.rom", "good.rom"};
+  for (int64_t k : {0, 1}) {
+    const std::string& name = list[static_cast<size_t>(k)];
+    const std::string path = k == 0 ? user / "mine.rom" : romFolder + "/good.rom";
+    EXPECT_TRUE(selector.SelectRomByIndex(k, list, withUser, sink));
+    EXPECT_EQ(selector.chosenPath, path);
+    selector.chosenPath.clear();
+    EXPECT_EQ(selector.ConfirmHighlighted(name, withUser, sink), RomSelector::OkOutcome::Accept);
+    EXPECT_EQ(selector.chosenName, name);
+    EXPECT_EQ(selector.chosenPath, path);
+  }
+  EXPECT_TRUE(sink.texts.empty());
+}
+
 TEST_F(RomSelectorTest, OkRules) {
   using Outcome = RomSelector::OkOutcome;
   // Nothing highlighted: nothing happens.
-  EXPECT_EQ(selector.ConfirmHighlighted("", romFolder, sink), Outcome::StayOpen);
+  EXPECT_EQ(selector.ConfirmHighlighted("", romFolders, sink), Outcome::StayOpen);
   EXPECT_EQ(selector.chosenName, "before.rom");
   EXPECT_TRUE(sink.texts.empty());
 
   // A file that cannot be opened: its file-error message, the dialog stays open.
-  EXPECT_EQ(selector.ConfirmHighlighted("gone.rom", romFolder, sink), Outcome::StayOpen);
+  EXPECT_EQ(selector.ConfirmHighlighted("gone.rom", romFolders, sink), Outcome::StayOpen);
   EXPECT_EQ(sink.texts, std::vector<std::string>{romFolder + "/gone.rom が見つかりません。"});
 
   sink.texts.clear();
-  EXPECT_EQ(selector.ConfirmHighlighted("broken.rom", romFolder, sink), Outcome::RemoveEntry);
+  EXPECT_EQ(selector.ConfirmHighlighted("broken.rom", romFolders, sink), Outcome::RemoveEntry);
   EXPECT_EQ(sink.texts, std::vector<std::string>{kRomBrokenMessage});
 
   sink.texts.clear();
-  EXPECT_EQ(selector.ConfirmHighlighted("long.rom", romFolder, sink), Outcome::Accept);
+  EXPECT_EQ(selector.ConfirmHighlighted("long.rom", romFolders, sink), Outcome::Accept);
   EXPECT_EQ(selector.chosenName, "long.rom");
   EXPECT_EQ(selector.chosenPath, romFolder + "/long.rom");
   EXPECT_TRUE(sink.texts.empty());

@@ -325,9 +325,9 @@ class PatchListener {
     if (::mkdtemp(pattern.data()) == nullptr)
       std::abort();
     folder_ = pattern;
-    document_ =
-        std::make_unique<PlimtoneDocument>(settings_, messages_, sound_, dialog_, fileOps_,
-                                           runState_, folder_ + "/", folder_ + "/rom", progress_);
+    document_ = std::make_unique<PlimtoneDocument>(settings_, messages_, sound_, dialog_, fileOps_,
+                                                   runState_, folder_ + "/",
+                                                   RomFolders{{folder_ + "/rom"}}, progress_);
   }
   ~PatchListener() {
     document_.reset();

@@ -54,7 +54,7 @@ class AutoPlayTest : public ::testing::Test {
                                                            .sound = &sound,
                                                            .saveDialog = &saveDialog,
                                                            .tempFolder = temp / "tmp/",
-                                                           .romFolder = temp / "rom",
+                                                           .romFolders = {{temp / "rom"}},
                                                            .programPath = temp / "plimtone",
                                                            .romList = {"square.rom"},
                                                            .clockSeconds = FixedClock});
@@ -63,9 +63,9 @@ class AutoPlayTest : public ::testing::Test {
     session->onSoundStarted = [this] { ++started; };
     session->askWaveInPath = [this](int) -> std::optional<std::string> { return temp / "in.wav"; };
     session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
-                            const std::string& folder) {
+                            const RomFolders& folders) {
       RecordingMessages quiet;
-      return selector.ConfirmHighlighted(list.at(0), folder, quiet) ==
+      return selector.ConfirmHighlighted(list.at(0), folders, quiet) ==
              RomSelector::OkOutcome::Accept;
     };
     return session;

@@ -69,7 +69,7 @@ class PatchDraws : public ::testing::Test {
  protected:
   uint64_t Run(const DrawCase& c) {
     HeadlessSession session({.tempFolder = temp / "",
-                             .romFolder = temp / "rom",
+                             .romFolders = {{temp / "rom"}},
                              .romList = {"a.rom", "b.rom", "c.rom"},
                              .clockSeconds = [] { return uint32_t{1234567}; }});
     session.Start();

@@ -50,7 +50,7 @@ class SessionFixture : public ::testing::Test {
                                                            .sound = &sound,
                                                            .saveDialog = &saveDialog,
                                                            .tempFolder = temp / "tmp/",
-                                                           .romFolder = temp / "rom",
+                                                           .romFolders = {{temp / "rom"}},
                                                            .programPath = temp / "plimtone",
                                                            .romList = std::move(romList),
                                                            .clockSeconds = FixedClock});
@@ -473,9 +473,10 @@ TEST_F(SessionSourcesTest, ChoosingAndRandomizingSampleRomsFillBothGenerators) {
   WriteAll(temp / "rom/broken.rom", {'n', 'o', 'p', 'e'});
   auto session = NewSession({"square.rom", "broken.rom"});
   session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
-                          const std::string& folder) {
+                          const RomFolders& folders) {
     RecordingMessages quiet;
-    return selector.ConfirmHighlighted(list.at(0), folder, quiet) == RomSelector::OkOutcome::Accept;
+    return selector.ConfirmHighlighted(list.at(0), folders, quiet) ==
+           RomSelector::OkOutcome::Accept;
   };
   session->form().OnSourceCommand(ids::kCmdRomG1);
   EXPECT_EQ(session->document().patch().sources[0].romName, "square.rom");

@@ -73,16 +73,16 @@ class UndoTest : public ::testing::Test {
                                                            .sound = &sound,
                                                            .saveDialog = &saveDialog,
                                                            .tempFolder = temp / "tmp/",
-                                                           .romFolder = temp / "rom",
+                                                           .romFolders = {{temp / "rom"}},
                                                            .programPath = temp / "plimtone",
                                                            .romList = {"square.rom"},
                                                            .clockSeconds = FixedClock});
     session->Start();
     session->askWaveInPath = [this](int) -> std::optional<std::string> { return wavePath; };
     session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
-                            const std::string& folder) {
+                            const RomFolders& folders) {
       RecordingMessages quiet;
-      return selector.ConfirmHighlighted(list.at(0), folder, quiet) ==
+      return selector.ConfirmHighlighted(list.at(0), folders, quiet) ==
              RomSelector::OkOutcome::Accept;
     };
     return session;

@@ -38,7 +38,7 @@ class WriteVariationsTest : public ::testing::Test {
                                                            .messages = &messages,
                                                            .sound = tmp == "tmp" ? &sound : nullptr,
                                                            .tempFolder = temp / (tmp + "/"),
-                                                           .romFolder = temp / "rom",
+                                                           .romFolders = {{temp / "rom"}},
                                                            .programPath = temp / "plimtone",
                                                            .clockSeconds = [] { return 99u; }});
     session->Start();

@@ -131,9 +131,9 @@ SaveChangesAnswer QtDialogs::AskSaveChanges(QWidget* parent) {
 }
 
 bool QtDialogs::ChooseRom(QWidget* parent, RomSelector& selector,
-                          const std::vector<std::string>& romList, const std::string& romFolder,
+                          const std::vector<std::string>& romList, const RomFolders& romFolders,
                           MessageSink& messages) {
-  CRomSelectDlg dialog(selector, romList, romFolder, messages, parent);
+  CRomSelectDlg dialog(selector, romList, romFolders, messages, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -168,8 +168,11 @@ std::unique_ptr<TaskProgress> QtDialogs::ShowProgress(QWidget* parent, const QSt
 }
 
 CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::string>& romList,
-                             std::string romFolder, MessageSink& messages, QWidget* parent)
-    : QDialog(parent), selector_(selector), romFolder_(std::move(romFolder)), messages_(messages) {
+                             RomFolders romFolders, MessageSink& messages, QWidget* parent)
+    : QDialog(parent),
+      selector_(selector),
+      romFolders_(std::move(romFolders)),
+      messages_(messages) {
   setWindowTitle(QStringLiteral("ROM"));
   list_ = new QListWidget(this);
   list_->setSortingEnabled(true);
@@ -196,7 +199,7 @@ void CRomSelectDlg::OnOk() {
   QListWidgetItem* item = list_->currentItem();
   const bool highlighted = item != nullptr && item->isSelected();
   const std::string name = highlighted ? item->text().toStdString() : std::string();
-  switch (selector_.ConfirmHighlighted(name, romFolder_, messages_)) {
+  switch (selector_.ConfirmHighlighted(name, romFolders_, messages_)) {
     case RomSelector::OkOutcome::Accept:
       accept();
       break;

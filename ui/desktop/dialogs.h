@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "samples/rom_folder.h"
 #include "ui/desktop/platform_qt.h"
 
 class QListWidget;
@@ -53,7 +54,7 @@ class DesktopDialogs {
   virtual SaveChangesAnswer AskSaveChanges(QWidget* parent) = 0;
   // The ROM selector over romList; true on OK (the selector holds the choice).
   virtual bool ChooseRom(QWidget* parent, RomSelector& selector,
-                         const std::vector<std::string>& romList, const std::string& romFolder,
+                         const std::vector<std::string>& romList, const RomFolders& romFolders,
                          MessageSink& messages) = 0;
   virtual void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) = 0;
   // "バリエーションを書き出す": how many variations (1 to 99), then the folder they go to, first
@@ -77,7 +78,7 @@ class QtDialogs : public DesktopDialogs {
   AssociationAnswer AskAssociation(QWidget* parent) override;
   SaveChangesAnswer AskSaveChanges(QWidget* parent) override;
   bool ChooseRom(QWidget* parent, RomSelector& selector, const std::vector<std::string>& romList,
-                 const std::string& romFolder, MessageSink& messages) override;
+                 const RomFolders& romFolders, MessageSink& messages) override;
   void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) override;
   std::optional<int> AskVariationCount(QWidget* parent) override;
   std::optional<QString> AskVariationFolder(QWidget* parent, const QString& initialFolder) override;
@@ -85,20 +86,20 @@ class QtDialogs : public DesktopDialogs {
                                              int maximum) override;
 };
 
-// "ROM": the sample ROM files of the rom folder, sorted; OK or a double click takes the
+// "ROM": the sample ROM files of the rom folders, sorted; OK or a double click takes the
 // highlighted one once its signature checks out, a broken file leaves the list for this
 // showing.
 class CRomSelectDlg : public QDialog {
   Q_OBJECT
  public:
   CRomSelectDlg(RomSelector& selector, const std::vector<std::string>& romList,
-                std::string romFolder, MessageSink& messages, QWidget* parent = nullptr);
+                RomFolders romFolders, MessageSink& messages, QWidget* parent = nullptr);
   QListWidget* list() const { return list_; }
   void OnOk();
 
  private:
   RomSelector& selector_;
-  std::string romFolder_;
+  RomFolders romFolders_;
   MessageSink& messages_;
   QListWidget* list_;
 };

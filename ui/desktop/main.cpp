@@ -9,6 +9,7 @@
 
 #include "samples/file_error.h"
 #include "samples/private_folder.h"
+#include "samples/rom_folder.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/main_frame.h"
 #include "ui/desktop/platform_qt.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
   }
   services.tempFolder = QString::fromStdString(previewFolder->path());
   services.dataHome = plim::UserDataHome();
+  services.userRomFolder = plim::UserRomFolderPath();
 
   plim::CMainFrame frame(services);
   messages.setParent(&frame);

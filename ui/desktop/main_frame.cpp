@@ -158,7 +158,9 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
   saveDialog_ = std::make_unique<DialogSaveFile>(services_.dialogs, this);
 
   const QString programFolder = QFileInfo(services_.programPath).absolutePath();
-  std::vector<std::string> romList = ScanRomFolder(programFolder.toStdString());
+  RomFolders romFolders =
+      ProgramAndUserRomFolders(programFolder.toStdString(), services_.userRomFolder);
+  std::vector<std::string> romList = ScanRomFolders(romFolders);
   QString temp = services_.tempFolder;
   if (!temp.endsWith('/'))
     temp += '/';
@@ -169,7 +171,7 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
                                   .fileOps = fileOps_,
                                   .progress = progress_,
                                   .tempFolder = temp.toStdString(),
-                                  .romFolder = RomFolderPath(programFolder.toStdString()),
+                                  .romFolders = std::move(romFolders),
                                   .programPath = services_.programPath.toStdString(),
                                   .romList = std::move(romList)};
   session_ = std::make_unique<PlimtoneSession>(std::move(sessionServices));
@@ -180,8 +182,8 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
     return path->toStdString();
   };
   session_->chooseRom = [this](RomSelector& selector, const std::vector<std::string>& romList,
-                               const std::string& romFolder) {
-    return services_.dialogs->ChooseRom(this, selector, romList, romFolder, *services_.messages);
+                               const RomFolders& romFolders) {
+    return services_.dialogs->ChooseRom(this, selector, romList, romFolders, *services_.messages);
   };
   // A posted preview runs once the operation that posted it has returned.
   session_->onPreviewPosted = [this] {

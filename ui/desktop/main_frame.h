@@ -44,6 +44,9 @@ struct DesktopServices {
   QString programPath;  // the running executable
   QString tempFolder;   // the user's temporary folder
   QString dataHome;     // where the file association is written
+  // The user's own rom folder (UserRomFolderPath()), looked in after the one beside the
+  // program; empty: none.
+  std::string userRomFolder;
 };
 
 // Progress of the render shown at once in the form's progress bar.

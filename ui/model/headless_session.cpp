@@ -22,7 +22,7 @@ HeadlessSession::HeadlessSession(HeadlessServices services)
           .fileOps = GivenOr<FileOps>(services.fileOps, idleFileOps),
           .progress = GivenOr<ProgressSink>(services.progress, idleProgress),
           .tempFolder = std::move(services.tempFolder),
-          .romFolder = std::move(services.romFolder),
+          .romFolders = std::move(services.romFolders),
           .programPath = std::move(services.programPath),
           .romList = std::move(services.romList),
           .clockSeconds = std::move(services.clockSeconds)}) {}

@@ -8,6 +8,7 @@
 
 #include "document/platform.h"
 #include "engine/services.h"
+#include "samples/rom_folder.h"
 #include "ui/model/session.h"
 
 namespace plim {
@@ -25,7 +26,7 @@ struct HeadlessServices {
   FileOps* fileOps = nullptr;
   ProgressSink* progress = nullptr;
   std::string tempFolder{};
-  std::string romFolder{};
+  RomFolders romFolders{};
   std::string programPath{};
   std::vector<std::string> romList{};
   SecondsClock clockSeconds{};  // empty: the system clock

@@ -75,7 +75,7 @@ PlimtoneSession::PlimtoneSession(SessionServices services) : services_(std::move
   runState_.clockSeconds = services_.clockSeconds;
   document_ = std::make_unique<PlimtoneDocument>(
       services_.settings, services_.messages, services_.sound, services_.saveDialog,
-      services_.fileOps, runState_, services_.tempFolder, services_.romFolder, services_.progress);
+      services_.fileOps, runState_, services_.tempFolder, services_.romFolders, services_.progress);
   document_->SetProgramPath(services_.programPath);
   form_ = std::make_unique<FormModel>(static_cast<FormDocument&>(*this),
                                       static_cast<FormDialogs&>(*this),
@@ -164,7 +164,7 @@ void PlimtoneSession::Randomize(RandomizeGroup group) {
   roms.count = static_cast<int32_t>(services_.romList.size());
   roms.choose = [this](int32_t index, GeneratorSource& source) {
     RomSelector& selector = document_->romSelector();
-    selector.SelectRomByIndex(index, services_.romList, services_.romFolder, services_.messages);
+    selector.SelectRomByIndex(index, services_.romList, services_.romFolders, services_.messages);
     source.romName = selector.chosenName;
     source.romPath = document_->RomPathFor(source.romName);
   };
@@ -247,7 +247,7 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
   const uint32_t seconds = ReadSeconds(runState_.clockSeconds);
   renderState.clockSeconds = [seconds] { return seconds; };
   PlimtoneDocument fresh(services_.settings, messages, silence, noDialog, fileOps, renderState,
-                         scratch->path() + "/", services_.romFolder, noProgress);
+                         scratch->path() + "/", services_.romFolders, noProgress);
   fresh.NewPatch();
   for (size_t g = 0; g < original.sources.size(); ++g)
     fresh.patch().sources[g].wavePath = original.sources[g].wavePath;
@@ -443,7 +443,7 @@ std::optional<ChosenRom> PlimtoneSession::ChooseRom(int /*generator: one selecto
   if (!chooseRom)
     return std::nullopt;
   RomSelector& selector = document_->romSelector();
-  if (!chooseRom(selector, services_.romList, services_.romFolder))
+  if (!chooseRom(selector, services_.romList, services_.romFolders))
     return std::nullopt;
   return ChosenRom{selector.chosenName, selector.chosenPath};
 }

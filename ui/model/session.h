@@ -19,6 +19,7 @@
 #include "document/platform.h"
 #include "engine/render.h"
 #include "engine/services.h"
+#include "samples/rom_folder.h"
 #include "ui/model/form_model.h"
 
 namespace plim {
@@ -41,10 +42,12 @@ struct SessionServices {
   SaveFileDialog& saveDialog;
   FileOps& fileOps;
   ProgressSink& progress;
-  std::string tempFolder{};   // the user's temporary folder
-  std::string romFolder{};    // the "rom" folder beside the program
+  std::string tempFolder{};  // the user's temporary folder
+  // Where sample ROM files are looked for, in order: the "rom" folder beside the program, then
+  // the user's own.
+  RomFolders romFolders{};
   std::string programPath{};  // the program's own file (WaveOut proposes its title untitled)
-  std::vector<std::string> romList{};  // names found in the rom folder at start-up
+  std::vector<std::string> romList{};  // names found in the rom folders at start-up
   // The clock the run state seeds the random generator from, at each initial update and at
   // the "Phase" effect. Empty: the system clock.
   SecondsClock clockSeconds{};
@@ -74,7 +77,7 @@ class PlimtoneSession : private FormDocument,
   // The ROM selector, shown modally over romList; it sets selector.chosenName/chosenPath
   // (RomSelector::ConfirmHighlighted) and returns true on OK.
   std::function<bool(RomSelector& selector, const std::vector<std::string>& romList,
-                     const std::string& romFolder)>
+                     const RomFolders& romFolders)>
       chooseRom;
   // Called when a command (or an editor's right click, or a change of the form with
   // auto-play on) posts a Preview: the desktop queues RunPostedPreview() on its event loop.

@@ -22,7 +22,9 @@ top=$(cd "$here/../../.." && pwd)
 count=${PLIM_IDENTITY_PATCHES:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config TMPDIR=$work
+# No settings profile, and no rom folder of the user's: a run without --rom-dir looks for its
+# ROMs beside the program only.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work
 
 # A fixed list, so that inputs later added to the fuzz corpora do not change the stored set.
 corpus=()
