@@ -1239,6 +1239,28 @@ class MainWindow : public QObject {
              (h.path("exports") + "/").toStdString());
   }
 
+  void waveOutRemembersTheFolderOnlyOnceTheFileIsWritten() {
+    const char* const unwritable[] = {
+        "missing/out.wav",      // a folder that does not exist
+        "elsewhere/taken.wav",  // a folder in the file's place
+    };
+    Harness h;
+    QDir().mkpath(h.path("exports"));
+    QDir().mkpath(h.path("elsewhere/taken.wav"));
+    h.dialogs.waveOutPaths.push_back(h.path("exports/first.wav"));
+    h.frame->ExecuteCommand(ids::kCmdWaveOut);
+    QVERIFY(QFile::exists(h.path("exports/first.wav")));
+    const std::string remembered = (h.path("exports") + "/").toStdString();
+    QCOMPARE(h.settings->ReadString("String", "FileFolder", ""), remembered);
+    for (const char* chosen : unwritable) {
+      h.messages.texts.clear();
+      h.dialogs.waveOutPaths.push_back(h.path(chosen));
+      h.frame->ExecuteCommand(ids::kCmdWaveOut);
+      QVERIFY2(h.messages.texts.size() == 1, chosen);  // the failure says why
+      QVERIFY2(h.settings->ReadString("String", "FileFolder", "") == remembered, chosen);
+    }
+  }
+
   void previewMenuHoldsAutoPlayOnByDefaultAndTheProfileKeepsIt() {
     Harness h(AutoPlay::Unset);
     QMenu* preview = h.frame->menuBar()->actions()[3]->menu();
