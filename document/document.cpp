@@ -114,7 +114,7 @@ PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path
     file = ReadFileBytes(path);
   } catch (const FileError& error) {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
-    return OpenResult::Refused;
+    return error.kind() == FileErrorKind::NotFound ? OpenResult::Missing : OpenResult::Refused;
   }
   return OpenPatchData(file, path);
 }

@@ -1020,6 +1020,48 @@ class MainWindow : public QObject {
     QCOMPARE(h.frame->recentFiles().entries(), QStringList({first, second}));
   }
 
+  void aRecentFileThatIsGoneLeavesTheListWhenItFailsToOpen() {
+    struct Case {
+      const char* name;
+      std::function<void(Harness&)> spoil;  // what became of patches/sound.pl2
+      bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](Harness& h) { QFile::remove(h.path("patches/sound.pl2")); }, false},
+        {"its folder removed", [](Harness& h) { QDir(h.path("patches")).removeRecursively(); },
+         false},
+        {"no patch any more",
+         [](Harness& h) { WriteFile(h.path("patches/sound.pl2"), "RIFF" + QByteArray(60, '\0')); },
+         true},
+        {"a folder in its place",
+         [](Harness& h) {
+           QFile::remove(h.path("patches/sound.pl2"));
+           QDir().mkpath(h.path("patches/sound.pl2"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      QDir().mkpath(h.path("patches"));
+      const QString sound = h.path("patches/sound.pl2");
+      const QString other = h.path("other.pl2");
+      WriteFile(sound, TestPatch());
+      WriteFile(other, TestPatch());
+      QVERIFY(h.frame->OpenDocumentFile(sound));
+      QVERIFY(h.frame->OpenDocumentFile(other));
+      c.spoil(h);
+      h.messages.texts.clear();
+      h.frame->ExecuteCommand(ids::RecentFileCommand(1));
+      QVERIFY2(h.messages.texts.size() == 1, c.name);  // the failure says why
+      QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - other.pl2"));
+      const QStringList expected = c.kept ? QStringList{other, sound} : QStringList{other};
+      QVERIFY2(h.frame->recentFiles().entries() == expected, c.name);
+      QVERIFY2((h.frame->action(ids::RecentFileCommand(1)) != nullptr) == c.kept, c.name);
+      h.Restart();  // the profile holds the list as shown
+      QVERIFY2(h.frame->recentFiles().entries() == expected, c.name);
+    }
+  }
+
   void recentNamesAreShortenedToThirtyCharacters() {
     struct Case {
       const char* path;
