@@ -502,6 +502,57 @@ class MainWindow : public QObject {
     QVERIFY(h.frame->action(ids::kCmdAppExit)->isEnabled());
   }
 
+  void shiftReplaysOnItsReleaseOnlyWhenPressedAlone() {
+    struct Case {
+      const char* name;
+      bool previewFirst;  // a sound to replay
+      ControlId focus;
+      std::function<void(QWidget*)> whileHeld;
+      size_t renders;  // from the press to the release, both included
+      size_t replays;  // plays without a render
+    };
+    const auto nothing = [](QWidget*) {};
+    const auto key = [](Qt::Key k) {
+      return [k](QWidget* w) { QTest::keyClick(w, k, Qt::ShiftModifier); };
+    };
+    const std::vector<Case> cases = {
+        {"alone", true, ids::kGen1Volume, nothing, 0, 1},
+        {"alone in a number box", true, ids::kGen1PitchEdit, nothing, 0, 1},
+        // Before the first preview of a run there is nothing to replay: Shift previews.
+        {"alone before the first preview", false, ids::kGen1Volume, nothing, 1, 0},
+        {"Shift+A", true, ids::kGen1Volume, key(Qt::Key_A), 1, 0},
+        {"Shift+A in a number box", true, ids::kGen2FineEdit, key(Qt::Key_A), 1, 0},
+        {"Shift+Tab", true, ids::kGen1Volume, key(Qt::Key_Tab), 0, 0},
+        {"Shift and a click", true, ids::kGen1Reverse,
+         [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::ShiftModifier); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      h.ShowActive();
+      if (c.previewFirst)
+        h.frame->ExecuteCommand(ids::kCmdPreview);
+      size_t renders = 0;
+      connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+        if (v == 100)
+          ++renders;
+      });
+      const size_t plays = h.sound.playCount();
+      QWidget* from = h.view()->control(c.focus);
+      from->setFocus();
+      QCoreApplication::processEvents();
+      QTest::keyPress(from, Qt::Key_Shift);
+      h.session().document().JoinReplayWorker();
+      QVERIFY2(h.sound.playCount() == plays && renders == 0, c.name);  // nothing on the press
+      c.whileHeld(from);
+      QTRY_VERIFY2(!h.session().previewPosted(), c.name);
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+      h.session().document().JoinReplayWorker();
+      QCoreApplication::processEvents();
+      QVERIFY2(renders == c.renders, c.name);
+      QVERIFY2(h.sound.playCount() - plays - renders == c.replays, c.name);
+    }
+  }
+
   void exitIsRefusedOnlyWhileASoundPlays() {
     struct Case {
       const char* name;

@@ -457,6 +457,10 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       auto* key = static_cast<QKeyEvent*>(event);
+      // Every key pressed comes here first, a shortcut's key too (which never arrives as a
+      // key press): any key but Shift makes Shift part of a combination.
+      if (key->key() != Qt::Key_Shift)
+        shiftAlone_ = false;
       // The window's single-key accelerators (the randomize keys) come before any control,
       // so a number box does not take their letters as text. Keys without such an
       // accelerator, and Ctrl shortcuts, stay with the control, except the undo and redo keys
@@ -470,6 +474,7 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+      shiftAlone_ = false;  // a click with Shift held is no replay
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::RightButton)
         return false;
@@ -487,11 +492,24 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
       if (focusOnForm ? widget != focus : widget != this)
         return false;
       auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Shift) {
+        // Shift replays when it is let go, unless another key went with it (Shift+A).
+        if (!key->isAutoRepeat())
+          shiftAlone_ = true;
+      } else {
+        shiftAlone_ = false;
+      }
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         Q_EMIT commandIssued(ids::kCmdPreview);
-      else if (key->key() == Qt::Key_Shift)
-        Q_EMIT commandIssued(ids::kCmdReplay);
       return false;  // the key is then handled as usual
+    }
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() != Qt::Key_Shift || key->isAutoRepeat() || !shiftAlone_)
+        return false;
+      shiftAlone_ = false;  // once, however far the release travels
+      Q_EMIT commandIssued(ids::kCmdReplay);
+      return false;
     }
     case QEvent::FocusOut: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
