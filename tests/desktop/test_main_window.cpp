@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -626,7 +627,7 @@ class MainWindow : public QObject {
     const Case cases[] = {
         {"97", 96, "-96 から 96 までの整数を入力してください。"},
         {"-12", 84, ""},
-        {"xyz", 84, "整数を入力してください。"},  // letters that are no accelerator
+        {"-", 84, "整数を入力してください。"},  // a minus without digits
         {"96", 192, ""},
     };
     for (const Case& c : cases) {
@@ -896,6 +897,47 @@ class MainWindow : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(h.control<QSlider>(ids::kGen1PitchSlider)->value(), 84);
     QVERIFY(h.messages.texts.empty());
+  }
+
+  void numberBoxesTakeOnlyDigitsAndOneLeadingMinus() {
+    struct Case {
+      const char* before;
+      int cursor;
+      const char* typed;
+      const char* after;
+    };
+    const Case cases[] = {
+        {"12", 2, "xz", "12"},    // letters that are no accelerator
+        {"12", 2, "+ .,", "12"},  // a plus, a blank, a point, a comma
+        {"1", 1, "x5", "15"},     // a letter refused, the digit after it taken
+        {"12", 0, "-", "-12"},    // a minus in front
+        {"-12", 3, "-", "-12"},   // a second minus
+        {"12", 1, "-", "12"},     // a minus inside
+        {"-12", 0, "3", "-12"},   // a digit before the minus
+    };
+    Harness h;
+    h.ShowActive();
+    for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+      QLineEdit* box = h.control<QLineEdit>(e.edit);
+      for (const Case& c : cases) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, c.before);
+        QCOMPARE(box->text(), QString(c.before));
+        box->setCursorPosition(c.cursor);
+        QTest::keyClicks(box, c.typed);
+        QVERIFY2(box->text() == c.after, qPrintable(QString(c.typed) + " -> " + box->text()));
+        QCOMPARE(QString::fromStdString(h.form().editText(e.edit)), box->text());
+      }
+      // A paste is held to the same: a number goes in, anything else leaves the box alone.
+      for (const auto& [pasted, after] : {std::pair{"-7", "-7"}, std::pair{"3a", "-7"}}) {
+        box->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QString(after));
+      }
+    }
   }
 
   void webPagesTellWhenNoBrowserCanBeStarted() {

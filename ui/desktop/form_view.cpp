@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QValidator>
 #include <cmath>
 
 #include "ui/desktop/commands.h"
@@ -40,6 +41,24 @@ QRect DialogUnitsToPixels(int x, int y, int width, int height) {
 
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
+}
+
+// A number box takes only what the form lets a number box hold: a key or a paste that would
+// make anything else of its text leaves the box as it was.
+class NumberBoxValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    return FormModel::IsTypableNumber(input.toStdString()) ? Acceptable : Invalid;
+  }
+};
+
+bool IsNumberBox(ControlId id) {
+  for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+    if (e.edit == id)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -120,6 +139,8 @@ QLineEdit* CPlimtoneView::AddEdit(ControlId id, int x, int y, int w, int h) {
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edit->setAcceptDrops(false);  // dropped files go to the main window
   edit->setTextMargins(0, 0, 0, 0);
+  if (IsNumberBox(id))
+    edit->setValidator(new NumberBoxValidator(edit));
   connect(edit, &QLineEdit::textEdited, this,
           [this, id](const QString& text) { model_.SetEditText(id, text.toStdString()); });
   edits_[id] = edit;
