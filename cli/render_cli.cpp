@@ -466,8 +466,7 @@ struct CliSession : BatchSession {
     // file after it keeps that patch).
     if (opened == PlimtoneDocument::OpenResult::Malformed)
       document().NewPatch();
-    if (opened == PlimtoneDocument::OpenResult::Refused ||
-        opened == PlimtoneDocument::OpenResult::Malformed) {
+    if (!PlimtoneDocument::OpenSucceeded(opened)) {
       log << "plimtone-render: " << patch << " was not rendered\n";
       return false;
     }
@@ -691,8 +690,7 @@ int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSecond
   PlimtoneDocument& document = main.document();
   main.messages.Redirect(err);
   const PlimtoneDocument::OpenResult opened = document.OpenPatch(patchPath);
-  if (opened == PlimtoneDocument::OpenResult::Refused ||
-      opened == PlimtoneDocument::OpenResult::Malformed) {
+  if (!PlimtoneDocument::OpenSucceeded(opened)) {
     err << "plimtone-render: " << patchPath << " was not varied\n";
     return 1;
   }

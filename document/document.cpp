@@ -114,7 +114,7 @@ PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path
     file = ReadFileBytes(path);
   } catch (const FileError& error) {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
-    return OpenResult::Refused;
+    return error.kind() == FileErrorKind::NotFound ? OpenResult::Missing : OpenResult::Refused;
   }
   return OpenPatchData(file, path);
 }
@@ -275,11 +275,12 @@ void PlimtoneDocument::OnWaveOut() {
   if (!chosen) {
     return;
   }
-  settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
   // The sound is rendered once more, straight into the user's file, which is replaced only
   // when complete: a failure (a full disk, a read-only file) is reported, and the file that
-  // was there stays as it was.
-  RenderSoundTo(*chosen, FileDurability::Durable);
+  // was there stays as it was. Only a folder that now holds the sound is remembered.
+  if (RenderSoundTo(*chosen, FileDurability::Durable)) {
+    settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
+  }
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {

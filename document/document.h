@@ -57,10 +57,14 @@ class PlimtoneDocument {
   // document is untitled and the random generator takes a fresh seed from the clock.
   void NewPatch();
   // File Open. The whole file is read and decoded before anything changes, and every failure
-  // shows its message and changes nothing: an unreadable file or a wrong signature (Refused),
-  // a malformed or too large file (Malformed). An empty file keeps the patch and takes the
-  // file's name (Empty). Opened and empty files reseed the random generator from the clock.
-  enum class OpenResult { Opened, Empty, Refused, Malformed };
+  // shows its message and changes nothing: a file that is not there, nor perhaps its folder
+  // (Missing), an unreadable file or a wrong signature (Refused), a malformed or too large file
+  // (Malformed). An empty file keeps the patch and takes the file's name (Empty). Opened and
+  // empty files reseed the random generator from the clock.
+  enum class OpenResult { Opened, Empty, Missing, Refused, Malformed };
+  static bool OpenSucceeded(OpenResult result) {
+    return result == OpenResult::Opened || result == OpenResult::Empty;
+  }
   OpenResult OpenPatch(const std::string& path);
   OpenResult OpenPatchData(const FileBytes& file, const std::string& path);
   // File Save / Save As: the form's typing is committed first (a refused number shows its

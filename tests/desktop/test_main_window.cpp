@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -520,6 +521,57 @@ class MainWindow : public QObject {
     QVERIFY(h.frame->action(ids::kCmdAppExit)->isEnabled());
   }
 
+  void shiftReplaysOnItsReleaseOnlyWhenPressedAlone() {
+    struct Case {
+      const char* name;
+      bool previewFirst;  // a sound to replay
+      ControlId focus;
+      std::function<void(QWidget*)> whileHeld;
+      size_t renders;  // from the press to the release, both included
+      size_t replays;  // plays without a render
+    };
+    const auto nothing = [](QWidget*) {};
+    const auto key = [](Qt::Key k) {
+      return [k](QWidget* w) { QTest::keyClick(w, k, Qt::ShiftModifier); };
+    };
+    const std::vector<Case> cases = {
+        {"alone", true, ids::kGen1Volume, nothing, 0, 1},
+        {"alone in a number box", true, ids::kGen1PitchEdit, nothing, 0, 1},
+        // Before the first preview of a run there is nothing to replay: Shift previews.
+        {"alone before the first preview", false, ids::kGen1Volume, nothing, 1, 0},
+        {"Shift+A", true, ids::kGen1Volume, key(Qt::Key_A), 1, 0},
+        {"Shift+A in a number box", true, ids::kGen2FineEdit, key(Qt::Key_A), 1, 0},
+        {"Shift+Tab", true, ids::kGen1Volume, key(Qt::Key_Tab), 0, 0},
+        {"Shift and a click", true, ids::kGen1Reverse,
+         [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::ShiftModifier); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      h.ShowActive();
+      if (c.previewFirst)
+        h.frame->ExecuteCommand(ids::kCmdPreview);
+      size_t renders = 0;
+      connect(h.view()->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+        if (v == 100)
+          ++renders;
+      });
+      const size_t plays = h.sound.playCount();
+      QWidget* from = h.view()->control(c.focus);
+      from->setFocus();
+      QCoreApplication::processEvents();
+      QTest::keyPress(from, Qt::Key_Shift);
+      h.session().document().JoinReplayWorker();
+      QVERIFY2(h.sound.playCount() == plays && renders == 0, c.name);  // nothing on the press
+      c.whileHeld(from);
+      QTRY_VERIFY2(!h.session().previewPosted(), c.name);
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+      h.session().document().JoinReplayWorker();
+      QCoreApplication::processEvents();
+      QVERIFY2(renders == c.renders, c.name);
+      QVERIFY2(h.sound.playCount() - plays - renders == c.replays, c.name);
+    }
+  }
+
   void exitIsRefusedOnlyWhileASoundPlays() {
     struct Case {
       const char* name;
@@ -593,7 +645,7 @@ class MainWindow : public QObject {
     const Case cases[] = {
         {"97", 96, "-96 から 96 までの整数を入力してください。"},
         {"-12", 84, ""},
-        {"xyz", 84, "整数を入力してください。"},  // letters that are no accelerator
+        {"-", 84, "整数を入力してください。"},  // a minus without digits
         {"96", 192, ""},
     };
     for (const Case& c : cases) {
@@ -865,6 +917,47 @@ class MainWindow : public QObject {
     QVERIFY(h.messages.texts.empty());
   }
 
+  void numberBoxesTakeOnlyDigitsAndOneLeadingMinus() {
+    struct Case {
+      const char* before;
+      int cursor;
+      const char* typed;
+      const char* after;
+    };
+    const Case cases[] = {
+        {"12", 2, "xz", "12"},    // letters that are no accelerator
+        {"12", 2, "+ .,", "12"},  // a plus, a blank, a point, a comma
+        {"1", 1, "x5", "15"},     // a letter refused, the digit after it taken
+        {"12", 0, "-", "-12"},    // a minus in front
+        {"-12", 3, "-", "-12"},   // a second minus
+        {"12", 1, "-", "12"},     // a minus inside
+        {"-12", 0, "3", "-12"},   // a digit before the minus
+    };
+    Harness h;
+    h.ShowActive();
+    for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+      QLineEdit* box = h.control<QLineEdit>(e.edit);
+      for (const Case& c : cases) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, c.before);
+        QCOMPARE(box->text(), QString(c.before));
+        box->setCursorPosition(c.cursor);
+        QTest::keyClicks(box, c.typed);
+        QVERIFY2(box->text() == c.after, qPrintable(QString(c.typed) + " -> " + box->text()));
+        QCOMPARE(QString::fromStdString(h.form().editText(e.edit)), box->text());
+      }
+      // A paste is held to the same: a number goes in, anything else leaves the box alone.
+      for (const auto& [pasted, after] : {std::pair{"-7", "-7"}, std::pair{"3a", "-7"}}) {
+        box->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QString(after));
+      }
+    }
+  }
+
   void webPagesTellWhenNoBrowserCanBeStarted() {
     QTemporaryDir bin;
     // An opener that records its arguments, and one that fails as a desktop without any
@@ -1036,6 +1129,48 @@ class MainWindow : public QObject {
     h.frame->ExecuteCommand(ids::RecentFileCommand(1));
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - first.pl2"));
     QCOMPARE(h.frame->recentFiles().entries(), QStringList({first, second}));
+  }
+
+  void aRecentFileThatIsGoneLeavesTheListWhenItFailsToOpen() {
+    struct Case {
+      const char* name;
+      std::function<void(Harness&)> spoil;  // what became of patches/sound.pl2
+      bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](Harness& h) { QFile::remove(h.path("patches/sound.pl2")); }, false},
+        {"its folder removed", [](Harness& h) { QDir(h.path("patches")).removeRecursively(); },
+         false},
+        {"no patch any more",
+         [](Harness& h) { WriteFile(h.path("patches/sound.pl2"), "RIFF" + QByteArray(60, '\0')); },
+         true},
+        {"a folder in its place",
+         [](Harness& h) {
+           QFile::remove(h.path("patches/sound.pl2"));
+           QDir().mkpath(h.path("patches/sound.pl2"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      QDir().mkpath(h.path("patches"));
+      const QString sound = h.path("patches/sound.pl2");
+      const QString other = h.path("other.pl2");
+      WriteFile(sound, TestPatch());
+      WriteFile(other, TestPatch());
+      QVERIFY(h.frame->OpenDocumentFile(sound));
+      QVERIFY(h.frame->OpenDocumentFile(other));
+      c.spoil(h);
+      h.messages.texts.clear();
+      h.frame->ExecuteCommand(ids::RecentFileCommand(1));
+      QVERIFY2(h.messages.texts.size() == 1, c.name);  // the failure says why
+      QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - other.pl2"));
+      const QStringList expected = c.kept ? QStringList{other, sound} : QStringList{other};
+      QVERIFY2(h.frame->recentFiles().entries() == expected, c.name);
+      QVERIFY2((h.frame->action(ids::RecentFileCommand(1)) != nullptr) == c.kept, c.name);
+      h.Restart();  // the profile holds the list as shown
+      QVERIFY2(h.frame->recentFiles().entries() == expected, c.name);
+    }
   }
 
   void recentNamesAreShortenedToThirtyCharacters() {
@@ -1255,6 +1390,28 @@ class MainWindow : public QObject {
     h.frame->action(ids::kCmdWaveOut)->trigger();
     QCOMPARE(h.settings->ReadString("String", "FileFolder", ""),
              (h.path("exports") + "/").toStdString());
+  }
+
+  void waveOutRemembersTheFolderOnlyOnceTheFileIsWritten() {
+    const char* const unwritable[] = {
+        "missing/out.wav",      // a folder that does not exist
+        "elsewhere/taken.wav",  // a folder in the file's place
+    };
+    Harness h;
+    QDir().mkpath(h.path("exports"));
+    QDir().mkpath(h.path("elsewhere/taken.wav"));
+    h.dialogs.waveOutPaths.push_back(h.path("exports/first.wav"));
+    h.frame->ExecuteCommand(ids::kCmdWaveOut);
+    QVERIFY(QFile::exists(h.path("exports/first.wav")));
+    const std::string remembered = (h.path("exports") + "/").toStdString();
+    QCOMPARE(h.settings->ReadString("String", "FileFolder", ""), remembered);
+    for (const char* chosen : unwritable) {
+      h.messages.texts.clear();
+      h.dialogs.waveOutPaths.push_back(h.path(chosen));
+      h.frame->ExecuteCommand(ids::kCmdWaveOut);
+      QVERIFY2(h.messages.texts.size() == 1, chosen);  // the failure says why
+      QVERIFY2(h.settings->ReadString("String", "FileFolder", "") == remembered, chosen);
+    }
   }
 
   void previewMenuHoldsAutoPlayOnByDefaultAndTheProfileKeepsIt() {

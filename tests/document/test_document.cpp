@@ -287,6 +287,7 @@ TEST_F(DocumentTest, AWaveOutThatCannotBeWrittenKeepsTheChosenFileAndSaysWhy) {
   EXPECT_EQ(testing::ReadAll(chosen), previous);
   EXPECT_EQ(NamesIn(outFolder), std::set<std::string>{"snd.wav"});
   EXPECT_EQ(document->rendered(), 1);
+  EXPECT_EQ(settings.strings.count("String/FileFolder"), 0u);  // no file, no folder to remember
 }
 
 TEST_F(DocumentTest, WaveOutWritesTheSoundOnceStraightIntoTheChosenFile) {

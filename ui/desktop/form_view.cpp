@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QValidator>
 #include <cmath>
 
 #include "ui/desktop/commands.h"
@@ -40,6 +41,24 @@ QRect DialogUnitsToPixels(int x, int y, int width, int height) {
 
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
+}
+
+// A number box takes only what the form lets a number box hold: a key or a paste that would
+// make anything else of its text leaves the box as it was.
+class NumberBoxValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    return FormModel::IsTypableNumber(input.toStdString()) ? Acceptable : Invalid;
+  }
+};
+
+bool IsNumberBox(ControlId id) {
+  for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+    if (e.edit == id)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -120,6 +139,8 @@ QLineEdit* CPlimtoneView::AddEdit(ControlId id, int x, int y, int w, int h) {
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edit->setAcceptDrops(false);  // dropped files go to the main window
   edit->setTextMargins(0, 0, 0, 0);
+  if (IsNumberBox(id))
+    edit->setValidator(new NumberBoxValidator(edit));
   connect(edit, &QLineEdit::textEdited, this,
           [this, id](const QString& text) { model_.SetEditText(id, text.toStdString()); });
   edits_[id] = edit;
@@ -457,6 +478,10 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       auto* key = static_cast<QKeyEvent*>(event);
+      // Every key pressed comes here first, a shortcut's key too (which never arrives as a
+      // key press): any key but Shift makes Shift part of a combination.
+      if (key->key() != Qt::Key_Shift)
+        shiftAlone_ = false;
       // The window's single-key accelerators (the randomize keys) come before any control,
       // so a number box does not take their letters as text. Keys without such an
       // accelerator, and Ctrl shortcuts, stay with the control, except the undo and redo keys
@@ -470,6 +495,7 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+      shiftAlone_ = false;  // a click with Shift held is no replay
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::RightButton)
         return false;
@@ -487,11 +513,24 @@ bool CPlimtoneView::eventFilter(QObject* watched, QEvent* event) {
       if (focusOnForm ? widget != focus : widget != this)
         return false;
       auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Shift) {
+        // Shift replays when it is let go, unless another key went with it (Shift+A).
+        if (!key->isAutoRepeat())
+          shiftAlone_ = true;
+      } else {
+        shiftAlone_ = false;
+      }
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         Q_EMIT commandIssued(ids::kCmdPreview);
-      else if (key->key() == Qt::Key_Shift)
-        Q_EMIT commandIssued(ids::kCmdReplay);
       return false;  // the key is then handled as usual
+    }
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() != Qt::Key_Shift || key->isAutoRepeat() || !shiftAlone_)
+        return false;
+      shiftAlone_ = false;  // once, however far the release travels
+      Q_EMIT commandIssued(ids::kCmdReplay);
+      return false;
     }
     case QEvent::FocusOut: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -1,6 +1,7 @@
 // CPlimtoneView: the form of every control of a patch, a thin view over FormModel. The model
 // holds every state; the widgets show it and hand user input to it. Enter previews, Shift
-// replays, and a right click anywhere on the form previews without reaching the control.
+// pressed and let go alone replays, and a right click anywhere on the form previews without
+// reaching the control.
 #pragma once
 
 #include <QWidget>
@@ -44,8 +45,8 @@ class CPlimtoneView : public QWidget {
   CEnvelopeEditor* filterEditor() const { return filterEditor_; }
 
  Q_SIGNALS:
-  // A command for the main frame: Preview (button, Enter, right click), RePlay (Shift),
-  // WaveOut (button).
+  // A command for the main frame: Preview (button, Enter, right click), RePlay (Shift let go
+  // with no other key or click while it was held), WaveOut (button).
   void commandIssued(CommandId command);
   // The model changed (the frame follows with the toolbar's pressed buttons).
   void modelChanged();
@@ -84,6 +85,8 @@ class CPlimtoneView : public QWidget {
   CEnvelopeEditor* ampEditor_ = nullptr;
   CEnvelopeEditor* filterEditor_ = nullptr;
   bool committing_ = false;
+  // Shift is held and nothing else has been pressed or clicked since: its release replays.
+  bool shiftAlone_ = false;
 };
 
 }  // namespace plim

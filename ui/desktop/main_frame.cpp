@@ -465,7 +465,7 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
   } else if (const int32_t recent =
                  ids::RecentFileIndex(command, static_cast<int32_t>(recentFiles_.entries().size()));
              recent >= 0) {
-    OpenDocumentFile(recentFiles_.entries()[recent]);
+    OpenRecentFile(recent);
   } else {
     switch (command) {
       case ids::kCmdFileNew:
@@ -537,13 +537,26 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
+  return PlimtoneDocument::OpenSucceeded(OpenFile(path));
+}
+
+void CMainFrame::OpenRecentFile(int index) {
+  const QString path = recentFiles_.entries()[index];
+  if (OpenFile(path) != PlimtoneDocument::OpenResult::Missing)
+    return;
+  recentFiles_.Remove(path);
+  UpdateRecentMenu();
+}
+
+PlimtoneDocument::OpenResult CMainFrame::OpenFile(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  if (!session_->OpenPatch(fullPath.toStdString()))
-    return false;  // the patch and its title stay
+  const PlimtoneDocument::OpenResult result = session_->OpenPatchFile(fullPath.toStdString());
+  if (!PlimtoneDocument::OpenSucceeded(result))
+    return result;  // the patch and its title stay
   recentFiles_.Add(fullPath);
   UpdateRecentMenu();
   UpdateTitle();
-  return true;
+  return result;
 }
 
 QString CMainFrame::CommandLinePath(const QStringList& arguments) {

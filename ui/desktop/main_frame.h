@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "document/document.h"
 #include "document/platform.h"
 #include "engine/services.h"
 #include "ui/desktop/platform_qt.h"
@@ -109,6 +110,11 @@ class CMainFrame : public QMainWindow {
   QAction* MakeAction(CommandId command, const QString& text, const QList<QKeySequence>& keys = {});
   void UpdateTitle();
   void UpdateRecentMenu();
+  // OpenDocumentFile, telling how the open went.
+  PlimtoneDocument::OpenResult OpenFile(const QString& path);
+  // A file of the recent-file list, opened as OpenDocumentFile opens it. A file that is no
+  // longer there leaves the list; one that is there but cannot be opened stays on it.
+  void OpenRecentFile(int index);
   void UpdateCommandStates();
   bool SaveDocument(bool askName);
   void Associate();

@@ -33,6 +33,11 @@ void RecentFileList::Add(const QString& path) {
   Save();
 }
 
+void RecentFileList::Remove(const QString& path) {
+  if (entries_.removeAll(path) > 0)
+    Save();
+}
+
 void RecentFileList::Save() {
   // Written at once, so that the list survives however the program ends. Only the entries
   // that exist are written; keys left over from a longer list go.

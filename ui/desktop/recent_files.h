@@ -16,6 +16,8 @@ class RecentFileList {
   void Load();
   // Puts path first (moving it up when already listed) and writes the list to the profile.
   void Add(const QString& path);
+  // Takes path off the list (a file that is gone) and writes the list to the profile.
+  void Remove(const QString& path);
   const QStringList& entries() const { return entries_; }
 
   // A path shortened to at most maxLength characters for the menu: the whole path when it

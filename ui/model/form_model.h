@@ -181,6 +181,9 @@ class FormModel {
   void CommitTypedNumbers();
   // Typing: the text counts once it is committed (CommitTypedNumber) into the patch.
   void SetEditText(ControlId id, const std::string& text);
+  // What a number box lets the user type: digits with at most one minus, in front. An empty
+  // box and a lone minus may be typed on the way; the number is checked when it counts.
+  static bool IsTypableNumber(const std::string& text);
   void RequestFocus(ControlId id);
   void NotifyChanged();
 

@@ -126,4 +126,13 @@ void FormModel::SetEditText(ControlId id, const std::string& text) {
   edits_.at(id) = text;
 }
 
+bool FormModel::IsTypableNumber(const std::string& text) {
+  const size_t digitsFrom = !text.empty() && text[0] == '-' ? 1 : 0;
+  for (size_t i = digitsFrom; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9')
+      return false;
+  }
+  return true;
+}
+
 }  // namespace plim

@@ -106,8 +106,14 @@ void PlimtoneSession::NewDocument() {
 }
 
 bool PlimtoneSession::OpenPatch(const std::string& path) {
+  return PlimtoneDocument::OpenSucceeded(OpenPatchFile(path));
+}
+
+PlimtoneDocument::OpenResult PlimtoneSession::OpenPatchFile(const std::string& path) {
   const SessionStep step(*this);
-  return ShowOpened(document_->OpenPatch(path));
+  const PlimtoneDocument::OpenResult result = document_->OpenPatch(path);
+  ShowOpened(result);
+  return result;
 }
 
 bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& path) {
@@ -130,6 +136,7 @@ bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
       KeepUnchanged();
       form_->ShowAll();
       return true;
+    case PlimtoneDocument::OpenResult::Missing:
     case PlimtoneDocument::OpenResult::Refused:
     case PlimtoneDocument::OpenResult::Malformed:
       return false;

@@ -111,6 +111,8 @@ class PlimtoneSession : private FormDocument,
   // File Open: true when the patch was opened (the document takes the file's name). Every
   // failure shows its message and changes nothing (PlimtoneDocument::OpenPatch).
   bool OpenPatch(const std::string& path);
+  // The same, telling how it went (a file that is not there is Missing).
+  PlimtoneDocument::OpenResult OpenPatchFile(const std::string& path);
   // The same for bytes already read from path (the file's name is path).
   bool OpenPatchData(const FileBytes& file, const std::string& path);
   // File Save / Save As: true when written (the document takes the name).
