@@ -1561,7 +1561,9 @@ class MainWindow : public QObject {
                                  *std::max_element(samples.begin(), samples.end())};
     };
 
+    // The picture follows the sound from the event loop.
     h.frame->ExecuteCommand(ids::kCmdPreview);
+    QCoreApplication::processEvents();
     QCOMPARE(waveform->sampleCount(), int64_t(playedSamples().size()));
     QCOMPARE(waveform->columns().size(), size_t{628});
     QCOMPARE(shownExtremes(), playedExtremes());
@@ -1572,6 +1574,7 @@ class MainWindow : public QObject {
     QTRY_VERIFY(waveform->lineColumn() != std::optional<int32_t>(0));
     const QByteArray previewed = h.sound.lastPlay().bytes;
     QTest::mouseClick(waveform, Qt::LeftButton, {}, waveform->plotRect().center());
+    QCoreApplication::processEvents();
     QCOMPARE(waveform->lineColumn(), std::optional<int32_t>(0));
     QTRY_COMPARE(h.sound.playCount(), size_t{2});
     QCOMPARE(h.sound.lastPlay().bytes, previewed);
@@ -1580,6 +1583,7 @@ class MainWindow : public QObject {
     // Every new sound is shown: a randomized one, and one previewed by a right click.
     h.frame->ExecuteCommand(ids::kCmdRandomAll);
     QTRY_COMPARE(h.sound.playCount(), size_t{3});
+    QCoreApplication::processEvents();
     QCOMPARE(waveform->sampleCount(), int64_t(playedSamples().size()));
     QCOMPARE(shownExtremes(), playedExtremes());
     h.frame->ExecuteCommand(ids::kCmdFileNew);
@@ -1587,6 +1591,7 @@ class MainWindow : public QObject {
     length->setValue(20);
     QTest::mouseClick(waveform, Qt::RightButton, {}, QPoint(2, 2));
     QCOMPARE(h.sound.playCount(), size_t{4});
+    QCoreApplication::processEvents();
     QCOMPARE(waveform->sampleCount(), int64_t{20 * 441});
     QCOMPARE(shownExtremes(), playedExtremes());
   }
@@ -1597,7 +1602,7 @@ class MainWindow : public QObject {
     h.dialogs.savePaths.push_back(h.path("tune.pl2"));
     h.frame->ExecuteCommand(ids::kCmdFileSave);
     h.frame->ExecuteCommand(ids::kCmdVary);  // a step the history keeps
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(h.frame->waveform()->sampleCount() > 0);  // the varied sound, shown
     const Snapshot patch = TakeSnapshot(h.session());
     const QString title = h.frame->windowTitle();
     const size_t undoSteps = h.session().history().undoCount();

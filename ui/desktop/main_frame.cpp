@@ -213,7 +213,20 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
           [this](CommandId command) { ExecuteCommand(command); });
   connect(view_, &CPlimtoneView::modelChanged, this, &CMainFrame::UpdateCommandStates);
   // Every sound that starts is shown; a click on the picture plays it again.
-  session_->onSoundStarted = [this] { waveform_->ShowSound(session_->playedSamples()); };
+  // The picture follows from the event loop, once the sound has been handed to the output:
+  // the sound never waits for it.
+  session_->onSoundStarted = [this] {
+    if (waveformPosted_)
+      return;
+    waveformPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          waveformPosted_ = false;
+          waveform_->ShowSound(session_->playedSamples());
+        },
+        Qt::QueuedConnection);
+  };
   connect(waveform_, &CWaveformView::replayRequested, this,
           [this] { ExecuteCommand(ids::kCmdReplay); });
   connect(waveform_, &CWaveformView::previewRequested, this,

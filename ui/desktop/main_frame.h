@@ -129,6 +129,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<PlimtoneSession> session_;
   CPlimtoneView* view_ = nullptr;
   CWaveformView* waveform_ = nullptr;
+  bool waveformPosted_ = false;  // the picture of a sound just started is on its way
   RecentFileList recentFiles_;
   std::map<CommandId, QAction*> actions_;
   QMenu* fileMenu_ = nullptr;

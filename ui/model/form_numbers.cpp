@@ -115,10 +115,17 @@ void FormModel::CommitTypedNumber(ControlId editId) {
 }
 
 void FormModel::CommitTypedNumbers() {
+  // Boxes that still show the patch's numbers hold nothing to take: the patch and the form stay
+  // as they are, without showing the whole patch again before every preview.
+  bool typed = false;
+  for (const NumberEdit& e : kNumberEdits)
+    typed = typed || edits_[e.edit] != std::to_string(IntegerOf(patch(), e.row));
+  if (!typed)
+    return;
   const Step step(*this);
-  const TypedNumbers typed = CheckTypedNumbers();
-  for (size_t k = 0; k < typed.refused && k < kNumberEdits.size(); ++k)
-    IntegerOf(patch(), kNumberEdits[k].row) = typed.values[k];
+  const TypedNumbers numbers = CheckTypedNumbers();
+  for (size_t k = 0; k < numbers.refused && k < kNumberEdits.size(); ++k)
+    IntegerOf(patch(), kNumberEdits[k].row) = numbers.values[k];
   ShowPatch();
 }
 

@@ -402,6 +402,15 @@ void PlimtoneSession::Replay() {
 }
 
 void PlimtoneSession::SoundStarted() {
+  playedSamplesRead_ = false;
+  if (onSoundStarted)
+    onSoundStarted();
+}
+
+const std::vector<int16_t>& PlimtoneSession::playedSamples() {
+  if (playedSamplesRead_)
+    return playedSamples_;
+  playedSamplesRead_ = true;
   // The play file as the sound output reads it (a replay before the first preview of the run
   // previews first); no render is longer than the buffers.
   const uint64_t largest = 2 * static_cast<uint64_t>(document_->maxSize());
@@ -415,8 +424,7 @@ void PlimtoneSession::SoundStarted() {
       playedSamples_[i] = static_cast<int16_t>(bits);
     }
   }
-  if (onSoundStarted)
-    onSoundStarted();
+  return playedSamples_;
 }
 
 void PlimtoneSession::SetAutoPlay(bool on) {

@@ -101,8 +101,8 @@ class PlimtoneSession : private FormDocument,
   // ---- The sound that was played ----
   // The 16-bit samples of the play file as the last preview or replay started it: what was
   // heard and what Replay plays again (empty before the first sound). Read back from the file
-  // each time.
-  const std::vector<int16_t>& playedSamples() const { return playedSamples_; }
+  // when first asked for after each start, so that starting a sound never waits for it.
+  const std::vector<int16_t>& playedSamples();
   // Called when a preview or a replay has started the sound (after a preview, playedSamples()
   // holds the new sound).
   std::function<void()> onSoundStarted;
@@ -223,6 +223,7 @@ class PlimtoneSession : private FormDocument,
   bool previewPosted_ = false;
   bool autoPlay_ = true;
   std::vector<int16_t> playedSamples_;
+  bool playedSamplesRead_ = true;  // false from a start until playedSamples() reads the file
   PatchHistory history_;
   int stepDepth_ = 0;
   StepOrigin stepOrigin_ = StepOrigin::Command;
