@@ -120,6 +120,11 @@ void QtTonekilnMessageBoxes::ShowWarning(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+void QtTonekilnMessageBoxes::ShowInformation(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Information, Text(kTonekilnTitle), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
 void QtTonekilnMessageBoxes::ShowAbout(QWidget* parent) {
   CTonekilnAboutDlg about(parent);
   about.exec();
@@ -307,14 +312,10 @@ void CTonekilnDlg::OnRomFile() {
 void CTonekilnDlg::OnMakeRom() {
   TakeCheckBoxes();
   MessageAdapter messages(*boxes_, this);
-  // Both boxes still show paths after a failed load, but the sample is gone: say why nothing
-  // can be written instead of doing nothing. (Without a path nothing happens, silently.)
-  if (!session_.sourceWavePath().empty() && !session_.targetRomPath().empty() &&
-      !session_.hasLoadedSample()) {
-    messages.ShowWarning(kTonekilnNoSampleMessage);
-    return;
-  }
-  session_.MakeRom(messages);
+  // Without a sample or a ROM path the session says why nothing is written; a written ROM is
+  // announced with the place it went to.
+  if (session_.MakeRom(messages) == TonekilnSession::MakeRomResult::Written)
+    boxes_->ShowInformation(this, FromNativePath(RomWrittenMessage(session_.targetRomPath())));
 }
 
 void CTonekilnDlg::OnAbout() {
