@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <cmath>
 
+#include "ui/qt/file_dialog_look.h"
+
 namespace plim {
 namespace {
 
@@ -84,6 +86,7 @@ void ConfigureOpenWaveDialog(QFileDialog& dialog) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({Text(kTonekilnWaveFilter)});
   dialog.setDefaultSuffix(QStringLiteral("wav"));
+  PrepareFileDialog(dialog);  // Plimtone's font, columns shown whole
 }
 
 void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
@@ -96,6 +99,7 @@ void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
   if (!folder.isEmpty())
     dialog.setDirectory(folder);
   dialog.selectFile(proposedName);
+  PrepareFileDialog(dialog);
 }
 
 QString QtTonekilnFileDialogs::GetOpenWavePath(QWidget* parent) {

@@ -392,6 +392,11 @@ class TonekilnDialogTest : public QObject {
     QCOMPARE(save.defaultSuffix(), U("rom"));
     QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(save.testOption(QFileDialog::DontConfirmOverwrite));
+    // Plimtone's font in both: the Gothic face at 11 pixels.
+    for (QFileDialog* dialog : {&open, &save}) {
+      QCOMPARE(QFontInfo(dialog->font()).family(), U("IPAPGothic"));
+      QCOMPARE(QFontInfo(dialog->font()).pixelSize(), 11);
+    }
   }
 
   void captionsFitAndNothingOverlaps() {
