@@ -103,6 +103,14 @@ std::string RomFolders::PathOf(const std::string& romName) const {
   return JoinRomPath(folders.empty() ? std::string() : folders.front(), romName);
 }
 
+std::string RomFolders::FolderForNewRoms() const {
+  for (const std::string& folder : folders) {
+    if (FolderIsWritable(folder))
+      return folder;
+  }
+  return folders.empty() ? std::string() : folders.front();
+}
+
 std::vector<std::string> RomFolders::ListNames() const {
   std::vector<std::string> names;
   std::set<std::string> listed;

@@ -54,6 +54,10 @@ struct RomFolders {
   // The names of the sample ROM files of every folder (ListRomFolder), the first folder's
   // first; a name found in an earlier folder is not listed again. Nothing is created.
   std::vector<std::string> ListNames() const;
+
+  // The folder new sample ROM files go in, as Tonekiln's "Auto Path" chooses it: the first one
+  // files can be made in (FolderIsWritable), else the first; empty without any folder.
+  std::string FolderForNewRoms() const;
 };
 
 // Where Plimtone and plimtone-render look for a ROM: the "rom" folder beside the program,

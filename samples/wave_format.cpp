@@ -52,16 +52,25 @@ bool FindDataChunkStart(FieldReader& in) {
 
 }  // namespace
 
-WaveHeader ReadWaveHeader(const WaveByteSource& read, DataChunkPlacement placement) {
+WaveHeader ReadWaveHeader(const WaveByteSource& read, DataChunkPlacement placement,
+                          SampleFormatCheck check) {
   auto fail = [](WaveHeaderStatus status) { return WaveHeader{status, 0}; };
   const WaveHeader broken = fail(WaveHeaderStatus::Broken);
   FieldReader in(read);
   uint32_t riffSize = 0, formatSize = 0, sampleRate = 0, byteRate = 0, dataSize = 0;
   uint16_t formatTag = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
+  constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+  const bool namesFormat = check == SampleFormatCheck::NamesTheFormat;
 
   if (!in.Tag("RIFF", 4) || !in.U32(riffSize) || !in.Tag("WAVEfmt ", 8))
     return broken;
-  if (!in.U32(formatSize) || formatSize != 16 || !in.U16(formatTag) || formatTag != 1)
+  if (!in.U32(formatSize) || !in.U16(formatTag))
+    return broken;
+  // The one layout read to its samples: 16-bit PCM in a 16-byte format chunk.
+  const bool plainPcm = formatSize == 16 && formatTag == kPcm;
+  const bool namedFormat = (formatSize == 16 || formatSize == 18 || formatSize == 40) &&
+                           (formatTag == kPcm || formatTag == kFloat || formatTag == kExtensible);
+  if (!plainPcm && !(namesFormat && namedFormat))
     return broken;
   if (!in.U16(channels))
     return broken;
@@ -71,9 +80,12 @@ WaveHeader ReadWaveHeader(const WaveByteSource& read, DataChunkPlacement placeme
     return broken;
   if (sampleRate != 44100)
     return fail(WaveHeaderStatus::Not44k);
-  if (!in.U32(byteRate) || byteRate != 88200 || !in.U16(blockAlign) || blockAlign != 2)
+  if (!in.U32(byteRate) || !in.U16(blockAlign) || !in.U16(bitsPerSample))
     return broken;
-  if (!in.U16(bitsPerSample))
+  // Named, the bits or the float tag tell the format before the rates are looked at.
+  if (namesFormat && (bitsPerSample != 16 || formatTag == kFloat))
+    return fail(WaveHeaderStatus::Not16Bit);
+  if (!plainPcm || byteRate != 88200 || blockAlign != 2)
     return broken;
   if (bitsPerSample != 16)
     return fail(WaveHeaderStatus::Not16Bit);

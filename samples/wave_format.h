@@ -31,6 +31,19 @@ enum class DataChunkPlacement {
   AfterShortChunk,
 };
 
+// How a header whose samples are not 16-bit integers is told apart from a broken one.
+enum class SampleFormatCheck {
+  // The rates are checked before the bits: only a 16-byte PCM format chunk with the rates of
+  // 16-bit samples but other bits is Not16Bit; float samples, or 8 bits with their own rates,
+  // are Broken.
+  RatesFirst,
+  // The sample format is named: integer samples of another size and float samples, in a
+  // 16-, 18- or 40-byte format chunk (PCM, float or extensible), are Not16Bit once the file is
+  // mono at 44100 Hz, whatever their rates. Only 16-bit PCM in the 16-byte chunk with its own
+  // rates is read on.
+  NamesTheFormat,
+};
+
 struct WaveHeader {
   WaveHeaderStatus status = WaveHeaderStatus::Broken;
   uint32_t dataSize = 0;  // in bytes, as stored (the file may hold fewer); 0 unless Ok
@@ -43,10 +56,12 @@ using WaveByteSource = std::function<size_t(void* buffer, size_t size)>;
 // stops at the first failing check. On success the source stands at the first sample. The
 // RIFF size is not checked. A source that ends inside a field is Broken, whatever the field
 // would have said.
-WaveHeader ReadWaveHeader(const WaveByteSource& read, DataChunkPlacement placement);
-inline WaveHeader ReadWaveHeader(ReadOnlyFile& file, DataChunkPlacement placement) {
+WaveHeader ReadWaveHeader(const WaveByteSource& read, DataChunkPlacement placement,
+                          SampleFormatCheck check = SampleFormatCheck::RatesFirst);
+inline WaveHeader ReadWaveHeader(ReadOnlyFile& file, DataChunkPlacement placement,
+                                 SampleFormatCheck check = SampleFormatCheck::RatesFirst) {
   return ReadWaveHeader([&file](void* buffer, size_t size) { return file.Read(buffer, size); },
-                        placement);
+                        placement, check);
 }
 
 // The sample bytes of a WAV file in the layout the programs write (the 44-byte header:

@@ -56,8 +56,10 @@ std::optional<std::vector<int16_t>> ReadTonekilnWave(const std::string& path,
     return fail(error.what());
   }
 
-  // The data chunk must follow the format chunk at once: no other chunk is skipped.
-  const WaveHeader header = ReadWaveHeader(*file, DataChunkPlacement::Adjacent);
+  // The data chunk must follow the format chunk at once: no other chunk is skipped. A file of
+  // 8-bit, 24-bit or float samples is told that it is not 16-bit, whatever its rates say.
+  const WaveHeader header =
+      ReadWaveHeader(*file, DataChunkPlacement::Adjacent, SampleFormatCheck::NamesTheFormat);
   switch (header.status) {
     case WaveHeaderStatus::Ok:
       break;
@@ -217,11 +219,22 @@ bool TonekilnSession::DropFiles(const std::vector<std::string>& paths, TonekilnM
   return true;
 }
 
+std::string RomWrittenMessage(const std::string& romPath) {
+  return WithPath(kTonekilnRomWrittenMessage, romPath);
+}
+
 TonekilnSession::MakeRomResult TonekilnSession::MakeRom(TonekilnMessages& messages) {
-  // Both paths must be set. After a failed load no sample is loaded: writing nothing (and
-  // saying nothing) is safer than writing an empty or stale ROM over a chosen file.
-  if (targetRomPath_.empty() || sourceWavePath_.empty() || !loaded_)
+  // Nothing loaded (or the last load failed), or no ROM file named: nothing is written, and
+  // the user is told which of the two is missing. After a failed load writing nothing is
+  // safer than writing an empty or stale ROM over a chosen file.
+  if (sourceWavePath_.empty() || !loaded_) {
+    messages.ShowWarning(kTonekilnNoSampleMessage);
     return MakeRomResult::NothingToDo;
+  }
+  if (targetRomPath_.empty()) {
+    messages.ShowWarning(kTonekilnNoRomPathMessage);
+    return MakeRomResult::NothingToDo;
+  }
   // The WAV file stays the user's: its samples are in memory, but the file is not replaced.
   if (SameFile(targetRomPath_, sourceWavePath_)) {
     messages.ShowWarning(WithPath(kTonekilnRomIsSourceMessage, targetRomPath_));

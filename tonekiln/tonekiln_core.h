@@ -28,6 +28,15 @@ inline constexpr const char* kTonekilnRomIsSourceMessage =
     "%1 は変換元のWaveファイルです。別のRomファイルを指定してください。";
 inline constexpr const char* kTonekilnRomIsFolderMessage =
     "%1 はフォルダです。Romファイルの名前を指定してください。";
+// "&Make Rom" with no sample loaded (none yet, or the last WAV file was refused), and with no
+// ROM file named ("Auto Path" off and nothing chosen with "&Rom File").
+inline constexpr const char* kTonekilnNoSampleMessage =
+    "Waveファイルが読み込まれていないので、Romファイルを作れません。";
+inline constexpr const char* kTonekilnNoRomPathMessage =
+    "Romファイルが指定されていないので、Romファイルを作れません。"
+    "「Rom File」ボタンで保存先を指定してください。";
+// Said after "&Make Rom" wrote the ROM file; %1 is its path.
+inline constexpr const char* kTonekilnRomWrittenMessage = "Romファイルを作りました。\n%1";
 
 // Where Tonekiln's messages go: a message box captioned "Tonekiln" with an OK button on the
 // desktop, a line on stderr for tonekiln-convert.
@@ -39,12 +48,12 @@ class TonekilnMessages {
 
 // Reads a WAV file with Tonekiln's rules: the 44-byte PCM layout, mono, 16 bits, 44100 Hz, the
 // data chunk directly after the format chunk, at most 500000 samples. Shows the message of the
-// first failing check and returns nothing. A file that cannot be opened shows the file-error
-// message naming it.
-// A data chunk that claims more bytes than the file holds loads the samples that are present
-// (a recording cut short is still worth converting); the 500000 limit applies to the claimed
-// size, and an odd last byte is not a sample. No sample is ever made up.
-// The samples are returned as stored, not normalised.
+// first failing check and returns nothing; 8-bit, 24-bit, 32-bit and float samples get the
+// 16-bit message once the file is mono at 44100 Hz. A file that cannot be opened shows the
+// file-error message naming it. A data chunk that claims more bytes than the file holds loads the
+// samples that are present (a recording cut short is still worth converting); the 500000 limit
+// applies to the claimed size, and an odd last byte is not a sample. No sample is ever made up. The
+// samples are returned as stored, not normalised.
 std::optional<std::vector<int16_t>> ReadTonekilnWave(const std::string& path,
                                                      TonekilnMessages& messages);
 
@@ -89,6 +98,9 @@ std::string AutoRomPath(const std::string& wavePath, const std::string& folder);
 std::string TonekilnAutoPathFolder(const std::string& programFolder,
                                    const std::string& userRomFolder);
 
+// kTonekilnRomWrittenMessage for the ROM file at romPath.
+std::string RomWrittenMessage(const std::string& romPath);
+
 // The main dialog's state and actions.
 class TonekilnSession {
  public:
@@ -118,7 +130,7 @@ class TonekilnSession {
 
   enum class MakeRomResult {
     Written,
-    NothingToDo,  // a path is empty, or no sample is loaded: nothing written, no message
+    NothingToDo,  // no sample is loaded, or no ROM path: nothing written, its message shown
     Failed,       // the file could not be created or written: its file-error message shown
   };
   // "&Make Rom": writes the loaded sample (trimmed with "Auto Serch") to the target path,

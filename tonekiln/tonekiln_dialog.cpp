@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <cmath>
 
+#include "ui/qt/file_dialog_look.h"
+
 namespace plim {
 namespace {
 
@@ -84,6 +86,7 @@ void ConfigureOpenWaveDialog(QFileDialog& dialog) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({Text(kTonekilnWaveFilter)});
   dialog.setDefaultSuffix(QStringLiteral("wav"));
+  PrepareFileDialog(dialog);  // Plimtone's font, columns shown whole
 }
 
 void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
@@ -96,6 +99,7 @@ void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
   if (!folder.isEmpty())
     dialog.setDirectory(folder);
   dialog.selectFile(proposedName);
+  PrepareFileDialog(dialog);
 }
 
 QString QtTonekilnFileDialogs::GetOpenWavePath(QWidget* parent) {
@@ -117,6 +121,11 @@ QString QtTonekilnFileDialogs::GetSaveRomPath(QWidget* parent, const QString& pr
 
 void QtTonekilnMessageBoxes::ShowWarning(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Warning, Text(kTonekilnTitle), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void QtTonekilnMessageBoxes::ShowInformation(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Information, Text(kTonekilnTitle), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -307,14 +316,10 @@ void CTonekilnDlg::OnRomFile() {
 void CTonekilnDlg::OnMakeRom() {
   TakeCheckBoxes();
   MessageAdapter messages(*boxes_, this);
-  // Both boxes still show paths after a failed load, but the sample is gone: say why nothing
-  // can be written instead of doing nothing. (Without a path nothing happens, silently.)
-  if (!session_.sourceWavePath().empty() && !session_.targetRomPath().empty() &&
-      !session_.hasLoadedSample()) {
-    messages.ShowWarning(kTonekilnNoSampleMessage);
-    return;
-  }
-  session_.MakeRom(messages);
+  // Without a sample or a ROM path the session says why nothing is written; a written ROM is
+  // announced with the place it went to.
+  if (session_.MakeRom(messages) == TonekilnSession::MakeRomResult::Written)
+    boxes_->ShowInformation(this, FromNativePath(RomWrittenMessage(session_.targetRomPath())));
 }
 
 void CTonekilnDlg::OnAbout() {

@@ -22,10 +22,6 @@ inline constexpr const char* kTonekilnRomFilter = "Plim Romﾌｧｲﾙ (*.rom)"
 inline constexpr const char* kTonekilnAboutItem = "ﾊﾞｰｼﾞｮﾝ情報(Tonekiln) (&A)...";
 inline constexpr const char* kTonekilnAboutCaption = "ﾊﾞｰｼﾞｮﾝ情報 Tonekiln";
 inline constexpr const char* kTonekilnVersionText = "Tonekiln Version 1.0";
-// "&Make Rom" with both paths set after a load that failed: the sample is gone, and the user
-// is told so rather than left with a button that does nothing.
-inline constexpr const char* kTonekilnNoSampleMessage =
-    "Waveファイルが読み込まれていないので、Romファイルを作れません。";
 
 // Open and save dialogs. An empty result means the user cancelled.
 class TonekilnFileDialogs {
@@ -42,6 +38,8 @@ class TonekilnMessageBoxes {
  public:
   virtual ~TonekilnMessageBoxes() = default;
   virtual void ShowWarning(QWidget* parent, const QString& text) = 0;
+  // What went well, with the information icon.
+  virtual void ShowInformation(QWidget* parent, const QString& text) = 0;
   virtual void ShowAbout(QWidget* parent) = 0;
 };
 
@@ -55,6 +53,7 @@ class QtTonekilnFileDialogs : public TonekilnFileDialogs {
 class QtTonekilnMessageBoxes : public TonekilnMessageBoxes {
  public:
   void ShowWarning(QWidget* parent, const QString& text) override;
+  void ShowInformation(QWidget* parent, const QString& text) override;
   void ShowAbout(QWidget* parent) override;
 };
 

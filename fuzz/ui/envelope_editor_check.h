@@ -130,13 +130,20 @@ inline void CheckEnvelopeEditorBytes(const uint8_t* data, size_t size) {
     }
     if (bytes[at] % 5 <= 1) {
       // A move step moves at most the selected point, to the pointer's height kept inside
-      // the rectangle; only points 1..3 move sideways, and to the pointer.
+      // the rectangle; only points 1..3 move sideways, to the pointer stopped at the
+      // neighbours' x.
       for (int i = 0; i < 5; ++i) {
         if (before[i].x == model.points[i].x && before[i].y == model.points[i].y)
           continue;
         RequireEnvelope(i == model.selectedPoint);
         RequireEnvelope(model.points[i].y >= in.top && model.points[i].y <= in.bottom);
-        RequireEnvelope(model.points[i].x == ((i == 0 || i == 4) ? before[i].x : px));
+        if (i == 0 || i == 4) {
+          RequireEnvelope(model.points[i].x == before[i].x);
+        } else {
+          const int32_t low = before[i - 1].x, high = before[i + 1].x;
+          RequireEnvelope(low <= high);
+          RequireEnvelope(model.points[i].x == (px < low ? low : px > high ? high : px));
+        }
       }
     }
     CheckEnvelopeDrawing(model);

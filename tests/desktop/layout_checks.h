@@ -124,7 +124,9 @@ inline QStringList CaptionsThatDoNotFit(QWidget* root) {
       if (text.isEmpty())
         continue;
       const QRect needed = fm.boundingRect(QRect(0, 0, 10000, 10000), 0, text);
-      if (needed.width() > room.width() || needed.height() > room.height())
+      // Inside a frame the text keeps a pixel clear of the border on either side.
+      const int clearance = label->frameWidth() > 0 ? 2 : 0;
+      if (needed.width() + clearance > room.width() || needed.height() > room.height())
         note(w, QStringLiteral("text needs %1x%2, has %3x%4")
                     .arg(needed.width())
                     .arg(needed.height())
@@ -184,6 +186,20 @@ inline QStringList CaptionsThatDoNotFit(QWidget* root) {
           note(w, QStringLiteral("entry \"%1\" is cut").arg(combo->itemText(i)));
       }
     }
+  }
+  return findings;
+}
+
+// Push buttons whose caption comes closer than padding pixels to either edge of the button.
+inline QStringList ButtonCaptionsWithoutRoom(QWidget* root, int padding) {
+  QStringList findings;
+  for (QPushButton* button : root->findChildren<QPushButton*>()) {
+    if (!button->isVisibleTo(root))
+      continue;
+    const int text =
+        QFontMetrics(button->font()).horizontalAdvance(WithoutMnemonic(button->text()));
+    if (button->width() - text < 2 * padding)
+      findings << Describe(button) + QStringLiteral(": caption %1 px wide").arg(text);
   }
   return findings;
 }

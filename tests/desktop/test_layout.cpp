@@ -2,14 +2,23 @@
 // control, the controls keep clear of each other and of the group frames, the frames sit
 // where the dialog-unit table puts them and a disabled slider looks disabled.
 #include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
 
 #include "desktop_harness.h"
 #include "layout_checks.h"
+#include "samples/rom_selector.h"
 #include "ui/model/control_ids.h"
+#include "ui/qt/file_dialog_look.h"
 
 using namespace plim;
 using namespace plim::testing;
@@ -37,6 +46,125 @@ class Layout : public QObject {
         qWarning("tab %d: %s", tab, qPrintable(finding));
       QVERIFY(findings.isEmpty());
     }
+  }
+
+  void bothGeneratorsKeepTheirRowsAtOneHeight() {
+    Harness h;
+    const std::pair<ControlId, ControlId> rows[] = {
+        {ids::kGen1Waveform, ids::kGen2Waveform},
+        {ids::kGen1SourceButton, ids::kGen2SourceButton},
+        {ids::kGen1PitchSlider, ids::kGen2PitchSlider},
+        {ids::kGen1PitchEdit, ids::kGen2PitchEdit},
+        {ids::kGen1FineSlider, ids::kGen2FineSlider},
+        {ids::kGen1FineEdit, ids::kGen2FineEdit},
+        {ids::kGen1Volume, ids::kGen2Volume},
+    };
+    for (const auto& [one, two] : rows)
+      QCOMPARE(h.view()->control(two)->y(), h.view()->control(one)->y());
+    // The captions above the sliders too.
+    QList<int> pitch, fine, volume;
+    for (const QLabel* label : h.view()->findChildren<QLabel*>()) {
+      if (label->text().startsWith(QStringLiteral("Pitch")))
+        pitch << label->y();
+      else if (label->text().startsWith(QStringLiteral("Fine")))
+        fine << label->y();
+      else if (label->text() == QStringLiteral("Volume") && label->y() < 300)  // not the master
+        volume << label->y();
+    }
+    QCOMPARE(pitch.size(), 2);
+    QCOMPARE(pitch[0], pitch[1]);
+    QCOMPARE(fine[0], fine[1]);
+    QCOMPARE(volume.size(), 2);
+    QCOMPARE(volume[0], volume[1]);
+  }
+
+  void tabEntersTheMixButtonsAtTheCheckedOne() {
+    Harness h;
+    h.ShowActive();
+    for (int mix : {3, 6}) {
+      h.control<QRadioButton>(ids::kMixButtons[mix])->click();
+      QCOMPARE(h.form().mixSelection(), mix);
+      h.view()->control(ids::kGen1Reverse)->setFocus();
+      QTRY_VERIFY(h.view()->control(ids::kGen1Reverse)->hasFocus());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), h.view()->control(ids::kMixButtons[mix]));
+      // The next Tab leaves the group.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      for (ControlId id : ids::kMixButtons)
+        QVERIFY(QApplication::focusWidget() != h.view()->control(id));
+    }
+  }
+
+  void dialogButtonsGiveTheirCaptionsRoom() {
+    RecordingMessages messages;
+    CAboutDlg about([](const QString&, std::function<void()>) {}, messages);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    RomSelector selector;
+    CRomSelectDlg rom(selector, {"a.rom"}, RomFolders{{"/tmp"}}, messages);
+    rom.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rom));
+    for (QWidget* dialog : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&rom)}) {
+      const QStringList findings = ButtonCaptionsWithoutRoom(dialog, 6);
+      for (const QString& finding : findings)
+        qWarning("%s", qPrintable(finding));
+      QVERIFY(findings.isEmpty());
+    }
+    // The half-width kana of "ｷｬﾝｾﾙ" are drawn as tall as a row of the form's text.
+    QPushButton* cancel = nullptr;
+    for (QPushButton* b : rom.findChildren<QPushButton*>()) {
+      if (b->text() == QStringLiteral("ｷｬﾝｾﾙ"))
+        cancel = b;
+    }
+    QVERIFY(cancel != nullptr);
+    QCOMPARE(QFontInfo(cancel->font()).pixelSize(), 13);
+    QVERIFY(QFontMetrics(cancel->font()).tightBoundingRect(cancel->text()).height() >= 12);
+  }
+
+  void fileDialogsShowTheirColumnsWhole() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("a-rather-long-name-for-a-sample.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(30000, 'x'));
+    file.close();
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("samples")));
+    QFileDialog dialog;
+    dialog.setDirectory(folder.path());
+    PrepareFileDialog(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(tree != nullptr);
+    QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 2);
+    const QFontMetrics fm(tree->font());
+    QHeaderView* header = tree->header();
+    int columns = 0;
+    for (int column = 0; column < 4; ++column) {
+      QVERIFY(!header->isSectionHidden(column));
+      columns += header->sectionSize(column);
+      QStringList texts{tree->model()->headerData(column, Qt::Horizontal).toString()};
+      for (int row = 0; row < 2; ++row)
+        texts << tree->model()->index(row, column, tree->rootIndex()).data().toString();
+      for (const QString& text : texts) {
+        // The name column also holds the file's icon.
+        const int needed = fm.horizontalAdvance(text) + (column == 0 ? 24 : 8);
+        QVERIFY2(needed <= header->sectionSize(column),
+                 qPrintable(QStringLiteral("%1 in column %2").arg(text).arg(column)));
+      }
+    }
+    QVERIFY(columns <= tree->viewport()->width());
+    // The side bar's places show whole too.
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    QVERIFY(sidebar != nullptr);
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+      const QModelIndex index = sidebar->model()->index(row, 0);
+      QVERIFY2(QFontMetrics(sidebar->font()).horizontalAdvance(index.data().toString()) + 16 <
+                   sidebar->viewport()->width(),
+               qPrintable(index.data().toString()));
+    }
+    // Plimtone's font: the Gothic face at 11 pixels.
+    QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(dialog.font()).pixelSize(), 11);
   }
 
   void everyCaptionHasTheOneFont() {

@@ -304,11 +304,13 @@ class MainWindow : public QObject {
                           "名前を付けて保存(&A)...", "-", "最新のファイル", "-",
                           "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
     QCOMPARE(menuTexts(1), QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"}));
-    QCOMPARE(menuTexts(4),
-             QStringList({"全てのパラメータ(&A)", "Long以外のパラメータ(&L)", "Generatorのみ(&G)",
-                          "Mixのみ(&M)", "Optionのみ(&O)", "Editのみ(&E", "Filterのみ(&F)",
-                          "Ampのみ(&A)", "Distのみ(&D)", "-", "少しだけ変える(&V)",
-                          "バリエーションを書き出す(&X)..."}));
+    // The randomize items name their keys in the key column, after a tab.
+    QCOMPARE(
+        menuTexts(4),
+        QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
+                     "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
+                     "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
+                     "-", "少しだけ変える(&V)\tV", "バリエーションを書き出す(&X)..."}));
     QCOMPARE(menuTexts(6),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));

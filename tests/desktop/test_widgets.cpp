@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -340,6 +341,10 @@ class Widgets : public QObject {
     QCOMPARE(list->item(0)->text(), QString("a.rom"));
     QCOMPARE(list->item(2)->text(), QString("broken.rom"));
 
+    // The first entry is highlighted from the start.
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->item(0)->isSelected());
+    list->clearSelection();
     dialog.OnOk();  // nothing highlighted: nothing happens
     QVERIFY(messages.texts.empty());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -422,6 +427,46 @@ class Widgets : public QObject {
     QVERIFY(dialog.isVisible());
     QVERIFY(selector.chosenName != "c.rom");
     QCOMPARE(messages.texts.size(), size_t{1});
+  }
+
+  void romSelectorTakesTheFirstEntryOnEnter() {
+    QTemporaryDir rom;
+    const std::vector<int16_t> samples = {0, 1000, -1000, 500};
+    for (const char* name : {"kick.rom", "bell.rom"})
+      WriteSampleRom(rom.filePath(name).toStdString(), samples.data(), 4);
+    RecordingMessages messages;
+    RomSelector selector;
+    CRomSelectDlg dialog(selector, {"kick.rom", "bell.rom"}, RomFolders{{rom.path().toStdString()}},
+                         messages);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(dialog.list(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(selector.chosenName, std::string("bell.rom"));
+    QVERIFY(messages.texts.empty());
+  }
+
+  void romSelectorOnAnEmptyFolderSaysWhereRomFilesGoAndHowToMakeThem() {
+    RecordingMessages messages;
+    RomSelector selector;
+    // The folder beside an installed program cannot be written: new ROM files go in the user's.
+    QTemporaryDir user;
+    const RomFolders folders{{"/nonexistent/plimtone/rom", user.path().toStdString()}};
+    CRomSelectDlg dialog(selector, {}, folders, messages);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* text = dialog.findChild<QLabel*>(QStringLiteral("emptyRomFolderText"));
+    QVERIFY(text != nullptr && text->isVisible());
+    QCOMPARE(text->text(),
+             QStringLiteral("Romﾌｧｲﾙがありません。\n\n"
+                            "Romﾌｧｲﾙ (*.rom) は次のフォルダに置いてください。\n") +
+                 user.path() +
+                 QStringLiteral(
+                     "\n\nRomﾌｧｲﾙは Tonekiln で Waveﾌｧｲﾙ (16bit mono 44.1kHz) から作れます。"));
+    QVERIFY(!dialog.list()->isVisible());
+    // With a list of files there is no such text.
+    CRomSelectDlg full(selector, {"a.rom"}, folders, messages);
+    QVERIFY(full.findChild<QLabel*>(QStringLiteral("emptyRomFolderText")) == nullptr);
   }
 
   void aboutBoxOpensTheHomePage() {

@@ -215,6 +215,15 @@ TEST(RomFolder, AFolderNobodyMayWriteIntoIsNotWritable) {
     GTEST_SKIP() << "no read-only file system could be mounted";
   EXPECT_FALSE(FolderIsWritable(readOnly.path()));
   EXPECT_FALSE(FolderIsWritable(readOnly.path() + "/rom"));  // nor can it hold a new one
+
+  // New ROM files then go in the next folder, as for an installed program; with none that
+  // can be written, the first is named all the same.
+  TempFolder user;
+  const std::string programRom = readOnly.path() + "/rom";
+  EXPECT_EQ((RomFolders{{programRom, user / "rom"}}).FolderForNewRoms(), user / "rom");
+  EXPECT_EQ((RomFolders{{user / "rom", programRom}}).FolderForNewRoms(), user / "rom");
+  EXPECT_EQ((RomFolders{{programRom}}).FolderForNewRoms(), programRom);
+  EXPECT_EQ(RomFolders{}.FolderForNewRoms(), "");
 }
 
 class RomSelectorTest : public ::testing::Test {

@@ -52,15 +52,92 @@ const LoadCase kLoadCases[] = {
     {"format tag 2", [](WaveFields& f) { f.formatTag = 2; }, kGeneral},
     {"stereo", [](WaveFields& f) { f.channels = 2; }, kTonekilnNotMonoMessage},
     {"22 kHz", [](WaveFields& f) { f.sampleRate = 22050; }, kTonekilnNot44kMessage},
+    // Other sample formats are named, whatever their rates and format chunk (the README's
+    // "not 16-bit"); their channels and rate are checked first.
     {"8-bit",
      [](WaveFields& f) {
        f.byteRate = 44100;
        f.blockAlign = 1;
        f.bitsPerSample = 8;
      },
-     kGeneral},
+     kTonekilnNot16BitMessage},
+    {"24-bit",
+     [](WaveFields& f) {
+       f.byteRate = 132300;
+       f.blockAlign = 3;
+       f.bitsPerSample = 24;
+     },
+     kTonekilnNot16BitMessage},
     {"32 bits with 16-bit rates", [](WaveFields& f) { f.bitsPerSample = 32; },
      kTonekilnNot16BitMessage},
+    {"float",
+     [](WaveFields& f) {
+       f.formatTag = 3;
+       f.byteRate = 176400;
+       f.blockAlign = 4;
+       f.bitsPerSample = 32;
+     },
+     kTonekilnNot16BitMessage},
+    {"float in an 18-byte format chunk",
+     [](WaveFields& f) {
+       f.formatSize = 18;
+       f.formatTag = 3;
+       f.byteRate = 176400;
+       f.blockAlign = 4;
+       f.bitsPerSample = 32;
+       f.betweenChunks = std::string(2, '\0');
+     },
+     kTonekilnNot16BitMessage},
+    {"extensible 24 bits",
+     [](WaveFields& f) {
+       f.formatSize = 40;
+       f.formatTag = 0xFFFE;
+       f.byteRate = 132300;
+       f.blockAlign = 3;
+       f.bitsPerSample = 24;
+       f.betweenChunks = std::string(24, '\0');
+     },
+     kTonekilnNot16BitMessage},
+    {"stereo float",
+     [](WaveFields& f) {
+       f.formatTag = 3;
+       f.channels = 2;
+       f.bitsPerSample = 32;
+     },
+     kTonekilnNotMonoMessage},
+    {"float at 48 kHz",
+     [](WaveFields& f) {
+       f.formatTag = 3;
+       f.sampleRate = 48000;
+       f.bitsPerSample = 32;
+     },
+     kTonekilnNot44kMessage},
+    {"extensible 16 bits",
+     [](WaveFields& f) {
+       f.formatSize = 40;
+       f.formatTag = 0xFFFE;
+       f.betweenChunks = std::string(24, '\0');
+     },
+     kGeneral},
+    {"8 bits in format tag 2",
+     [](WaveFields& f) {
+       f.formatTag = 2;
+       f.bitsPerSample = 8;
+     },
+     kGeneral},
+    {"8 bits in a 20-byte format chunk",
+     [](WaveFields& f) {
+       f.formatSize = 20;
+       f.bitsPerSample = 8;
+       f.betweenChunks = std::string(4, '\0');
+     },
+     kGeneral},
+    {"16 bits with 8-bit rates",
+     [](WaveFields& f) {
+       f.byteRate = 44100;
+       f.blockAlign = 1;
+     },
+     kGeneral},
     // Unlike Plimtone's import, no chunk may sit before the data chunk.
     {"fact chunk",
      [](WaveFields& f) {
@@ -238,8 +315,31 @@ TEST_F(SessionTest, StartsWithNothingLoadedAndBothOptionsOn) {
   EXPECT_TRUE(session.sourceWavePath().empty());
   EXPECT_TRUE(session.targetRomPath().empty());
   EXPECT_FALSE(session.hasLoadedSample());
-  // Nothing to write yet.
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(SessionTest, MakeRomSaysWhatIsMissing) {
+  // Nothing loaded yet.
   EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kTonekilnNoSampleMessage});
+  // A WAV file loaded with "Auto Path" off and no ROM file chosen.
+  messages.messages.clear();
+  session.autoPath = false;
+  ASSERT_TRUE(session.OpenWave(Wave("hat.wav", {3, -3}), messages));
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kTonekilnNoRomPathMessage});
+  EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"hat.wav"});
+  // Both missing: the sample is named first.
+  TonekilnSession empty;
+  empty.autoPath = false;
+  messages.messages.clear();
+  EXPECT_EQ(empty.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kTonekilnNoSampleMessage});
+}
+
+TEST(TonekilnMessagesText, TheWrittenMessageNamesTheRom) {
+  EXPECT_EQ(RomWrittenMessage("/home/u/.local/share/plimtone/rom/bell.rom"),
+            "Romファイルを作りました。\n/home/u/.local/share/plimtone/rom/bell.rom");
 }
 
 TEST_F(SessionTest, OpenWithAutoPathTargetsTheRomBesideTheWave) {
@@ -271,10 +371,10 @@ TEST_F(SessionTest, FailedLoadKeepsThePathsButDropsTheSample) {
   EXPECT_EQ(session.targetRomPath(), folder / "good.rom");
   EXPECT_EQ(session.defaultRomName(), "good.rom");
   EXPECT_FALSE(session.hasLoadedSample());
-  // Both paths are set but nothing is loaded: nothing is written and nothing is said.
+  // Both paths are set but nothing is loaded: nothing is written, and that is said.
   EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
   EXPECT_FALSE(std::filesystem::exists(folder / "good.rom"));
-  EXPECT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{kGeneral, kTonekilnNoSampleMessage}));
 }
 
 TEST_F(SessionTest, MakeRomTrimsWithAutoSearchAndKeepsTheLoadedSample) {

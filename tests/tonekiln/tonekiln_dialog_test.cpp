@@ -47,8 +47,10 @@ class StubFileDialogs : public plim::TonekilnFileDialogs {
 class StubBoxes : public plim::TonekilnMessageBoxes {
  public:
   void ShowWarning(QWidget*, const QString& text) override { warnings.append(text); }
+  void ShowInformation(QWidget*, const QString& text) override { informations.append(text); }
   void ShowAbout(QWidget*) override { ++aboutCount; }
   QStringList warnings;
+  QStringList informations;
   int aboutCount = 0;
 };
 
@@ -246,11 +248,27 @@ class TonekilnDialogTest : public QObject {
     QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
     QCOMPARE(FileBytes(Path("loop.rom")).size(), 12 + 6 * 2);
     QVERIFY(boxes_.warnings.isEmpty());
+    // Each conversion says where the ROM went.
+    const QString written = U("Romファイルを作りました。\n") + Path("loop.rom");
+    QCOMPARE(boxes_.informations, (QStringList{written, written, written}));
+  }
+
+  void makeRomWithNothingLoadedOrNoRomFileSaysWhy() {
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QCOMPARE(boxes_.warnings,
+             QStringList{U("Waveファイルが読み込まれていないので、Romファイルを作れません。")});
+    // "Auto Path" off and no ROM file chosen.
+    Child<QCheckBox>("autoPathBox")->setChecked(false);
+    dialogs_.openResult = MakeWave("tom.wav", {7, -7});
+    dialog_->OnWaveFile();
+    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
+    QCOMPARE(boxes_.warnings.size(), 2);
+    QCOMPARE(boxes_.warnings.last(), U(plim::kTonekilnNoRomPathMessage));
+    QVERIFY(boxes_.informations.isEmpty());
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{U("tom.wav")});
   }
 
   void makeRomAfterAFailedLoadSaysWhyItWritesNothing() {
-    QTest::mouseClick(Child<QPushButton>("makeRomButton"), Qt::LeftButton);
-    QVERIFY(boxes_.warnings.isEmpty());  // no paths: nothing happens, silently
     // A failed load after a good one: the paths stay, the sample is gone.
     dialogs_.openResult = MakeWave("good.wav", {1, -1});
     dialog_->OnWaveFile();
@@ -290,6 +308,17 @@ class TonekilnDialogTest : public QObject {
                              << U(plim::kTonekilnNot44kMessage);
     QTest::newRow("16bit") << wave([](WaveFields& f) { f.bitsPerSample = 24; })
                            << U(plim::kTonekilnNot16BitMessage);
+    QTest::newRow("8-bit") << wave([](WaveFields& f) {
+      f.byteRate = 44100;
+      f.blockAlign = 1;
+      f.bitsPerSample = 8;
+    }) << U("Waveファイルが16bitではありません。");
+    QTest::newRow("float") << wave([](WaveFields& f) {
+      f.formatTag = 3;
+      f.byteRate = 176400;
+      f.blockAlign = 4;
+      f.bitsPerSample = 32;
+    }) << U("Waveファイルが16bitではありません。");
     QTest::newRow("too large") << wave([](WaveFields& f) { f.dataSize = 1000002; })
                                << U(plim::kTonekilnTooLargeMessage);
     QTest::newRow("fact chunk") << wave([](WaveFields& f) { f.betweenChunks = "fact"; })
@@ -363,6 +392,11 @@ class TonekilnDialogTest : public QObject {
     QCOMPARE(save.defaultSuffix(), U("rom"));
     QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(save.testOption(QFileDialog::DontConfirmOverwrite));
+    // Plimtone's font in both: the Gothic face at 11 pixels.
+    for (QFileDialog* dialog : {&open, &save}) {
+      QCOMPARE(QFontInfo(dialog->font()).family(), U("IPAPGothic"));
+      QCOMPARE(QFontInfo(dialog->font()).pixelSize(), 11);
+    }
   }
 
   void captionsFitAndNothingOverlaps() {

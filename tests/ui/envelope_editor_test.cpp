@@ -71,16 +71,31 @@ TEST_F(EnvelopeEditorTest, OverlappingHandlesPickTheLowerIndex) {
   EXPECT_EQ(editor.points[1].x, 51);
 }
 
-TEST_F(EnvelopeEditorTest, DraggingPastANeighbourIsIgnoredUntilThePointerComesBack) {
-  editor.MouseDown(60, 34);  // point 2; neighbours at x 20 and 80
-  editor.MouseMove(19, 50);
-  EXPECT_EQ(editor.points[2].x, 60);
-  EXPECT_EQ(editor.points[2].y, 34);  // the height does not follow either
-  editor.MouseMove(81, 50);
-  EXPECT_EQ(editor.points[2].x, 60);
-  editor.MouseMove(20, 50);  // equal x is allowed
-  EXPECT_EQ(editor.points[2].x, 20);
-  EXPECT_EQ(editor.points[2].y, 50);
+TEST_F(EnvelopeEditorTest, DraggingPastANeighbourStopsAtTheNeighbour) {
+  struct Case {
+    int32_t px, py;  // one quick move from the press on point 2 at (60, 34)
+    int32_t x, y;    // where point 2 ends up
+  };
+  // Neighbours at x 20 and 80.
+  const Case cases[] = {
+      {19, 50, 20, 50},   {-500, 40, 20, 40},  {81, 50, 80, 50},
+      {4000, 90, 80, 90}, {20, 50, 20, 50},    {80, 60, 80, 60},
+      {40, 60, 40, 60},   {-500, -500, 20, 6}, {900, 900, 80, 104},
+  };
+  for (const Case& c : cases) {
+    editor.ResetShape();
+    editor.MouseDown(60, 34);
+    editor.MouseMove(c.px, c.py);
+    EXPECT_EQ(editor.points[2].x, c.x) << c.px << "," << c.py;
+    EXPECT_EQ(editor.points[2].y, c.y) << c.px << "," << c.py;
+    EXPECT_EQ(editor.points[1].x, 20);  // the neighbours stay
+    EXPECT_EQ(editor.points[3].x, 80);
+    editor.MouseUp();
+  }
+  // Back from beyond the neighbour, the point follows the pointer again.
+  editor.ResetShape();
+  editor.MouseDown(60, 34);
+  editor.MouseMove(5, 50);
   editor.MouseMove(40, 60);
   EXPECT_EQ(editor.points[2].x, 40);
   EXPECT_EQ(editor.points[2].y, 60);
@@ -88,6 +103,17 @@ TEST_F(EnvelopeEditorTest, DraggingPastANeighbourIsIgnoredUntilThePointerComesBa
   editor.MouseMove(45, 45);  // not dragging: nothing moves
   EXPECT_EQ(editor.points[2].x, 40);
   EXPECT_EQ(editor.selectedPoint, 2);  // kept between drags
+}
+
+TEST_F(EnvelopeEditorTest, APointBetweenNeighboursOutOfOrderStays) {
+  // As a patch file may hold them: point 1 right of point 3.
+  editor.points[1] = {90, 50};
+  editor.points[2] = {60, 34};
+  editor.points[3] = {70, 50};
+  editor.MouseDown(60, 34);
+  editor.MouseMove(65, 40);
+  EXPECT_EQ(editor.points[2].x, 60);
+  EXPECT_EQ(editor.points[2].y, 34);
 }
 
 TEST_F(EnvelopeEditorTest, EndPointsMoveOnlyVerticallyAndHeightsAreClamped) {

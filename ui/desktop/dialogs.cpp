@@ -1,7 +1,10 @@
 #include "ui/desktop/dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -13,16 +16,19 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "document/platform.h"
 #include "samples/rom_selector.h"
 #include "ui/desktop/commands.h"
+#include "ui/qt/file_dialog_look.h"
 
 namespace plim {
 
 namespace {
 
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+  PrepareFileDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return dialog.selectedFiles().first();
@@ -56,6 +62,23 @@ class DialogProgress : public TaskProgress {
  private:
   QProgressDialog dialog_;
 };
+
+// Room on each side of a dialog button's caption, so that no caption runs into the
+// button's edges.
+constexpr int kButtonTextPadding = 8;
+
+void GiveCaptionRoom(QPushButton* button) {
+  const int text = button->fontMetrics().horizontalAdvance(button->text());
+  button->setMinimumWidth(std::max(button->sizeHint().width(), text + 2 * kButtonTextPadding));
+}
+
+// The ROM selector's font: the program's face with 13-pixel text (one row of the form), where
+// the half-width kana of "ｷｬﾝｾﾙ" read as easily as the file names.
+QFont RomDialogFont() {
+  QFont font = QApplication::font();
+  font.setPixelSize(13);
+  return font;
+}
 
 }  // namespace
 
@@ -174,14 +197,20 @@ CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::strin
       romFolders_(std::move(romFolders)),
       messages_(messages) {
   setWindowTitle(QStringLiteral("ROM"));
+  setFont(RomDialogFont());
   list_ = new QListWidget(this);
   list_->setSortingEnabled(true);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   for (const std::string& name : romList)
     list_->addItem(QString::fromStdString(name));
   list_->sortItems();
+  // The first entry is highlighted: Enter or "OK" takes it at once.
+  if (list_->count() > 0)
+    list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  for (QPushButton* button : {ok, cancel})
+    GiveCaptionRoom(button);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &CRomSelectDlg::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -191,6 +220,19 @@ CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::strin
   buttons->addWidget(cancel);
   buttons->addStretch();
   auto* layout = new QHBoxLayout(this);
+  if (romList.empty()) {
+    // Nothing to choose: where ROM files go and how one is made, in the list's place.
+    auto* empty = new QLabel(QString::fromUtf8(kEmptyRomFolderText)
+                                 .arg(QDir::toNativeSeparators(QFile::decodeName(
+                                     QByteArray::fromStdString(romFolders_.FolderForNewRoms())))),
+                             this);
+    empty->setObjectName(QStringLiteral("emptyRomFolderText"));
+    empty->setWordWrap(true);
+    empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    empty->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    list_->hide();
+    layout->addWidget(empty, 1);
+  }
   layout->addWidget(list_);
   layout->addLayout(buttons);
 }
@@ -226,6 +268,7 @@ CAboutDlg::CAboutDlg(UrlOpener opener, MessageSink& messages, QWidget* parent) :
                           this);
   auto* home = new QPushButton(QStringLiteral("Vantrel ホームページ"), this);
   home->setObjectName(QStringLiteral("button1031"));
+  GiveCaptionRoom(home);
   connect(home, &QPushButton::clicked, this, [opener, &messages] {
     OpenWebPage(QString::fromUtf8(kAboutHomePageUrl), opener, messages);
   });

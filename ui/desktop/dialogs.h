@@ -86,9 +86,16 @@ class QtDialogs : public DesktopDialogs {
                                              int maximum) override;
 };
 
-// "ROM": the sample ROM files of the rom folders, sorted; OK or a double click takes the
-// highlighted one once its signature checks out, a broken file leaves the list for this
-// showing.
+// What the ROM selector says in place of the list when the rom folders hold no ROM file; %1 is
+// the folder new ROM files go in.
+inline constexpr const char* kEmptyRomFolderText =
+    "Romﾌｧｲﾙがありません。\n\n"
+    "Romﾌｧｲﾙ (*.rom) は次のフォルダに置いてください。\n%1\n\n"
+    "Romﾌｧｲﾙは Tonekiln で Waveﾌｧｲﾙ (16bit mono 44.1kHz) から作れます。";
+
+// "ROM": the sample ROM files of the rom folders, sorted, the first one highlighted; OK or a
+// double click takes the highlighted one once its signature checks out, a broken file leaves
+// the list for this showing. An empty folder is explained in the list's place.
 class CRomSelectDlg : public QDialog {
   Q_OBJECT
  public:

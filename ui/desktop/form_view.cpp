@@ -20,7 +20,9 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
@@ -219,20 +221,20 @@ void CPlimtoneView::Build() {
   connect(mixGroup_, &QButtonGroup::idClicked, this,
           [this](int index) { model_.OnMixClicked(index); });
 
-  // Generator 2.
-  AddCombo(ids::kGen2Waveform, 1, 149, 24, 61);
+  // Generator 2: each row at generator 1's height, so that the two boxes read alike.
+  AddCombo(ids::kGen2Waveform, 1, 149, 23, 61);
   sourceButtons_[ids::kGen2SourceButton] =
-      AddButton(ids::kGen2SourceButton, Q("WaveIn"), 216, 24, 25, 14);
-  AddLabel(Q("Pitch (-96 ～ 96)"), 164, 42);
-  AddSlider(ids::kGen2PitchSlider, 149, 51, 66, 15);
-  AddEdit(ids::kGen2PitchEdit, 219, 51, 24, 14);
+      AddButton(ids::kGen2SourceButton, Q("WaveIn"), 216, 23, 25, 14);
+  AddLabel(Q("Pitch (-96 ～ 96)"), 164, 41);
+  AddSlider(ids::kGen2PitchSlider, 149, 50, 66, 15);
+  AddEdit(ids::kGen2PitchEdit, 219, 50, 24, 14);
   AddLabel(Q("Fine (-100 ～ 100)"), 164, 69);
-  AddSlider(ids::kGen2FineSlider, 149, 77, 66, 15);
-  AddEdit(ids::kGen2FineEdit, 219, 79, 24, 14);
-  AddLabel(Q("Volume"), 164, 96);
-  AddSlider(ids::kGen2Volume, 149, 103, 66, 15);
-  AddCheck(ids::kGen2Sync, Q("Sync"), 218, 97, 26, 10);
-  AddCheck(ids::kGen2Lfo, Q("LFO"), 218, 111, 26, 10);
+  AddSlider(ids::kGen2FineSlider, 149, 76, 66, 15);
+  AddEdit(ids::kGen2FineEdit, 219, 78, 24, 14);
+  AddLabel(Q("Volume"), 164, 95);
+  AddSlider(ids::kGen2Volume, 149, 102, 66, 15);
+  AddCheck(ids::kGen2Sync, Q("Sync"), 218, 96, 26, 10);
+  AddCheck(ids::kGen2Lfo, Q("LFO"), 218, 110, 26, 10);
   for (const auto& [id, button] : sourceButtons_) {
     const int generator = id == ids::kGen1SourceButton ? 0 : 1;
     connect(button, &QPushButton::clicked, this,
@@ -307,6 +309,7 @@ void CPlimtoneView::Build() {
   AddCheck(ids::kHpFilter, Q("HpFilter"), 333, 157, 34, 10);
   AddCheck(ids::kInsertG1, Q("InsertG1"), 380, 157, 36, 10);
   AddCheck(ids::kInsertG2, Q("InsertG2"), 380, 157, 36, 10);
+  std::vector<QLabel*> boxes;
   for (const auto& [text, y, h] : {std::tuple{"HPF", 174, 9}, std::tuple{"Reso", 190, 8}}) {
     auto* label = new QLabel(Q(text), this);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -317,7 +320,17 @@ void CPlimtoneView::Build() {
     const int needed = label->fontMetrics().height() + 2 * label->frameWidth();
     if (label->height() < needed)
       label->resize(label->width(), needed);
+    boxes.push_back(label);
   }
+  // Each caption keeps a pixel clear of its border on either side; the boxes grow to the right
+  // (the sliders start well after them), both to the width the wider caption needs.
+  int width = 0;
+  for (QLabel* label : boxes) {
+    width = std::max(
+        width, label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 2);
+  }
+  for (QLabel* label : boxes)
+    label->resize(std::max(label->width(), width), label->height());
   AddSlider(ids::kHpfSlider, 305, 170, 100, 15);
   AddSlider(ids::kResoSlider, 305, 189, 100, 15);
   filterEditor_ = AddEditor(ids::kFilterEditor, model_.filterEditor, 279, 211);
@@ -404,6 +417,12 @@ void CPlimtoneView::Refresh() {
       for (QAbstractButton* b : mixGroup_->buttons())
         b->setChecked(false);
       mixGroup_->setExclusive(true);
+    }
+    // Tab enters the group at its checked button (at the first when none is checked); the
+    // arrow keys move within it.
+    for (QAbstractButton* b : mixGroup_->buttons()) {
+      const bool entry = mix >= 0 && mix < 8 ? b->isChecked() : b == mixGroup_->button(0);
+      b->setFocusPolicy(entry ? Qt::StrongFocus : Qt::ClickFocus);
     }
   }
   {

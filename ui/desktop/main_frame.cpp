@@ -330,11 +330,17 @@ void CMainFrame::CreateMenus() {
   autoPlay->setChecked(session_->autoPlay());
   preview->addAction(autoPlay);
 
+  // Each randomize item names its key after a tab, in the menu's key column; the key itself
+  // belongs to an action of its own (CreateAccelerators).
+  auto withKey = [](const RandomizeItem& item) {
+    return Q(item.menuText) + QStringLiteral("\t") +
+           QKeySequence(QString::fromLatin1(item.key)).toString(QKeySequence::NativeText);
+  };
   QMenu* random = menuBar()->addMenu(Q("ランダマイズ(&R)"));
   for (const RandomizeItem& item : kRandomizeItems)
-    random->addAction(MakeAction(item.id, Q(item.menuText)));
+    random->addAction(MakeAction(item.id, withKey(item)));
   random->addSeparator();
-  random->addAction(MakeAction(kVaryItem.id, Q(kVaryItem.menuText)));
+  random->addAction(MakeAction(kVaryItem.id, withKey(kVaryItem)));
   random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
 
   // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
@@ -394,8 +400,8 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateAccelerators() {
-  // The randomize keys: their menu items show no key (a key set on the item would appear
-  // beside its text), so each key has an action of its own that issues the item's command.
+  // The randomize keys: each has an action of its own that issues the item's command. The
+  // menu items only name their keys: a key set on an item as well would make it ambiguous.
   std::vector<RandomizeItem> keys(std::begin(kRandomizeItems), std::end(kRandomizeItems));
   keys.push_back(kVaryItem);
   for (const RandomizeItem& item : keys) {

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "ui/qt/file_dialog_look.h"
+
 namespace plim {
 
 namespace {
@@ -256,12 +258,7 @@ void ApplyDesktopLook(QApplication& app) {
 }
 
 QString GothicFamily() {
-  const QStringList families = QFontDatabase::families();
-  for (const char* family : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
-    if (families.contains(QString::fromLatin1(family)))
-      return QString::fromLatin1(family);
-  }
-  return {};
+  return InstalledGothicFamily();
 }
 
 QFont CaptionFont() {

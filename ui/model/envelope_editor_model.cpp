@@ -1,6 +1,7 @@
 #include "ui/model/envelope_editor_model.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "document/envelope_pixels.h"
@@ -138,17 +139,19 @@ void EnvelopeEditorModel::MoveStep(int32_t px, int32_t py) {
   if (selectedPoint < 0 || selectedPoint > 4)
     return;
   const int i = selectedPoint;
-  // A step past a neighbour is ignored altogether; equal x is allowed.
-  if (i > 0 && px < points[i - 1].x)
-    return;
-  if (i < 4 && px > points[i + 1].x)
+  // A point never passes its neighbours: a pointer beyond one (however fast it got there)
+  // puts the point at the neighbour's x, equal x allowed. Points out of order, as a patch
+  // file may hold them, leave no room in between: the point stays where it is.
+  const int32_t low = i > 0 ? points[i - 1].x : INT32_MIN;
+  const int32_t high = i < 4 ? points[i + 1].x : INT32_MAX;
+  if (low > high)
     return;
   // Heights stay inside the rectangle (top is the smaller coordinate).
   const int32_t y = ClampToSpan(py, innerRect.top, innerRect.bottom);
   if (i == 0 || i == 4) {
     points[i].y = y;
   } else {
-    points[i].x = px;
+    points[i].x = ClampToSpan(px, low, high);
     points[i].y = y;
   }
   Repaint();
