@@ -1,5 +1,6 @@
 #include "ui/model/session.h"
 
+#include <algorithm>
 #include <set>
 
 #include "document/patch_categories.h"
@@ -388,7 +389,16 @@ void PlimtoneSession::Preview() {
   previewPosted_ = false;
   if (!document_->OnPreview())
     return;
-  SoundStarted();
+  // The play file holds the render just made: its samples are the upper 16 bits of the
+  // render's, taken here rather than read back from the file.
+  const Renderer& renderer = document_->renderer();
+  const int32_t* rendered = renderer.mainBuffer();
+  playedSamples_.resize(static_cast<size_t>(std::max(renderer.sampleCount(), 0)));
+  for (size_t i = 0; i < playedSamples_.size(); ++i)
+    playedSamples_[i] = static_cast<int16_t>(rendered[i] >> 16);
+  playedSamplesRead_ = true;
+  if (onSoundStarted)
+    onSoundStarted();
 }
 
 void PlimtoneSession::WaveOut() {

@@ -100,8 +100,9 @@ class PlimtoneSession : private FormDocument,
 
   // ---- The sound that was played ----
   // The 16-bit samples of the play file as the last preview or replay started it: what was
-  // heard and what Replay plays again (empty before the first sound). Read back from the file
-  // when first asked for after each start, so that starting a sound never waits for it.
+  // heard and what Replay plays again (empty before the first sound). A preview's are its
+  // render's; a replay's are read back from the file when first asked for, so that starting a
+  // sound never waits for them.
   const std::vector<int16_t>& playedSamples();
   // Called when a preview or a replay has started the sound (after a preview, playedSamples()
   // holds the new sound).
