@@ -416,12 +416,6 @@ RomFolders RunRomFolders(const RenderOptions& o, const CliEnvironment& environme
   return ProgramAndUserRomFolders(environment.programFolder, environment.userRomFolder);
 }
 
-// A made patch's file and its sound go to the run's batch, to replace their targets together
-// at its end: both or, when either cannot be written, neither (throws the FileError).
-void WriteMadeFiles(const PatchFiles& f, const std::vector<uint8_t>& sound, SafeFileBatch& batch) {
-  WriteMadeFiles(MadeFiles{f.madeOutput, f.output}, f.madeBytes, sound, batch);
-}
-
 // One document of the program, as a run of the desktop program holds it, with its own
 // temporary folder: the run's main one, or one more for a thread of a batch.
 struct CliSession : BatchSession {
@@ -500,7 +494,7 @@ struct CliSession : BatchSession {
         return false;
       }
       try {
-        WriteMadeFiles(f, *wav, *batch);
+        WriteMadeFiles(MadeFiles{f.madeOutput, f.output}, f.madeBytes, *wav, *batch);
       } catch (const FileError& error) {
         log << "plimtone-render: " << error.what() << "\n";
         return false;

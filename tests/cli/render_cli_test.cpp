@@ -1098,11 +1098,15 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
   std::mt19937 random(20);
   auto interruptRuns = [&](const std::vector<std::string>& args,
                            const std::vector<std::string>& folders, int runs) {
-    // How long a whole run takes here, to send the signals within it.
-    const auto start = std::chrono::steady_clock::now();
-    const Ended whole = Wait(Start(args));
-    EXPECT_TRUE(whole.exited && whole.status == 0) << whole.err;
-    const auto runTime = std::chrono::steady_clock::now() - start;
+    // How long a whole run takes here, to send the signals within it: the faster of two, as
+    // the first pays for the cold caches of a program just built.
+    auto runTime = std::chrono::steady_clock::duration::max();
+    for (int whole = 0; whole < 2; ++whole) {
+      const auto start = std::chrono::steady_clock::now();
+      const Ended ended = Wait(Start(args));
+      EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+      runTime = std::min(runTime, std::chrono::steady_clock::now() - start);
+    }
 
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     int interrupted = 0;
