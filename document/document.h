@@ -16,6 +16,7 @@
 #include "engine/patch_params.h"
 #include "engine/render.h"
 #include "engine/services.h"
+#include "engine/translatable.h"
 #include "samples/safe_file.h"
 
 namespace plim {
@@ -26,7 +27,7 @@ inline constexpr const char* kRenderWavName = "Plimtone.wav";
 inline constexpr const char* kPlayWavName = "Plimtone2.wav";
 inline constexpr const char* kSectionString = "String";
 inline constexpr const char* kKeyFileFolder = "FileFolder";
-inline constexpr const char* kUntitledTitle = "無題";
+inline constexpr const char* kUntitledTitle = PLIM_TRANSLATABLE("Messages", "無題");
 
 // The file title: the name without folder and extension ("/a/b/snd.pl2" -> "snd").
 std::string FileTitleOf(const std::string& path);

@@ -8,6 +8,7 @@
 
 #include "document/envelope_pixels.h"
 #include "engine/services.h"
+#include "engine/translatable.h"
 
 namespace plim {
 
@@ -382,14 +383,14 @@ struct Recipe {
 };
 
 constexpr std::array<Recipe, 8> kRecipes = {{
-    {{"coin", "コイン(&C)"}, MakeCoin},
-    {{"laser", "レーザー(&L)"}, MakeLaser},
-    {{"explosion", "爆発(&E)"}, MakeExplosion},
-    {{"powerup", "パワーアップ(&P)"}, MakePowerup},
-    {{"hit", "ヒット(&H)"}, MakeHit},
-    {{"jump", "ジャンプ(&J)"}, MakeJump},
-    {{"blip", "ブリップ(&B)"}, MakeBlip},
-    {{"alarm", "アラーム(&A)"}, MakeAlarm},
+    {{"coin", PLIM_TRANSLATABLE("Categories", "コイン(&C)")}, MakeCoin},
+    {{"laser", PLIM_TRANSLATABLE("Categories", "レーザー(&L)")}, MakeLaser},
+    {{"explosion", PLIM_TRANSLATABLE("Categories", "爆発(&E)")}, MakeExplosion},
+    {{"powerup", PLIM_TRANSLATABLE("Categories", "パワーアップ(&P)")}, MakePowerup},
+    {{"hit", PLIM_TRANSLATABLE("Categories", "ヒット(&H)")}, MakeHit},
+    {{"jump", PLIM_TRANSLATABLE("Categories", "ジャンプ(&J)")}, MakeJump},
+    {{"blip", PLIM_TRANSLATABLE("Categories", "ブリップ(&B)")}, MakeBlip},
+    {{"alarm", PLIM_TRANSLATABLE("Categories", "アラーム(&A)")}, MakeAlarm},
 }};
 
 constexpr std::array<PatchCategory, kRecipes.size()> CategoriesOf() {

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "engine/patch_params.h"
+#include "engine/translatable.h"
 
 namespace plim {
 
 inline constexpr const char* kPatchSignature = "Plimtone";
-inline constexpr const char* kMsgNotPatchFile = "Plimtoneデータファイルではありません！";
-inline constexpr const char* kMsgUnexpectedFormat = "予期しないファイル形式です。";
-inline constexpr const char* kMsgOpenFailed = "ドキュメントを開くことに失敗しました。";
+inline constexpr const char* kMsgNotPatchFile =
+    PLIM_TRANSLATABLE("Messages", "Plimtoneデータファイルではありません！");
+inline constexpr const char* kMsgUnexpectedFormat =
+    PLIM_TRANSLATABLE("Messages", "予期しないファイル形式です。");
+inline constexpr const char* kMsgOpenFailed =
+    PLIM_TRANSLATABLE("Messages", "ドキュメントを開くことに失敗しました。");
 
 // A file written by the program is this long plus the byte lengths of the two names.
 inline constexpr size_t kPatchFixedBytes = 455;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render.h"
+#include "engine/translatable.h"
 
 namespace plim {
 
@@ -49,7 +50,8 @@ class NoSaveDialog : public SaveFileDialog {
   }
 };
 
-inline constexpr const char* kWaveOutFilterLabel = "Waveﾌｧｲﾙ (*.wav)";
+inline constexpr const char* kWaveOutFilterLabel =
+    PLIM_TRANSLATABLE("Messages", "Waveﾌｧｲﾙ (*.wav)");
 inline constexpr const char* kWaveOutExtension = "wav";
 
 // Delete, rename and copy of whole files. A failure throws FileError with the message for its

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/translatable.h"
+
 namespace plim {
 
 // Named integer and string values by section and key, with defaults ("Wave"/"MaxSize", ...).
@@ -72,7 +74,8 @@ enum class MessageIcon { Warning, Question, Information };
 
 // The message of a command that could not have the memory it needed (a render, loading a
 // file): the command stops, and the program goes on (the desktop) or ends with status 1.
-inline constexpr const char* kMsgOutOfMemory = "メモリが足りません。";
+inline constexpr const char* kMsgOutOfMemory =
+    PLIM_TRANSLATABLE("Messages", "メモリが足りません。");
 
 // Shows a fixed (Japanese, UTF-8) message to the user: a message box captioned with the
 // program's name on the desktop, a line on stderr for the command-line tools.

@@ -6,7 +6,25 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/translatable.h"
+
 namespace plim {
+
+// The messages, %1 the path.
+inline constexpr const char* kMsgFileNotFound =
+    PLIM_TRANSLATABLE("Messages", "%1 が見つかりません。");
+inline constexpr const char* kMsgFileBadPath =
+    PLIM_TRANSLATABLE("Messages", "%1 はパスとして無効です。");
+inline constexpr const char* kMsgFileAccessDenied =
+    PLIM_TRANSLATABLE("Messages", "%1 へのアクセスは拒否されました。");
+inline constexpr const char* kMsgFileDiskFull =
+    PLIM_TRANSLATABLE("Messages", "%1 へのアクセス中にディスクがいっぱいになりました。");
+inline constexpr const char* kMsgFileEndOfFile = PLIM_TRANSLATABLE(
+    "Messages", "%1 へのアクセス中にファイルの終わりを越えて読み込もうとしました。");
+inline constexpr const char* kMsgFileNoReader =
+    PLIM_TRANSLATABLE("Messages", "%1 はパイプですが、読み出すプログラムがありません。");
+inline constexpr const char* kMsgFileGeneric =
+    PLIM_TRANSLATABLE("Messages", "%1 へのアクセス中に予期しないエラーが発生しました。");
 
 enum class FileErrorKind {
   Generic,
@@ -52,21 +70,21 @@ class FileError : public std::runtime_error {
   static std::string FormatMessage(FileErrorKind kind, const std::string& path) {
     switch (kind) {
       case FileErrorKind::NotFound:
-        return path + " が見つかりません。";
+        return FillText(kMsgFileNotFound, {path});
       case FileErrorKind::BadPath:
-        return path + " はパスとして無効です。";
+        return FillText(kMsgFileBadPath, {path});
       case FileErrorKind::AccessDenied:
-        return path + " へのアクセスは拒否されました。";
+        return FillText(kMsgFileAccessDenied, {path});
       case FileErrorKind::DiskFull:
-        return path + " へのアクセス中にディスクがいっぱいになりました。";
+        return FillText(kMsgFileDiskFull, {path});
       case FileErrorKind::EndOfFile:
-        return path + " へのアクセス中にファイルの終わりを越えて読み込もうとしました。";
+        return FillText(kMsgFileEndOfFile, {path});
       case FileErrorKind::NoReader:
-        return path + " はパイプですが、読み出すプログラムがありません。";
+        return FillText(kMsgFileNoReader, {path});
       case FileErrorKind::Generic:
         break;
     }
-    return path + " へのアクセス中に予期しないエラーが発生しました。";
+    return FillText(kMsgFileGeneric, {path});
   }
 
   FileErrorKind kind() const { return kind_; }

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "engine/services.h"
+#include "engine/translatable.h"
 
 namespace plim {
 
-inline constexpr const char* kRomBrokenMessage = "ファイルが壊れてます！";
+inline constexpr const char* kRomBrokenMessage =
+    PLIM_TRANSLATABLE("Messages", "ファイルが壊れてます！");
 
 // Fills out[0..] from the WAV file at wavePath. period: samples per cycle of the generator;
 // count: the sound's length (a transposed file is written for its own length regardless);

@@ -10,15 +10,19 @@
 #include <optional>
 
 #include "engine/services.h"
+#include "engine/translatable.h"
 #include "samples/file_read.h"
 
 namespace plim {
 
-inline constexpr const char* kWaveGeneralMessage =
-    "フォーマットが違うか、ファイルがこわれていて、正しく読み込めません";
-inline constexpr const char* kWaveNotMonoMessage = "WaveファイルがMONOではありません";
-inline constexpr const char* kWaveNot44kMessage = "Waveファイルが44.1kHzではありません";
-inline constexpr const char* kWaveNot16BitMessage = "Waveファイルが16bitではありません。";
+inline constexpr const char* kWaveGeneralMessage = PLIM_TRANSLATABLE(
+    "Messages", "フォーマットが違うか、ファイルがこわれていて、正しく読み込めません");
+inline constexpr const char* kWaveNotMonoMessage =
+    PLIM_TRANSLATABLE("Messages", "WaveファイルがMONOではありません");
+inline constexpr const char* kWaveNot44kMessage =
+    PLIM_TRANSLATABLE("Messages", "Waveファイルが44.1kHzではありません");
+inline constexpr const char* kWaveNot16BitMessage =
+    PLIM_TRANSLATABLE("Messages", "Waveファイルが16bitではありません。");
 
 // Reads the header from the file's current position (its start). On success returns the data
 // chunk's size in bytes and leaves the file at the first sample. On failure shows the message

@@ -10,33 +10,42 @@
 #include <string>
 #include <vector>
 
+#include "engine/translatable.h"
+
 namespace plim {
 
 inline constexpr const char* kTonekilnTitle = "Tonekiln";
-inline constexpr const char* kTonekilnGeneralMessage =
-    "フォーマットが違うか、ファイルがこわれていて、正しく読み込めません";
-inline constexpr const char* kTonekilnNotMonoMessage = "WaveファイルがMONOではありません";
-inline constexpr const char* kTonekilnNot44kMessage = "Waveファイルが44.1kHzではありません";
-inline constexpr const char* kTonekilnNot16BitMessage = "Waveファイルが16bitではありません。";
-inline constexpr const char* kTonekilnTooLargeMessage = "Waveファイルが大きすぎます。";
-inline constexpr const char* kTonekilnOutOfMemoryMessage = "メモリが足りません。";
+inline constexpr const char* kTonekilnGeneralMessage = PLIM_TRANSLATABLE(
+    "Messages", "フォーマットが違うか、ファイルがこわれていて、正しく読み込めません");
+inline constexpr const char* kTonekilnNotMonoMessage =
+    PLIM_TRANSLATABLE("Messages", "WaveファイルがMONOではありません");
+inline constexpr const char* kTonekilnNot44kMessage =
+    PLIM_TRANSLATABLE("Messages", "Waveファイルが44.1kHzではありません");
+inline constexpr const char* kTonekilnNot16BitMessage =
+    PLIM_TRANSLATABLE("Messages", "Waveファイルが16bitではありません。");
+inline constexpr const char* kTonekilnTooLargeMessage =
+    PLIM_TRANSLATABLE("Messages", "Waveファイルが大きすぎます。");
+inline constexpr const char* kTonekilnOutOfMemoryMessage =
+    PLIM_TRANSLATABLE("Messages", "メモリが足りません。");
 inline constexpr int32_t kTonekilnMaxSamples = 500000;
 inline constexpr const char* kTonekilnInitialRomName = "new.rom";
 // "&Make Rom" never writes over the WAV file it converts, nor tries to write a folder; %1 is
 // the ROM path.
-inline constexpr const char* kTonekilnRomIsSourceMessage =
-    "%1 は変換元のWaveファイルです。別のRomファイルを指定してください。";
+inline constexpr const char* kTonekilnRomIsSourceMessage = PLIM_TRANSLATABLE(
+    "Messages", "%1 は変換元のWaveファイルです。別のRomファイルを指定してください。");
 inline constexpr const char* kTonekilnRomIsFolderMessage =
-    "%1 はフォルダです。Romファイルの名前を指定してください。";
+    PLIM_TRANSLATABLE("Messages", "%1 はフォルダです。Romファイルの名前を指定してください。");
 // "&Make Rom" with no sample loaded (none yet, or the last WAV file was refused), and with no
 // ROM file named ("Auto Path" off and nothing chosen with "&Rom File").
-inline constexpr const char* kTonekilnNoSampleMessage =
-    "Waveファイルが読み込まれていないので、Romファイルを作れません。";
+inline constexpr const char* kTonekilnNoSampleMessage = PLIM_TRANSLATABLE(
+    "Messages", "Waveファイルが読み込まれていないので、Romファイルを作れません。");
 inline constexpr const char* kTonekilnNoRomPathMessage =
-    "Romファイルが指定されていないので、Romファイルを作れません。"
-    "「Rom File」ボタンで保存先を指定してください。";
+    PLIM_TRANSLATABLE("Messages",
+                      "Romファイルが指定されていないので、Romファイルを作れません。"
+                      "「Rom File」ボタンで保存先を指定してください。");
 // Said after "&Make Rom" wrote the ROM file; %1 is its path.
-inline constexpr const char* kTonekilnRomWrittenMessage = "Romファイルを作りました。\n%1";
+inline constexpr const char* kTonekilnRomWrittenMessage =
+    PLIM_TRANSLATABLE("Messages", "Romファイルを作りました。\n%1");
 
 // Where Tonekiln's messages go: a message box captioned "Tonekiln" with an OK button on the
 // desktop, a line on stderr for tonekiln-convert.

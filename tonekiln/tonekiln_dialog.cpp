@@ -1,8 +1,11 @@
 #include "tonekiln/tonekiln_dialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -21,18 +25,36 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
+#include <QSettings>
 #include <QTranslator>
 #include <QUrl>
 #include <cmath>
 
+#include "samples/file_error.h"
 #include "ui/qt/file_dialog_look.h"
+#include "ui/qt/language.h"
+#include "ui/qt/message_translation.h"
 
 namespace plim {
 namespace {
 
-QString Text(const char* utf8) {
-  return QString::fromUtf8(utf8);
+QString Text(const char* text) {
+  return QCoreApplication::translate("Tonekiln", text);
 }
+
+// The core's messages made from a template, recognised by it to be translated whole.
+constexpr const char* kMessageTemplates[] = {
+    kTonekilnRomIsSourceMessage,
+    kTonekilnRomIsFolderMessage,
+    kTonekilnRomWrittenMessage,
+    kMsgFileNotFound,
+    kMsgFileBadPath,
+    kMsgFileAccessDenied,
+    kMsgFileDiskFull,
+    kMsgFileEndOfFile,
+    kMsgFileNoReader,
+    kMsgFileGeneric,
+};
 
 QStringList LocalFiles(const QMimeData* mime) {
   QStringList paths;
@@ -49,7 +71,7 @@ QStringList LocalFiles(const QMimeData* mime) {
 // The Gothic faces here run wider than the face the layout was drawn for, so the glyphs are
 // narrowed to make the captions fit their boxes.
 QFont DialogFont() {
-  QFont font(QStringLiteral("IPAPGothic"));
+  QFont font(InstalledGothicFamily());
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(12);
   font.setStretch(80);
@@ -73,7 +95,7 @@ class CTonekilnDlg::MessageAdapter : public TonekilnMessages {
  public:
   MessageAdapter(TonekilnMessageBoxes& boxes, QWidget* parent) : boxes_(boxes), parent_(parent) {}
   void ShowWarning(const std::string& text) override {
-    boxes_.ShowWarning(parent_, QString::fromStdString(text));
+    boxes_.ShowWarning(parent_, TranslatedTonekilnMessage(text));
   }
 
  private:
@@ -120,12 +142,14 @@ QString QtTonekilnFileDialogs::GetSaveRomPath(QWidget* parent, const QString& pr
 }
 
 void QtTonekilnMessageBoxes::ShowWarning(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, Text(kTonekilnTitle), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTonekilnTitle), text, QMessageBox::Ok,
+                  parent);
   box.exec();
 }
 
 void QtTonekilnMessageBoxes::ShowInformation(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Information, Text(kTonekilnTitle), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8(kTonekilnTitle), text,
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -134,15 +158,8 @@ void QtTonekilnMessageBoxes::ShowAbout(QWidget* parent) {
   about.exec();
 }
 
-bool InstallJapaneseQtTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  // "qt_ja" gathers the catalogues of every Qt module.
-  if (!translator->load(QStringLiteral("qt_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
+QString TranslatedTonekilnMessage(const std::string& text) {
+  return TranslateMessage(QString::fromStdString(text), "Messages", kMessageTemplates);
 }
 
 QIcon TonekilnIcon() {
@@ -194,10 +211,10 @@ CTonekilnAboutDlg::CTonekilnAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* iconLabel = new QLabel(this);
   iconLabel->setPixmap(TonekilnIcon().pixmap(32, 32));
   iconLabel->setGeometry(DialogUnitsToPixels(11, 17, 20, 20));
-  auto* versionLabel = new QLabel(Text(kTonekilnVersionText), this);
+  auto* versionLabel = new QLabel(QString::fromUtf8(kTonekilnVersionText), this);
   versionLabel->setObjectName(QStringLiteral("versionLabel"));
   versionLabel->setGeometry(DialogUnitsToPixels(40, 10, 119, 8));
-  auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+  auto* okButton = new QPushButton(Text(QT_TRANSLATE_NOOP("Tonekiln", "OK")), this);
   okButton->setObjectName(QStringLiteral("okButton"));
   okButton->setGeometry(DialogUnitsToPixels(178, 7, 50, 14));
   okButton->setDefault(true);
@@ -211,7 +228,7 @@ CTonekilnDlg::CTonekilnDlg(TonekilnFileDialogs* dialogs, TonekilnMessageBoxes* b
       dialogs_(dialogs != nullptr ? dialogs : &defaultDialogs_),
       boxes_(boxes != nullptr ? boxes : &defaultBoxes_) {
   setObjectName(QStringLiteral("tonekilnDialog"));
-  setWindowTitle(Text(kTonekilnTitle));
+  setWindowTitle(QString::fromUtf8(kTonekilnTitle));
   setWindowIcon(TonekilnIcon());
   setFont(DialogFont());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -242,20 +259,26 @@ CTonekilnDlg::CTonekilnDlg(TonekilnFileDialogs* dialogs, TonekilnMessageBoxes* b
   };
 
   waveBox_ = makePathBox("waveBox", DialogUnitsToPixels(7, 7, 175, 14));
-  waveButton_ = makeButton("waveButton", "&Wave File", DialogUnitsToPixels(189, 7, 50, 14));
+  waveButton_ = makeButton("waveButton", QT_TRANSLATE_NOOP("Tonekiln", "&Wave File"),
+                           DialogUnitsToPixels(189, 7, 50, 14));
   romBox_ = makePathBox("romBox", DialogUnitsToPixels(7, 27, 175, 14));
-  romButton_ = makeButton("romButton", "&Rom File", DialogUnitsToPixels(189, 27, 50, 14));
-  autoSearchBox_ = makeCheckBox("autoSearchBox", "Auto Serch", DialogUnitsToPixels(8, 52, 44, 10));
-  autoPathBox_ = makeCheckBox("autoPathBox", "Auto Path", DialogUnitsToPixels(57, 52, 45, 10));
+  romButton_ = makeButton("romButton", QT_TRANSLATE_NOOP("Tonekiln", "&Rom File"),
+                          DialogUnitsToPixels(189, 27, 50, 14));
+  autoSearchBox_ = makeCheckBox("autoSearchBox", QT_TRANSLATE_NOOP("Tonekiln", "Auto Serch"),
+                                DialogUnitsToPixels(8, 52, 44, 10));
+  autoPathBox_ = makeCheckBox("autoPathBox", QT_TRANSLATE_NOOP("Tonekiln", "Auto Path"),
+                              DialogUnitsToPixels(57, 52, 45, 10));
   // Check boxes as the layout assumes them: a 12-pixel box (8 dialog units) and a small gap
   // before the caption, whatever the style's own sizes.
   for (QCheckBox* box : {autoSearchBox_, autoPathBox_}) {
     box->setStyleSheet(QStringLiteral(
         "QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 12px; height: 12px; }"));
   }
-  makeRomButton_ = makeButton("makeRomButton", "&Make Rom", DialogUnitsToPixels(102, 50, 80, 14));
+  makeRomButton_ = makeButton("makeRomButton", QT_TRANSLATE_NOOP("Tonekiln", "&Make Rom"),
+                              DialogUnitsToPixels(102, 50, 80, 14));
   makeRomButton_->setDefault(true);  // Enter presses it
-  exitButton_ = makeButton("exitButton", "&Exit", DialogUnitsToPixels(189, 50, 50, 14));
+  exitButton_ = makeButton("exitButton", QT_TRANSLATE_NOOP("Tonekiln", "&Exit"),
+                           DialogUnitsToPixels(189, 50, 50, 14));
   setFixedSize(DialogUnitsToPixels(0, 0, 246, 71).size());
   waveButton_->setFocus();
 
@@ -271,11 +294,44 @@ CTonekilnDlg::CTonekilnDlg(TonekilnFileDialogs* dialogs, TonekilnMessageBoxes* b
   aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
   aboutAction_->setShortcutContext(Qt::WindowShortcut);
   connect(aboutAction_, &QAction::triggered, this, &CTonekilnDlg::OnAbout);
+  helpAction_ = new QAction(Text(kTonekilnHelpItem), this);
+  helpAction_->setObjectName(QStringLiteral("helpAction"));
+  connect(helpAction_, &QAction::triggered, this, &CTonekilnDlg::OnHelp);
   auto* separator = new QAction(this);
   separator->setSeparator(true);
   addAction(separator);
+  addAction(helpAction_);
   addAction(aboutAction_);
+  AddLanguageMenu();
   setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CTonekilnDlg::AddLanguageMenu() {
+  // Bilingual and untranslated, so that it is found whatever the program speaks; the choice is
+  // kept in Tonekiln's profile for the next start.
+  auto* menu = new QMenu(QString::fromUtf8(kLanguageMenuText), this);
+  auto* group = new QActionGroup(menu);
+  QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tonekiln"));
+  const UiLanguage chosen = ChosenLanguage(profile);
+  for (const auto& [language, text] : {std::pair{UiLanguage::Japanese, kLanguageJapaneseText},
+                                       std::pair{UiLanguage::English, kLanguageEnglishText},
+                                       std::pair{UiLanguage::System, kLanguageSystemText}}) {
+    QAction* item = menu->addAction(QString::fromUtf8(text));
+    item->setObjectName(QStringLiteral("language_") + SettingOfLanguage(language));
+    item->setCheckable(true);
+    item->setChecked(language == chosen);
+    item->setActionGroup(group);
+    connect(item, &QAction::triggered, this, [this, language] {
+      QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tonekiln"));
+      StoreChosenLanguage(profile, language);
+      if (ResolvedLanguage(language) != AppliedLanguage())
+        boxes_->ShowInformation(this, QString::fromUtf8(kLanguageNextStartText));
+    });
+  }
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  addAction(separator);
+  addAction(menu->menuAction());
 }
 
 CTonekilnDlg::~CTonekilnDlg() = default;
@@ -319,11 +375,21 @@ void CTonekilnDlg::OnMakeRom() {
   // Without a sample or a ROM path the session says why nothing is written; a written ROM is
   // announced with the place it went to.
   if (session_.MakeRom(messages) == TonekilnSession::MakeRomResult::Written)
-    boxes_->ShowInformation(this, FromNativePath(RomWrittenMessage(session_.targetRomPath())));
+    boxes_->ShowInformation(this,
+                            QCoreApplication::translate("Messages", kTonekilnRomWrittenMessage)
+                                .arg(FromNativePath(session_.targetRomPath())));
 }
 
 void CTonekilnDlg::OnAbout() {
   boxes_->ShowAbout(this);
+}
+
+void CTonekilnDlg::OnHelp() {
+  const QString path = ManualPath(QStringLiteral("tonekiln"), AppliedLanguage());
+  if (path.isEmpty())
+    boxes_->ShowWarning(this, Text(kTonekilnHelpMissingMessage));
+  else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    boxes_->ShowWarning(this, Text(kTonekilnBrowserFailedMessage));
 }
 
 void CTonekilnDlg::OnDropFiles(const QStringList& paths) {

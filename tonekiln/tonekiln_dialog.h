@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include "tonekiln/tonekiln_core.h"
 
@@ -17,10 +18,21 @@ class QPushButton;
 
 namespace plim {
 
-inline constexpr const char* kTonekilnWaveFilter = "waveﾌｧｲﾙ (*.wav)";
-inline constexpr const char* kTonekilnRomFilter = "Plim Romﾌｧｲﾙ (*.rom)";
-inline constexpr const char* kTonekilnAboutItem = "ﾊﾞｰｼﾞｮﾝ情報(Tonekiln) (&A)...";
-inline constexpr const char* kTonekilnAboutCaption = "ﾊﾞｰｼﾞｮﾝ情報 Tonekiln";
+// The dialog's texts, in the program's language through the "Tonekiln" context.
+inline constexpr const char* kTonekilnWaveFilter =
+    QT_TRANSLATE_NOOP("Tonekiln", "waveﾌｧｲﾙ (*.wav)");
+inline constexpr const char* kTonekilnRomFilter =
+    QT_TRANSLATE_NOOP("Tonekiln", "Plim Romﾌｧｲﾙ (*.rom)");
+inline constexpr const char* kTonekilnAboutItem =
+    QT_TRANSLATE_NOOP("Tonekiln", "ﾊﾞｰｼﾞｮﾝ情報(Tonekiln) (&A)...");
+inline constexpr const char* kTonekilnAboutCaption =
+    QT_TRANSLATE_NOOP("Tonekiln", "ﾊﾞｰｼﾞｮﾝ情報 Tonekiln");
+inline constexpr const char* kTonekilnHelpItem =
+    QT_TRANSLATE_NOOP("Tonekiln", "オンラインヘルプ(&H)...");
+inline constexpr const char* kTonekilnHelpMissingMessage =
+    QT_TRANSLATE_NOOP("Tonekiln", "ヘルプのファイルが見つかりません。");
+inline constexpr const char* kTonekilnBrowserFailedMessage =
+    QT_TRANSLATE_NOOP("Tonekiln", "ブラウザ起動に失敗しました。");
 inline constexpr const char* kTonekilnVersionText = "Tonekiln Version 1.0";
 
 // Open and save dialogs. An empty result means the user cancelled.
@@ -63,9 +75,8 @@ void ConfigureOpenWaveDialog(QFileDialog& dialog);
 void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
                             const QString& folder);
 
-// Qt's own texts (file dialogs, standard buttons) in Japanese from the Qt translations
-// installed on the system. False when none are installed.
-bool InstallJapaneseQtTranslations(QApplication& app);
+// A message of Tonekiln's core (Japanese) in the program's language.
+QString TranslatedTonekilnMessage(const std::string& text);
 
 // The program's icon, drawn in code so that the program needs no resource files.
 QIcon TonekilnIcon();
@@ -100,6 +111,8 @@ class CTonekilnDlg : public QDialog {
   void OnRomFile();
   void OnMakeRom();
   void OnAbout();
+  // The manual in the user's browser (ui/qt/language.h).
+  void OnHelp();
   // Files dropped on the dialog (local paths).
   void OnDropFiles(const QStringList& paths);
 
@@ -112,6 +125,7 @@ class CTonekilnDlg : public QDialog {
   class MessageAdapter;
   void TakeCheckBoxes();
   void ShowPaths();
+  void AddLanguageMenu();
 
   TonekilnSession session_;
   QtTonekilnFileDialogs defaultDialogs_;
@@ -127,6 +141,7 @@ class CTonekilnDlg : public QDialog {
   QPushButton* makeRomButton_;
   QPushButton* exitButton_;
   QAction* aboutAction_;
+  QAction* helpAction_;
 };
 
 }  // namespace plim

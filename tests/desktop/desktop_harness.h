@@ -85,6 +85,7 @@ struct FakeDialogs : DesktopDialogs {
   SaveChangesAnswer saveChanges = SaveChangesAnswer::No;  // closing drops the changes
   int saveChangesAsked = 0;
   int aboutShown = 0;
+  QString aboutHomePage;
   int romChooserShown = 0;
   int waveOutAsked = 0;
   // "バリエーションを書き出す": the answers, the folder the question showed first, and its
@@ -138,7 +139,10 @@ struct FakeDialogs : DesktopDialogs {
     ++romChooserShown;
     return false;
   }
-  void ShowAbout(QWidget*, const UrlOpener&, MessageSink&) override { ++aboutShown; }
+  void ShowAbout(QWidget*, const UrlOpener&, MessageSink&, const QString& homePage) override {
+    ++aboutShown;
+    aboutHomePage = homePage;
+  }
   std::optional<int> AskVariationCount(QWidget*) override {
     if (variationCounts.empty())
       return std::nullopt;
@@ -204,6 +208,7 @@ class Harness {
   std::vector<QStringList> processRuns;
   std::vector<QString> openedUrls;
   UrlOpener urlOpener;  // set, then Restart(), to use another opener than the recording one
+  QString homePage;     // the home page the build would name (set, then Restart())
   std::unique_ptr<CMainFrame> frame;
 
  private:
@@ -227,6 +232,7 @@ class Harness {
     services.programPath = dir.filePath("program/plimtone");
     services.tempFolder = dir.filePath("temp");
     services.dataHome = dir.filePath("data");
+    services.homePage = homePage;
     services.userRomFolder = dir.filePath("data/plimtone/rom").toStdString();
     frame = std::make_unique<CMainFrame>(services);
   }

@@ -1,6 +1,7 @@
 // Saves a picture of the main window (for the README): desktop_screenshot OUT.png [PATCH.pl2]
 // The patch (the reset patch without one) is previewed first. Run it under Xvfb (xvfb-run) or
-// the offscreen platform.
+// the offscreen platform. It speaks the language the program would (LANG=ja_JP.UTF-8 for the
+// Japanese picture, LANG=C.UTF-8 for the English one).
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -9,6 +10,7 @@
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/main_frame.h"
 #include "ui/desktop/platform_qt.h"
+#include "ui/qt/language.h"
 
 namespace {
 struct StderrMessages : plim::MessageSink {
@@ -26,6 +28,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   plim::QtSettingsSource settings;
+  plim::ApplyLanguage(plim::ResolvedLanguage(plim::LanguageFromSetting(QString::fromStdString(
+                          settings.ReadString(plim::kLanguageSection, plim::kLanguageKey, "")))),
+                      QStringLiteral("plimtone"));
   StderrMessages messages;
   plim::NoSound sound;
   plim::QtDialogs dialogs;

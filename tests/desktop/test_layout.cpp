@@ -1,17 +1,23 @@
 // The main window as a reader sees it, in the program's own look: every caption fits its
 // control, the controls keep clear of each other and of the group frames, the frames sit
-// where the dialog-unit table puts them and a disabled slider looks disabled.
+// where the dialog-unit table puts them and a disabled slider looks disabled. CTest runs it
+// in each language under each locale (LANG, and PLIM_TEST_LANGUAGE=ja|en for the language
+// the program speaks): the locale decides the names fonts are listed under, the language
+// the captions.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "desktop_harness.h"
@@ -19,6 +25,7 @@
 #include "samples/rom_selector.h"
 #include "ui/model/control_ids.h"
 #include "ui/qt/file_dialog_look.h"
+#include "ui/qt/language.h"
 
 using namespace plim;
 using namespace plim::testing;
@@ -28,7 +35,40 @@ class Layout : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
+    const QByteArray language = qgetenv("PLIM_TEST_LANGUAGE");
+    QVERIFY(ApplyLanguage(language == "en" ? UiLanguage::English : UiLanguage::Japanese,
+                          QStringLiteral("plimtone")));
+    qInfo("LANG=%s, speaking %s", qgetenv("LANG").constData(),
+          language.isEmpty() ? "ja" : language.constData());
     ApplyDesktopLook(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  }
+
+  // The proportional Gothic face, whatever name the locale lists it under ("IPAPGothic",
+  // "IPA Pゴシック"): without it the captions fall back to a monospaced face and run over.
+  void theGothicFaceIsFoundUnderEveryLocale() {
+    QVERIFY(QFontDatabase::hasFamily(QStringLiteral("IPAPGothic")));
+    const QString family = GothicFamily();
+    QVERIFY(QFontDatabase::families().contains(family));
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif, QFont::NoFontMerging);
+    QCOMPARE(QFontInfo(font).family(), family);
+    QVERIFY(!QFontInfo(font).fixedPitch());
+    QVERIFY(!QFontInfo(QApplication::font()).fixedPitch());
+    QCOMPARE(QFontInfo(CaptionFont()).family(), family);
+  }
+
+  // Every menu of the menu bar is on it: none is pushed into the bar's overflow button.
+  void theMenuBarHoldsEveryMenu() {
+    Harness h;
+    h.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.frame.get()));
+    QMenuBar* bar = h.frame->menuBar();
+    for (QAction* menu : bar->actions()) {
+      const QRect item = bar->actionGeometry(menu);
+      QVERIFY2(!item.isEmpty() && bar->rect().contains(item), qPrintable(menu->text()));
+    }
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(overflow == nullptr || !overflow->isVisible());
   }
 
   void captionsFitAndNothingOverlapsOnEitherTab() {
@@ -97,7 +137,8 @@ class Layout : public QObject {
 
   void dialogButtonsGiveTheirCaptionsRoom() {
     RecordingMessages messages;
-    CAboutDlg about([](const QString&, std::function<void()>) {}, messages);
+    CAboutDlg about([](const QString&, std::function<void()>) {}, messages,
+                    QStringLiteral("https://plimtone.test/"));
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     RomSelector selector;
@@ -113,12 +154,13 @@ class Layout : public QObject {
     // The half-width kana of "ｷｬﾝｾﾙ" are drawn as tall as a row of the form's text.
     QPushButton* cancel = nullptr;
     for (QPushButton* b : rom.findChildren<QPushButton*>()) {
-      if (b->text() == QStringLiteral("ｷｬﾝｾﾙ"))
+      if (b->text() == QCoreApplication::translate("plim::CRomSelectDlg", "ｷｬﾝｾﾙ"))
         cancel = b;
     }
     QVERIFY(cancel != nullptr);
     QCOMPARE(QFontInfo(cancel->font()).pixelSize(), 13);
-    QVERIFY(QFontMetrics(cancel->font()).tightBoundingRect(cancel->text()).height() >= 12);
+    if (AppliedLanguage() == UiLanguage::Japanese)
+      QVERIFY(QFontMetrics(cancel->font()).tightBoundingRect(cancel->text()).height() >= 12);
   }
 
   void fileDialogsShowTheirColumnsWhole() {
@@ -163,7 +205,7 @@ class Layout : public QObject {
                qPrintable(index.data().toString()));
     }
     // Plimtone's font: the Gothic face at 11 pixels.
-    QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(dialog.font()).family(), GothicFamily());
     QCOMPARE(QFontInfo(dialog.font()).pixelSize(), 11);
   }
 

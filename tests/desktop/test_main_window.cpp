@@ -36,6 +36,9 @@
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
 #include "ui/model/randomizer.h"
+#include "ui/qt/language.h"
+
+Q_DECLARE_METATYPE(plim::UiLanguage)
 
 using namespace plim;
 using namespace plim::testing;
@@ -280,9 +283,64 @@ class MainWindow : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() {
+    // The texts below are the program's Japanese ones.
+    QVERIFY(ApplyLanguage(UiLanguage::Japanese, QStringLiteral("plimtone")));
+  }
+
+  // The same window in each language the program speaks: its title, menus, tool tips and
+  // status texts. Japanese is the program's own text, character for character.
+  void startsUntitledWithTheMenusOfTheProgram_data() {
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("bar");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("edit");
+    QTest::addColumn<QStringList>("randomize");
+    QTest::addColumn<QStringList>("help");
+    QTest::addColumn<QStringList>("tips");
+    QTest::addColumn<QStringList>("status");  // idle, WaveIn G1, Exit
+    QTest::newRow("Japanese")
+        << UiLanguage::Japanese << QString("Plimtone by Vantrel - 無題")
+        << QStringList({"ファイル(&F)", "編集(&E)", "Waveファイル保存(&W)...", "プレビュー再生(&P)",
+                        "ランダマイズ(&R)", "音の種類(&K)", "ヘルプ(&H)"})
+        << QStringList({"新規作成(&N)\tCtrl+N", "開く(&O)...\tCtrl+O", "上書き保存(&S)\tCtrl+S",
+                        "名前を付けて保存(&A)...", "-", "最新のファイル", "-",
+                        "pl2ファイルの関連付け(&B)...", "言語 / Language", "-", "終了(&X)"})
+        << QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"})
+        << QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
+                        "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
+                        "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
+                        "-", "少しだけ変える(&V)\tV", "バリエーションを書き出す(&X)..."})
+        << QStringList({"オンラインヘルプ(&H)...", "-", "バージョン情報(&V)..."})
+        << QStringList({"新規ファイル", "開く", "保存", "-", "WaveIn G1", "ROM G1", "-",
+                        "WaveIn G2", "ROM G2", "-", "バージョン情報"})
+        << QStringList(
+               {"レディ", "WaveIn Generator1", "アプリケーションを終了し、ファイルの保存を指示"});
+    QTest::newRow("English")
+        << UiLanguage::English << QString("Plimtone by Vantrel - Untitled")
+        << QStringList(
+               {"&File", "&Edit", "Save &WAV...", "&Preview", "&Randomize", "&Kinds", "&Help"})
+        << QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                        "Recent Files", "-", "Associate .pl2 Fi&les...", "言語 / Language", "-",
+                        "E&xit"})
+        << QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"})
+        << QStringList({"&All Parameters\tShift+A", "All but &Length\tL", "&Generators Only\tG",
+                        "&Mix Only\tM", "&Options Only\tO", "&Edit Effects Only\tE",
+                        "&Filters Only\tF", "&Amp Envelope Only\tA", "&Distortion Only\tD", "-",
+                        "&Vary a Little\tV", "E&xport Variations..."})
+        << QStringList({"Online &Help...", "-", "&About Plimtone..."})
+        << QStringList({"New", "Open", "Save", "-", "WaveIn G1", "ROM G1", "-", "WaveIn G2",
+                        "ROM G2", "-", "About"})
+        << QStringList({"Ready", "WaveIn for generator 1", "Quit the program"});
+  }
+
   void startsUntitledWithTheMenusOfTheProgram() {
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, title);
+    QVERIFY(ApplyLanguage(language, QStringLiteral("plimtone")));
     Harness h;
-    QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
+    QCOMPARE(h.frame->windowTitle(), title);
     QCOMPARE(h.view()->size(), QSize(648, 475));
     QVERIFY(!(h.frame->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(h.frame->minimumSize(), h.frame->maximumSize());
@@ -290,47 +348,61 @@ class MainWindow : public QObject {
     QStringList bar;
     for (QAction* a : h.frame->menuBar()->actions())
       bar << a->text();
-    QCOMPARE(bar,
-             QStringList({"ファイル(&F)", "編集(&E)", "Waveファイル保存(&W)...",
-                          "プレビュー再生(&P)", "ランダマイズ(&R)", "音の種類(&K)", "ヘルプ(&H)"}));
+    QTEST(bar, "bar");
     auto menuTexts = [&](int index) {
       QStringList texts;
       for (QAction* a : h.frame->menuBar()->actions()[index]->menu()->actions())
         texts << (a->isSeparator() ? QString("-") : a->text());
       return texts;
     };
-    QCOMPARE(menuTexts(0),
-             QStringList({"新規作成(&N)\tCtrl+N", "開く(&O)...\tCtrl+O", "上書き保存(&S)\tCtrl+S",
-                          "名前を付けて保存(&A)...", "-", "最新のファイル", "-",
-                          "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
-    QCOMPARE(menuTexts(1), QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"}));
+    QTEST(menuTexts(0), "file");
+    QTEST(menuTexts(1), "edit");
     // The randomize items name their keys in the key column, after a tab.
-    QCOMPARE(
-        menuTexts(4),
-        QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
-                     "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
-                     "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
-                     "-", "少しだけ変える(&V)\tV", "バリエーションを書き出す(&X)..."}));
-    QCOMPARE(menuTexts(6),
-             QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
-                          "バージョン情報(&V)..."}));
+    QTEST(menuTexts(4), "randomize");
+    QTEST(menuTexts(6), "help");
 
     // Toolbar: New, Open, Save | WaveIn G1, ROM G1 | WaveIn G2, ROM G2 | About.
     QToolBar* toolbar = h.frame->findChild<QToolBar*>();
     QStringList tips;
     for (QAction* a : toolbar->actions())
       tips << (a->isSeparator() ? QString("-") : a->toolTip());
-    QCOMPARE(tips, QStringList({"新規ファイル", "開く", "保存", "-", "WaveIn G1", "ROM G1", "-",
-                                "WaveIn G2", "ROM G2", "-", "バージョン情報"}));
-    // The status bar shows a command's text while it is highlighted, "レディ" otherwise.
-    QCOMPARE(h.frame->statusText(), QString("レディ"));
+    QTEST(tips, "tips");
+    // The status bar shows a command's text while it is highlighted, the idle text otherwise.
+    QFETCH(QStringList, status);
+    QCOMPARE(h.frame->statusText(), status[0]);
     h.frame->action(ids::kCmdWaveInG1)->showStatusText(h.frame.get());
-    QCOMPARE(h.frame->statusText(), QString("WaveIn Generator1"));
+    QCOMPARE(h.frame->statusText(), status[1]);
     h.frame->action(ids::kCmdAppExit)->showStatusText(h.frame.get());
-    QCOMPARE(h.frame->statusText(), QString("アプリケーションを終了し、ファイルの保存を指示"));
+    QCOMPARE(h.frame->statusText(), status[2]);
     QStatusTipEvent clear{QString()};
     QApplication::sendEvent(h.frame.get(), &clear);
-    QCOMPARE(h.frame->statusText(), QString("レディ"));
+    QCOMPARE(h.frame->statusText(), status[0]);
+    ApplyLanguage(UiLanguage::Japanese, QStringLiteral("plimtone"));
+  }
+
+  // "言語 / Language" keeps the choice in the profile for the next start and says so when it
+  // differs from the language the window speaks; the next start shows it checked.
+  void languageMenuKeepsTheChoiceForTheNextStart() {
+    Harness h;
+    QCOMPARE(h.frame->languageAction(UiLanguage::System)->isChecked(), true);
+    h.frame->languageAction(UiLanguage::English)->trigger();
+    QCOMPARE(h.settings->ReadString(kLanguageSection, kLanguageKey, ""), std::string("en"));
+    QCOMPARE(h.messages.texts, std::vector<std::string>{kLanguageNextStartText});
+    // Japanese is what the window speaks: nothing to say.
+    h.frame->languageAction(UiLanguage::Japanese)->trigger();
+    QCOMPARE(h.settings->ReadString(kLanguageSection, kLanguageKey, ""), std::string("ja"));
+    QCOMPARE(h.messages.texts.size(), size_t{1});
+    h.Restart();
+    QVERIFY(h.frame->languageAction(UiLanguage::Japanese)->isChecked());
+    QVERIFY(!h.frame->languageAction(UiLanguage::English)->isChecked());
+    h.frame->languageAction(UiLanguage::System)->trigger();
+    QCOMPARE(h.settings->ReadString(kLanguageSection, kLanguageKey, "none"), std::string("none"));
+    // The choice is the language the next start speaks; the system's decides without one.
+    QCOMPARE(ResolvedLanguage(LanguageFromSetting("en"), {"ja-JP"}), UiLanguage::English);
+    QCOMPARE(ResolvedLanguage(LanguageFromSetting("ja"), {"C"}), UiLanguage::Japanese);
+    QCOMPARE(ResolvedLanguage(LanguageFromSetting(""), {"ja-JP", "ja"}), UiLanguage::Japanese);
+    QCOMPARE(ResolvedLanguage(LanguageFromSetting(""), {"C"}), UiLanguage::English);
+    QCOMPARE(ResolvedLanguage(LanguageFromSetting(""), {"de-DE"}), UiLanguage::English);
   }
 
   void startUpListsTheRomsOfBothRomFoldersAndMakesOnlyTheOneBesideTheProgram() {
@@ -971,14 +1043,19 @@ class MainWindow : public QObject {
     for (const QString& script : {good, bad})
       QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
     Harness h;
+    // The manual beside the program, with a name a shell would take apart.
+    QVERIFY(QDir().mkpath(h.path("program/doc")));
+    const QString manual = h.path("program/doc/plimtone.ja.html");
+    WriteFile(manual, "<html></html>");
     h.urlOpener = DesktopUrlOpener(good);
+    h.homePage = QStringLiteral("https://plimtone.test/?a=$(true)");
     h.Restart();
     h.frame->ExecuteCommand(ids::kCmdHelpPage);
     QTRY_VERIFY(QFileInfo(good + ".args").size() > 0);
     QFile args(good + ".args");
     QVERIFY(args.open(QIODevice::ReadOnly));
     // One argument, the address as it is (no shell in between).
-    QCOMPARE(QString::fromUtf8(args.readAll()), QString::fromUtf8(kInfoPageUrl) + "\n");
+    QCOMPARE(QString::fromUtf8(args.readAll()), QUrl::fromLocalFile(manual).toString() + "\n");
     QTest::qWait(200);
     QVERIFY(h.messages.texts.empty());
 
@@ -1349,13 +1426,36 @@ class MainWindow : public QObject {
 
   void webPagesAboutAndAssociation() {
     Harness h;
+    // Without a manual beside the program nor installed, help says so.
     h.frame->ExecuteCommand(ids::kCmdHelpPage);
+    QCOMPARE(h.messages.texts, std::vector<std::string>{kManualMissingMessage});
+    QVERIFY(h.openedUrls.empty());
+    // The manual in the program's language comes first; the one without a language is taken
+    // where there is no such one.
+    QVERIFY(QDir().mkpath(h.path("program/doc")));
+    WriteFile(h.path("program/doc/plimtone.html"), "<html></html>");
+    h.frame->ExecuteCommand(ids::kCmdHelpPage);
+    WriteFile(h.path("program/doc/plimtone.ja.html"), "<html></html>");
+    h.frame->ExecuteCommand(ids::kCmdHelpPage);
+    QCOMPARE(h.openedUrls,
+             (std::vector<QString>{
+                 QUrl::fromLocalFile(h.path("program/doc/plimtone.html")).toString(),
+                 QUrl::fromLocalFile(h.path("program/doc/plimtone.ja.html")).toString()}));
+    // No home page in this build: no item names one, and the command does nothing.
+    QVERIFY(h.frame->action(ids::kCmdHomePage) == nullptr);
     h.frame->ExecuteCommand(ids::kCmdHomePage);
     QCOMPARE(h.openedUrls.size(), size_t{2});
-    QVERIFY(h.openedUrls[0].endsWith("/dev/?Plimtone"));
-    QCOMPARE(QUrl(h.openedUrls[1]).path(), QString("/"));
     h.frame->ExecuteCommand(ids::kCmdAbout);
     QCOMPARE(h.dialogs.aboutShown, 1);
+    QCOMPARE(h.dialogs.aboutHomePage, QString());
+    // A build that names one.
+    h.homePage = QStringLiteral("https://plimtone.test/");
+    h.Restart();
+    QVERIFY(h.frame->action(ids::kCmdHomePage) != nullptr);
+    h.frame->ExecuteCommand(ids::kCmdHomePage);
+    QCOMPARE(h.openedUrls.back(), h.homePage);
+    h.frame->ExecuteCommand(ids::kCmdAbout);
+    QCOMPARE(h.dialogs.aboutHomePage, h.homePage);
 
     const QString mime = h.path("data/mime/packages/plimtone.xml");
     const QString entry = h.path("data/applications/plimtone.desktop");
@@ -1603,7 +1703,7 @@ class MainWindow : public QObject {
     h.ShowActive();
     h.dialogs.savePaths.push_back(h.path("tune.pl2"));
     h.frame->ExecuteCommand(ids::kCmdFileSave);
-    h.frame->ExecuteCommand(ids::kCmdVary);  // a step the history keeps
+    h.frame->ExecuteCommand(ids::kCmdVary);               // a step the history keeps
     QTRY_VERIFY(h.frame->waveform()->sampleCount() > 0);  // the varied sound, shown
     const Snapshot patch = TakeSnapshot(h.session());
     const QString title = h.frame->windowTitle();

@@ -11,8 +11,14 @@
 #include <QtTest>
 #include <vector>
 
+#include "samples/file_error.h"
 #include "ui/desktop/platform_qt.h"
 #include "ui/desktop/sound_output_qt.h"
+#include "ui/model/form_model.h"
+#include "ui/model/session.h"
+#include "ui/qt/language.h"
+
+Q_DECLARE_METATYPE(std::string)
 
 using namespace plim;
 
@@ -88,14 +94,13 @@ class PlatformAdapters : public QObject {
   void webPagesReportAFailedBrowserOnly() {
     RecordingMessages messages;
     QString opened;
+    const QString page = QStringLiteral("file:///usr/share/doc/plimtone/plimtone.html");
     OpenWebPage(
-        kInfoPageUrl, [&](const QString& url, std::function<void()>) { opened = url; }, messages);
+        page, [&](const QString& url, std::function<void()>) { opened = url; }, messages);
     QCOMPARE(messages.texts.size(), size_t{0});
-    const QUrl url(opened);
-    QVERIFY(url.host().endsWith(".example"));
-    QCOMPARE(url.path() + "?" + url.query(), QString("/dev/?Plimtone"));
+    QCOMPARE(opened, page);
     OpenWebPage(
-        kHomePageUrl, [](const QString&, std::function<void()> failed) { failed(); }, messages);
+        page, [](const QString&, std::function<void()> failed) { failed(); }, messages);
     QCOMPARE(messages.texts.size(), size_t{1});
     QCOMPARE(messages.texts[0], std::string("ブラウザ起動に失敗しました。"));
   }
@@ -122,8 +127,48 @@ class PlatformAdapters : public QObject {
     QCOMPARE(QString::fromUtf8(passed.readAll()), url);  // untouched by any shell
   }
 
+  // The core's messages in the program's language: whole texts by their text, texts made from
+  // a template by the template, each value translated where it is a known text.
+  void coreMessagesAreShownInTheProgramsLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<std::string>("core");
+    QTest::addColumn<QString>("shown");
+    const std::string path = "/tmp/a %2 b.wav";
+    const std::string missing = FileError(FileErrorKind::NotFound, path).what();
+    const std::string clash =
+        FillText(kVariationsOverwriteInput, {"/x/p-v01.pl2", kReadFileDocument, "/x/p-v01.pl2"});
+    const std::string range = FillText(kMsgIntegerRange, {"-96", "96"});
+    const struct {
+      const char* name;
+      std::string core;
+      QString english;
+    } rows[] = {
+        {"whole", kMsgNotPatchFile, "This is not a Plimtone patch file!"},
+        {"template", missing, "/tmp/a %2 b.wav was not found."},
+        {"nested", clash,
+         "Writing /x/p-v01.pl2 would replace the open patch file /x/p-v01.pl2. No variations "
+         "were written."},
+        {"numbers", range, "Enter a whole number from -96 to 96."},
+        {"unknown", "何か別の話", QString::fromUtf8("何か別の話")},
+    };
+    for (const auto& row : rows) {
+      QTest::newRow((std::string("ja ") + row.name).c_str())
+          << int(UiLanguage::Japanese) << row.core << QString::fromStdString(row.core);
+      QTest::newRow((std::string("en ") + row.name).c_str())
+          << int(UiLanguage::English) << row.core << row.english;
+    }
+  }
+
+  void coreMessagesAreShownInTheProgramsLanguage() {
+    QFETCH(int, language);
+    QFETCH(std::string, core);
+    QVERIFY(ApplyLanguage(static_cast<UiLanguage>(language), QStringLiteral("plimtone")));
+    QTEST(TranslatedMessage(core), "shown");
+    QVERIFY(ApplyLanguage(UiLanguage::Japanese, QStringLiteral("plimtone")));
+  }
+
   void qtDialogsSpeakJapanese() {
-    QVERIFY(InstallJapaneseQtTranslations(*qobject_cast<QApplication*>(qApp)));
+    QVERIFY(ApplyLanguage(UiLanguage::Japanese, QStringLiteral("plimtone")));
     QMessageBox box(QMessageBox::Question, "Plimtone", "?",
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     // Japanese puts the mnemonic letter in brackets after the word.

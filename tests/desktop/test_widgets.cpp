@@ -479,12 +479,11 @@ class Widgets : public QObject {
           if (!works)
             failed();
         },
-        messages);
+        messages, QStringLiteral("https://plimtone.test/"));
     auto* home = about.findChild<QPushButton*>("button1031");
     QVERIFY(home != nullptr);
     home->click();
-    QCOMPARE(urls.size(), size_t{1});
-    QVERIFY(QUrl(urls[0]).host().endsWith(".example"));
+    QCOMPARE(urls, std::vector<QString>{QStringLiteral("https://plimtone.test/")});
     QVERIFY(messages.texts.empty());
     works = false;
     home->click();
@@ -492,9 +491,13 @@ class Widgets : public QObject {
 
     // The desktop opener, here a program that always fails: its exit status is seen.
     RecordingMessages seen;
-    CAboutDlg real(DesktopUrlOpener(QStringLiteral("false")), seen);
+    CAboutDlg real(DesktopUrlOpener(QStringLiteral("false")), seen,
+                   QStringLiteral("https://plimtone.test/"));
     real.findChild<QPushButton*>("button1031")->click();
     QTRY_COMPARE(seen.texts, std::vector<std::string>{"ブラウザ起動に失敗しました。"});
+    // A build without a home page names none.
+    CAboutDlg none([](const QString&, std::function<void()>) {}, seen, QString());
+    QVERIFY(none.findChild<QPushButton*>("button1031") == nullptr);
   }
 
   void variationQuestionsTakeACountAndAFolder() {

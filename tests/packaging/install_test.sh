@@ -63,6 +63,13 @@ done
 missing=$(ldd /usr/libexec/plimtone/plimtone /usr/bin/tonekiln /usr/bin/tonekiln-convert |
   grep 'not found' || true)
 [[ -z $missing ]] || fail "libraries not found: $missing"
+# The English catalogues and the manuals, where the programs look for them beside
+# /usr/bin and /usr/libexec/plimtone.
+for file in /usr/share/plimtone/translations/plimtone_en.qm \
+  /usr/share/plimtone/translations/tonekiln_en.qm /usr/share/doc/plimtone/plimtone.html \
+  /usr/share/doc/plimtone/tonekiln.html; do
+  [[ -s $file ]] || fail "$file is not installed"
+done
 # The MIME type is registered through the shared-mime-info trigger.
 [[ -f /usr/share/mime/application/x-plimtone.xml ]] || fail "the MIME type is not registered"
 [[ $(man -w plimtone-render) == /usr/share/man/man1/plimtone-render.1.gz ]] ||

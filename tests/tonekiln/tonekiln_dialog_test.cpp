@@ -3,21 +3,28 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
 #include "tests/desktop/layout_checks.h"
 #include "tests/samples/test_support.h"
+#include "ui/qt/file_dialog_look.h"
+#include "ui/qt/language.h"
 
 using plim::CTonekilnDlg;
 using plim::testsupport::MonoWave;
@@ -100,11 +107,23 @@ class TonekilnDialogTest : public QObject {
   }
 
   std::unique_ptr<QTemporaryDir> folder_;
+  QTemporaryDir profile_;  // Tonekiln's settings profile
+  std::vector<QUrl> openedUrls_;
   StubFileDialogs dialogs_;
   StubBoxes boxes_;
   std::unique_ptr<CTonekilnDlg> dialog_;
 
+ public slots:
+  // The desktop's handler of file addresses, while a test looks at what is opened.
+  void openUrl(const QUrl& url) { openedUrls_.push_back(url); }
+
  private slots:
+  void initTestCase() {
+    // The texts below are Tonekiln's Japanese ones; the profile is the test's own.
+    QVERIFY(plim::ApplyLanguage(plim::UiLanguage::Japanese, QStringLiteral("tonekiln")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile_.path());
+  }
+
   void init() {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
@@ -113,6 +132,8 @@ class TonekilnDialogTest : public QObject {
     dialog_ = std::make_unique<CTonekilnDlg>(&dialogs_, &boxes_);
   }
   void cleanup() {
+    // A test that failed in English leaves the others Japanese.
+    QVERIFY(plim::ApplyLanguage(plim::UiLanguage::Japanese, QStringLiteral("tonekiln")));
     dialog_.reset();
     folder_.reset();
   }
@@ -394,7 +415,7 @@ class TonekilnDialogTest : public QObject {
     QVERIFY(save.testOption(QFileDialog::DontConfirmOverwrite));
     // Plimtone's font in both: the Gothic face at 11 pixels.
     for (QFileDialog* dialog : {&open, &save}) {
-      QCOMPARE(QFontInfo(dialog->font()).family(), U("IPAPGothic"));
+      QCOMPARE(QFontInfo(dialog->font()).family(), plim::InstalledGothicFamily());
       QCOMPARE(QFontInfo(dialog->font()).pixelSize(), 11);
     }
   }
@@ -415,11 +436,104 @@ class TonekilnDialogTest : public QObject {
   }
 
   void qtButtonsAndDialogsSpeakJapanese() {
-    QVERIFY(plim::InstallJapaneseQtTranslations(*qobject_cast<QApplication*>(qApp)));
+    QVERIFY(plim::ApplyLanguage(plim::UiLanguage::Japanese, QStringLiteral("tonekiln")));
     QMessageBox box(QMessageBox::Question, U("Tonekiln"), U("?"),
                     QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), U("はい(&Y)"));
     QCOMPARE(box.button(QMessageBox::No)->text(), U("いいえ(&N)"));
+  }
+
+  // The dialog in each language it speaks: captions, menu items, the core's messages and Qt's
+  // own buttons. Japanese is the program's own text, character for character.
+  void speaksTheApplicationsLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("captions");  // wave, rom, search, path, make, exit
+    QTest::addColumn<QStringList>("menu");      // help, about
+    QTest::addColumn<QString>("notFound");
+    QTest::addColumn<QString>("yes");
+    QTest::newRow("Japanese") << int(plim::UiLanguage::Japanese)
+                              << QStringList{"&Wave File", "&Rom File", "Auto Serch",
+                                             "Auto Path",  "&Make Rom", "&Exit"}
+                              << QStringList{U("オンラインヘルプ(&H)..."),
+                                             U("ﾊﾞｰｼﾞｮﾝ情報(Tonekiln) (&A)...")}
+                              << U(" が見つかりません。") << U("はい(&Y)");
+    QTest::newRow("English") << int(plim::UiLanguage::English)
+                             << QStringList{"&Wave File", "&ROM File", "Auto trim",
+                                            "Auto path",  "&Make ROM", "&Exit"}
+                             << QStringList{"Online &Help...", "&About Tonekiln..."}
+                             << QString(" was not found.") << QString("&Yes");
+  }
+
+  void speaksTheApplicationsLanguage() {
+    QFETCH(int, language);
+    QVERIFY(
+        plim::ApplyLanguage(static_cast<plim::UiLanguage>(language), QStringLiteral("tonekiln")));
+    dialog_ = std::make_unique<CTonekilnDlg>(&dialogs_, &boxes_);
+    QStringList captions;
+    for (const char* name :
+         {"waveButton", "romButton", "autoSearchBox", "autoPathBox", "makeRomButton", "exitButton"})
+      captions << Child<QAbstractButton>(name)->text();
+    QTEST(captions, "captions");
+    QFETCH(QStringList, menu);
+    QCOMPARE(dialog_->findChild<QAction*>(QStringLiteral("helpAction"))->text(), menu[0]);
+    QCOMPARE(dialog_->findChild<QAction*>(QStringLiteral("aboutAction"))->text(), menu[1]);
+    // A message of the core, made from its template with the path.
+    dialogs_.openResult = Path("missing.wav");
+    dialog_->OnWaveFile();
+    QFETCH(QString, notFound);
+    QCOMPARE(boxes_.warnings, QStringList{Path("missing.wav") + notFound});
+    QMessageBox box(QMessageBox::Question, U("Tonekiln"), U("?"), QMessageBox::Yes);
+    QTEST(box.button(QMessageBox::Yes)->text(), "yes");
+    // Every caption fits in this language too.
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    const QStringList findings = plim::testing::CaptionsThatDoNotFit(dialog_.get());
+    for (const QString& finding : findings)
+      qWarning("%s", qPrintable(finding));
+    QVERIFY(findings.isEmpty());
+    QVERIFY(plim::ApplyLanguage(plim::UiLanguage::Japanese, QStringLiteral("tonekiln")));
+  }
+
+  // "言語 / Language" in the context menu keeps the choice in Tonekiln's profile; a choice
+  // other than the language spoken is said to take effect at the next start.
+  void languageMenuKeepsTheChoice() {
+    QMenu* menu = nullptr;
+    for (QAction* action : dialog_->actions()) {
+      if (action->menu() != nullptr && action->text() == U("言語 / Language"))
+        menu = action->menu();
+    }
+    QVERIFY(menu != nullptr);
+    QAction* english = menu->findChild<QAction*>(QStringLiteral("language_en"));
+    QVERIFY(english != nullptr);
+    english->trigger();
+    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tonekiln"));
+    QCOMPARE(profile.value("Settings/Language").toString(), QString("en"));
+    QCOMPARE(plim::ChosenLanguage(profile), plim::UiLanguage::English);
+    QCOMPARE(boxes_.informations.size(), 1);
+    menu->findChild<QAction*>(QStringLiteral("language_"))->trigger();  // the system's
+    profile.sync();
+    QVERIFY(!profile.contains("Settings/Language"));
+    // A new dialog shows the choice.
+    menu->findChild<QAction*>(QStringLiteral("language_ja"))->trigger();
+    CTonekilnDlg again(&dialogs_, &boxes_);
+    QAction* ja = nullptr;
+    for (QAction* action : again.actions()) {
+      if (action->menu() != nullptr)
+        ja = action->menu()->findChild<QAction*>(QStringLiteral("language_ja"));
+    }
+    QVERIFY(ja != nullptr && ja->isChecked());
+  }
+
+  // Online help opens the manual beside the program (bin/doc/tonekiln.html in the build tree).
+  void helpOpensTheManual() {
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    dialog_->findChild<QAction*>(QStringLiteral("helpAction"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(openedUrls_.size(), size_t{1});
+    QCOMPARE(openedUrls_[0], QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/doc/tonekiln.html")));
+    QVERIFY(QFileInfo(openedUrls_[0].toLocalFile()).isFile());
+    QVERIFY(boxes_.warnings.isEmpty());
   }
 
   void exitAndEscapeClose() {

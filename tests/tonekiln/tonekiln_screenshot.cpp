@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "tonekiln/tonekiln_dialog.h"
+#include "ui/qt/language.h"
 
 namespace {
 // The WAV file of the command line, as if chosen in the open dialog.
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
     fprintf(stderr, "usage: tonekiln_screenshot OUT.png [IN.wav]\n");
     return 2;
   }
-  plim::InstallJapaneseQtTranslations(app);
+  plim::ApplyLanguage(plim::UiLanguage::Japanese, QStringLiteral("tonekiln"));
   GivenWave wave(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
   plim::CTonekilnDlg dialog(&wave);
   if (argc > 2)

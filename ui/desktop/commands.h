@@ -2,6 +2,7 @@
 // Menus, toolbar buttons, form buttons and accelerators all issue these same numbers.
 #pragma once
 
+#include <QtGlobal>
 #include <cstdint>
 
 #include "ui/model/control_ids.h"
@@ -15,39 +16,65 @@ struct CommandText {
 };
 
 inline constexpr CommandText kCommandTexts[] = {
-    {ids::kCmdPreview, "プレビューします", "Preview"},
-    {ids::kCmdWaveOut, "Waveファイル出力をします", "WaveOut"},
-    {ids::kCmdWaveInG1, "WaveIn Generator1", "WaveIn G1"},
-    {ids::kCmdWaveInG2, "WaveIn Generator2", "WaveIn G2"},
-    {ids::kCmdRomG1, "ROM Generator1", "ROM G1"},
-    {ids::kCmdRomG2, "ROM Generator2", "ROM G2"},
-    {ids::kCmdReplay, "再び再生します", "RePlay"},
-    {ids::kCmdAssociate, "pl2ファイルをダブルクリックで開けるようにします。",
-     "pl2ファイルの関連付け"},
-    {ids::kCmdRandomAll, "すべてのパラメタをランダマイズ", "All Parameter"},
-    {ids::kCmdRandomAllButLength, "Waveの長さ以外を変更", "Except WaveLong"},
-    {ids::kCmdFileNew, "新規にファイルを作成", "新規ファイル"},
-    {ids::kCmdFileOpen, "既存のファイルを開く", "開く"},
-    {ids::kCmdFileSave, "作業中のファイルを保存", "保存"},
-    {ids::kCmdFileSaveAs, "作業中のファイルに名前を付けて保存", "名前をつけて保存"},
-    {ids::kCmdAbout, "プログラムの情報、バージョンそして著作権を表示", "バージョン情報"},
-    {ids::kCmdAppExit, "アプリケーションを終了し、ファイルの保存を指示", "終了"},
-    {ids::kCmdHelpPage, "Plimtoneの開発情報ページを開きます。", ""},
-    {ids::kCmdEditUndo, "直前の変更を元に戻す", "元に戻す"},
-    {ids::kCmdEditRedo, "元に戻した変更をやり直す", "やり直し"},
-    {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
-    {ids::kCmdAutoPlay, "フォームで音を変えるたびに、変えた音を再生します", ""},
-    {ids::kCmdWriteVariations, "今の音を少しずつ変えた音をいくつか作り、フォルダに書き出します",
+    {ids::kCmdPreview, QT_TRANSLATE_NOOP("Commands", "プレビューします"),
+     QT_TRANSLATE_NOOP("Commands", "Preview")},
+    {ids::kCmdWaveOut, QT_TRANSLATE_NOOP("Commands", "Waveファイル出力をします"),
+     QT_TRANSLATE_NOOP("Commands", "WaveOut")},
+    {ids::kCmdWaveInG1, QT_TRANSLATE_NOOP("Commands", "WaveIn Generator1"),
+     QT_TRANSLATE_NOOP("Commands", "WaveIn G1")},
+    {ids::kCmdWaveInG2, QT_TRANSLATE_NOOP("Commands", "WaveIn Generator2"),
+     QT_TRANSLATE_NOOP("Commands", "WaveIn G2")},
+    {ids::kCmdRomG1, QT_TRANSLATE_NOOP("Commands", "ROM Generator1"),
+     QT_TRANSLATE_NOOP("Commands", "ROM G1")},
+    {ids::kCmdRomG2, QT_TRANSLATE_NOOP("Commands", "ROM Generator2"),
+     QT_TRANSLATE_NOOP("Commands", "ROM G2")},
+    {ids::kCmdReplay, QT_TRANSLATE_NOOP("Commands", "再び再生します"),
+     QT_TRANSLATE_NOOP("Commands", "RePlay")},
+    {ids::kCmdAssociate,
+     QT_TRANSLATE_NOOP("Commands", "pl2ファイルをダブルクリックで開けるようにします。"),
+     QT_TRANSLATE_NOOP("Commands", "pl2ファイルの関連付け")},
+    {ids::kCmdRandomAll, QT_TRANSLATE_NOOP("Commands", "すべてのパラメタをランダマイズ"),
+     QT_TRANSLATE_NOOP("Commands", "All Parameter")},
+    {ids::kCmdRandomAllButLength, QT_TRANSLATE_NOOP("Commands", "Waveの長さ以外を変更"),
+     QT_TRANSLATE_NOOP("Commands", "Except WaveLong")},
+    {ids::kCmdFileNew, QT_TRANSLATE_NOOP("Commands", "新規にファイルを作成"),
+     QT_TRANSLATE_NOOP("Commands", "新規ファイル")},
+    {ids::kCmdFileOpen, QT_TRANSLATE_NOOP("Commands", "既存のファイルを開く"),
+     QT_TRANSLATE_NOOP("Commands", "開く")},
+    {ids::kCmdFileSave, QT_TRANSLATE_NOOP("Commands", "作業中のファイルを保存"),
+     QT_TRANSLATE_NOOP("Commands", "保存")},
+    {ids::kCmdFileSaveAs, QT_TRANSLATE_NOOP("Commands", "作業中のファイルに名前を付けて保存"),
+     QT_TRANSLATE_NOOP("Commands", "名前をつけて保存")},
+    {ids::kCmdAbout,
+     QT_TRANSLATE_NOOP("Commands", "プログラムの情報、バージョンそして著作権を表示"),
+     QT_TRANSLATE_NOOP("Commands", "バージョン情報")},
+    {ids::kCmdAppExit,
+     QT_TRANSLATE_NOOP("Commands", "アプリケーションを終了し、ファイルの保存を指示"),
+     QT_TRANSLATE_NOOP("Commands", "終了")},
+    {ids::kCmdHelpPage, QT_TRANSLATE_NOOP("Commands", "Plimtoneの開発情報ページを開きます。"), ""},
+    {ids::kCmdEditUndo, QT_TRANSLATE_NOOP("Commands", "直前の変更を元に戻す"),
+     QT_TRANSLATE_NOOP("Commands", "元に戻す")},
+    {ids::kCmdEditRedo, QT_TRANSLATE_NOOP("Commands", "元に戻した変更をやり直す"),
+     QT_TRANSLATE_NOOP("Commands", "やり直し")},
+    {ids::kCmdVary, QT_TRANSLATE_NOOP("Commands", "今の音を少しだけ変化させる"),
+     QT_TRANSLATE_NOOP("Commands", "Vary a Little")},
+    {ids::kCmdAutoPlay,
+     QT_TRANSLATE_NOOP("Commands", "フォームで音を変えるたびに、変えた音を再生します"), ""},
+    {ids::kCmdWriteVariations,
+     QT_TRANSLATE_NOOP("Commands",
+                       "今の音を少しずつ変えた音をいくつか作り、フォルダに書き出します"),
      ""},
 };
 
-inline constexpr const char* kRecentFileStatus = "指定のファイルを開く";
-inline constexpr const char* kIdleStatus = "レディ";
+inline constexpr const char* kRecentFileStatus =
+    QT_TRANSLATE_NOOP("Commands", "指定のファイルを開く");
+inline constexpr const char* kIdleStatus = QT_TRANSLATE_NOOP("Commands", "レディ");
 inline constexpr const char* kWindowTitle = "Plimtone by Vantrel";
-inline constexpr const char* kPatchFilter = "Plimtone ﾌｧｲﾙ (*.pl2)";
-inline constexpr const char* kAllFilesFilter = "すべてのﾌｧｲﾙ (*.*)";
+inline constexpr const char* kPatchFilter = QT_TRANSLATE_NOOP("Commands", "Plimtone ﾌｧｲﾙ (*.pl2)");
+inline constexpr const char* kAllFilesFilter = QT_TRANSLATE_NOOP("Commands", "すべてのﾌｧｲﾙ (*.*)");
 inline constexpr const char* kPatchExtension = "pl2";
-inline constexpr const char* kWaveInFilter = "waveﾌｧｲﾙ 16bit mono (*.wav)";
+inline constexpr const char* kWaveInFilter =
+    QT_TRANSLATE_NOOP("Commands", "waveﾌｧｲﾙ 16bit mono (*.wav)");
 
 inline const CommandText* FindCommandText(CommandId id) {
   for (const CommandText& t : kCommandTexts) {
@@ -64,47 +91,56 @@ struct RandomizeItem {
   const char* key;  // QKeySequence text
 };
 inline constexpr RandomizeItem kRandomizeItems[] = {
-    {ids::kCmdRandomAll, "全てのパラメータ(&A)", "Shift+A"},
-    {ids::kCmdRandomAllButLength, "Long以外のパラメータ(&L)", "L"},
-    {ids::kCmdRandomGenerator, "Generatorのみ(&G)", "G"},
-    {ids::kCmdRandomMix, "Mixのみ(&M)", "M"},
-    {ids::kCmdRandomOption, "Optionのみ(&O)", "O"},
-    {ids::kCmdRandomEdit, "Editのみ(&E", "E"},  // the item's text has no closing bracket
-    {ids::kCmdRandomFilter, "Filterのみ(&F)", "F"},
-    {ids::kCmdRandomAmp, "Ampのみ(&A)", "A"},
-    {ids::kCmdRandomDist, "Distのみ(&D)", "D"},
+    {ids::kCmdRandomAll, QT_TRANSLATE_NOOP("Commands", "全てのパラメータ(&A)"), "Shift+A"},
+    {ids::kCmdRandomAllButLength, QT_TRANSLATE_NOOP("Commands", "Long以外のパラメータ(&L)"), "L"},
+    {ids::kCmdRandomGenerator, QT_TRANSLATE_NOOP("Commands", "Generatorのみ(&G)"), "G"},
+    {ids::kCmdRandomMix, QT_TRANSLATE_NOOP("Commands", "Mixのみ(&M)"), "M"},
+    {ids::kCmdRandomOption, QT_TRANSLATE_NOOP("Commands", "Optionのみ(&O)"), "O"},
+    {ids::kCmdRandomEdit, QT_TRANSLATE_NOOP("Commands", "Editのみ(&E"),
+     "E"},  // the item's text has no closing bracket
+    {ids::kCmdRandomFilter, QT_TRANSLATE_NOOP("Commands", "Filterのみ(&F)"), "F"},
+    {ids::kCmdRandomAmp, QT_TRANSLATE_NOOP("Commands", "Ampのみ(&A)"), "A"},
+    {ids::kCmdRandomDist, QT_TRANSLATE_NOOP("Commands", "Distのみ(&D)"), "D"},
 };
 
 // The menu of the starting points by category, right after "ランダマイズ(&R)".
-inline constexpr const char* kCategoryMenuText = "音の種類(&K)";
+inline constexpr const char* kCategoryMenuText = QT_TRANSLATE_NOOP("Commands", "音の種類(&K)");
 
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
-inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
+inline constexpr RandomizeItem kVaryItem = {
+    ids::kCmdVary, QT_TRANSLATE_NOOP("Commands", "少しだけ変える(&V)"), "V"};
 
 // The last item of "ランダマイズ(&R)": variations of the current sound written to a folder, with
 // the texts of its questions and of its progress window.
-inline constexpr const char* kWriteVariationsItemText = "バリエーションを書き出す(&X)...";
-inline constexpr const char* kVariationsTitle = "バリエーションを書き出す";
-inline constexpr const char* kVariationsCountLabel = "いくつ作りますか (1～99)";
-inline constexpr const char* kVariationsFolderTitle = "バリエーションを書き出すフォルダ";
-inline constexpr const char* kVariationsProgressText = "バリエーションを作っています...";
+inline constexpr const char* kWriteVariationsItemText =
+    QT_TRANSLATE_NOOP("Commands", "バリエーションを書き出す(&X)...");
+inline constexpr const char* kVariationsTitle =
+    QT_TRANSLATE_NOOP("Commands", "バリエーションを書き出す");
+inline constexpr const char* kVariationsCountLabel =
+    QT_TRANSLATE_NOOP("Commands", "いくつ作りますか (1～99)");
+inline constexpr const char* kVariationsFolderTitle =
+    QT_TRANSLATE_NOOP("Commands", "バリエーションを書き出すフォルダ");
+inline constexpr const char* kVariationsProgressText =
+    QT_TRANSLATE_NOOP("Commands", "バリエーションを作っています...");
 // Shown in the status bar once they are written: the count and the folder.
 inline constexpr const char* kVariationsWrittenStatus =
-    "バリエーションを %1 個 %2 に書き出しました";
+    QT_TRANSLATE_NOOP("Commands", "バリエーションを %1 個 %2 に書き出しました");
 inline constexpr int kMaxVariationCount = 99;
 inline constexpr int kDefaultVariationCount = 4;
 
 // The "プレビュー再生(&P)" menu. Its key on the menu bar, Alt+P, previews at once, as it did
 // before the item held a menu; a click opens the menu.
-inline constexpr const char* kPreviewMenuText = "プレビュー再生(&P)";
-inline constexpr const char* kPreviewItemText = "プレビュー(&P)\tEnter";
-inline constexpr const char* kReplayItemText = "リプレイ(&R)\tShift";
-inline constexpr const char* kAutoPlayItemText = "変更したら再生(&A)";
+inline constexpr const char* kPreviewMenuText = QT_TRANSLATE_NOOP("Commands", "プレビュー再生(&P)");
+inline constexpr const char* kPreviewItemText =
+    QT_TRANSLATE_NOOP("Commands", "プレビュー(&P)\tEnter");
+inline constexpr const char* kReplayItemText = QT_TRANSLATE_NOOP("Commands", "リプレイ(&R)\tShift");
+inline constexpr const char* kAutoPlayItemText =
+    QT_TRANSLATE_NOOP("Commands", "変更したら再生(&A)");
 
 // The "編集(&E)" menu; Ctrl+Shift+Z redoes as well.
-inline constexpr const char* kEditMenuText = "編集(&E)";
-inline constexpr const char* kUndoMenuText = "元に戻す(&U)\tCtrl+Z";
-inline constexpr const char* kRedoMenuText = "やり直し(&R)\tCtrl+Y";
+inline constexpr const char* kEditMenuText = QT_TRANSLATE_NOOP("Commands", "編集(&E)");
+inline constexpr const char* kUndoMenuText = QT_TRANSLATE_NOOP("Commands", "元に戻す(&U)\tCtrl+Z");
+inline constexpr const char* kRedoMenuText = QT_TRANSLATE_NOOP("Commands", "やり直し(&R)\tCtrl+Y");
 inline constexpr const char* kUndoKey = "Ctrl+Z";
 inline constexpr const char* kRedoKeys[] = {"Ctrl+Y", "Ctrl+Shift+Z"};
 

@@ -27,6 +27,18 @@ namespace plim {
 
 namespace {
 
+// Texts of the command tables (commands.h), of the dialogs (dialogs.h) and of the layers below
+// (Messages) in the program's language.
+QString C(const char* text) {
+  return QCoreApplication::translate("Commands", text);
+}
+QString D(const char* text) {
+  return QCoreApplication::translate("Dialogs", text);
+}
+QString M(const char* text) {
+  return QCoreApplication::translate("Messages", text);
+}
+
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
   PrepareFileDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -86,7 +98,7 @@ std::optional<QString> QtDialogs::AskOpenPatchPath(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QString::fromUtf8(kPatchFilter), QString::fromUtf8(kAllFilesFilter)});
+  dialog.setNameFilters({C(kPatchFilter), C(kAllFilesFilter)});
   dialog.setDefaultSuffix(QString::fromUtf8(kPatchExtension));
   return RunFileDialog(dialog);
 }
@@ -95,7 +107,7 @@ std::optional<QString> QtDialogs::AskSavePatchPath(QWidget* parent, const QStrin
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters({QString::fromUtf8(kPatchFilter), QString::fromUtf8(kAllFilesFilter)});
+  dialog.setNameFilters({C(kPatchFilter), C(kAllFilesFilter)});
   dialog.setDefaultSuffix(QString::fromUtf8(kPatchExtension));
   dialog.selectFile(proposed);
   return RunFileDialog(dialog);
@@ -105,7 +117,7 @@ std::optional<QString> QtDialogs::AskWaveInPath(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QString::fromUtf8(kWaveInFilter));
+  dialog.setNameFilter(C(kWaveInFilter));
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   return RunFileDialog(dialog);
 }
@@ -116,7 +128,7 @@ std::optional<QString> QtDialogs::AskWaveOutPath(QWidget* parent, const QString&
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog.setNameFilter(QString::fromUtf8(kWaveOutFilterLabel));
+  dialog.setNameFilter(M(kWaveOutFilterLabel));
   dialog.setDefaultSuffix(QString::fromUtf8(kWaveOutExtension));
   if (!initialFolder.isEmpty())
     dialog.setDirectory(initialFolder);
@@ -125,8 +137,7 @@ std::optional<QString> QtDialogs::AskWaveOutPath(QWidget* parent, const QString&
 }
 
 AssociationAnswer QtDialogs::AskAssociation(QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle),
-                  QString::fromUtf8(kAssociationQuestion),
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), M(kAssociationQuestion),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
   switch (box.exec()) {
     case QMessageBox::Yes:
@@ -139,8 +150,7 @@ AssociationAnswer QtDialogs::AskAssociation(QWidget* parent) {
 }
 
 SaveChangesAnswer QtDialogs::AskSaveChanges(QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle),
-                  QString::fromUtf8(kSaveChangesQuestion),
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), D(kSaveChangesQuestion),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::Yes);
   switch (box.exec()) {
@@ -160,15 +170,16 @@ bool QtDialogs::ChooseRom(QWidget* parent, RomSelector& selector,
   return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDialogs::ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) {
-  CAboutDlg dialog(opener, messages, parent);
+void QtDialogs::ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages,
+                          const QString& homePage) {
+  CAboutDlg dialog(opener, messages, homePage, parent);
   dialog.exec();
 }
 
 std::optional<int> QtDialogs::AskVariationCount(QWidget* parent) {
   QInputDialog dialog(parent);
-  dialog.setWindowTitle(QString::fromUtf8(kVariationsTitle));
-  dialog.setLabelText(QString::fromUtf8(kVariationsCountLabel));
+  dialog.setWindowTitle(C(kVariationsTitle));
+  dialog.setLabelText(C(kVariationsCountLabel));
   dialog.setInputMode(QInputDialog::IntInput);
   dialog.setIntRange(1, kMaxVariationCount);
   dialog.setIntValue(kDefaultVariationCount);
@@ -179,7 +190,7 @@ std::optional<int> QtDialogs::AskVariationCount(QWidget* parent) {
 
 std::optional<QString> QtDialogs::AskVariationFolder(QWidget* parent,
                                                      const QString& initialFolder) {
-  QFileDialog dialog(parent, QString::fromUtf8(kVariationsFolderTitle), initialFolder);
+  QFileDialog dialog(parent, C(kVariationsFolderTitle), initialFolder);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   return RunFileDialog(dialog);
@@ -196,7 +207,7 @@ CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::strin
       selector_(selector),
       romFolders_(std::move(romFolders)),
       messages_(messages) {
-  setWindowTitle(QStringLiteral("ROM"));
+  setWindowTitle(tr("ROM"));
   setFont(RomDialogFont());
   list_ = new QListWidget(this);
   list_->setSortingEnabled(true);
@@ -207,8 +218,8 @@ CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::strin
   // The first entry is highlighted: Enter or "OK" takes it at once.
   if (list_->count() > 0)
     list_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  auto* ok = new QPushButton(tr("OK"), this);
+  auto* cancel = new QPushButton(tr("ｷｬﾝｾﾙ"), this);
   for (QPushButton* button : {ok, cancel})
     GiveCaptionRoom(button);
   ok->setDefault(true);
@@ -222,7 +233,7 @@ CRomSelectDlg::CRomSelectDlg(RomSelector& selector, const std::vector<std::strin
   auto* layout = new QHBoxLayout(this);
   if (romList.empty()) {
     // Nothing to choose: where ROM files go and how one is made, in the list's place.
-    auto* empty = new QLabel(QString::fromUtf8(kEmptyRomFolderText)
+    auto* empty = new QLabel(D(kEmptyRomFolderText)
                                  .arg(QDir::toNativeSeparators(QFile::decodeName(
                                      QByteArray::fromStdString(romFolders_.FolderForNewRoms())))),
                              this);
@@ -257,22 +268,27 @@ void CRomSelectDlg::OnOk() {
   }
 }
 
-CAboutDlg::CAboutDlg(UrlOpener opener, MessageSink& messages, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Plimtone のﾊﾞｰｼﾞｮﾝ情報"));
+CAboutDlg::CAboutDlg(UrlOpener opener, MessageSink& messages, const QString& homePage,
+                     QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(tr("Plimtone のﾊﾞｰｼﾞｮﾝ情報"));
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIconPixmap(32));
-  auto* text = new QLabel(QStringLiteral("Plimtone Version 1.0\n"
-                                         "Copyright (C) Vantrel\n\n"
-                                         "効果音を作って、プレビューして、WAVEで保存できます。\n"
-                                         "このソフトはフリーソフトです。"),
+  auto* text = new QLabel(tr("Plimtone Version 1.0\n"
+                             "Copyright (C) Vantrel\n\n"
+                             "効果音を作って、プレビューして、WAVEで保存できます。\n"
+                             "このソフトはフリーソフトです。"),
                           this);
-  auto* home = new QPushButton(QStringLiteral("Vantrel ホームページ"), this);
-  home->setObjectName(QStringLiteral("button1031"));
-  GiveCaptionRoom(home);
-  connect(home, &QPushButton::clicked, this, [opener, &messages] {
-    OpenWebPage(QString::fromUtf8(kAboutHomePageUrl), opener, messages);
-  });
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  // The home page's button only where the build names one.
+  QPushButton* home = nullptr;
+  if (!homePage.isEmpty()) {
+    home = new QPushButton(tr("Vantrel ホームページ"), this);
+    home->setObjectName(QStringLiteral("button1031"));
+    GiveCaptionRoom(home);
+    connect(home, &QPushButton::clicked, this,
+            [opener, &messages, homePage] { OpenWebPage(homePage, opener, messages); });
+  }
+  auto* ok = new QPushButton(tr("OK"), this);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   auto* top = new QHBoxLayout;
@@ -280,7 +296,8 @@ CAboutDlg::CAboutDlg(UrlOpener opener, MessageSink& messages, QWidget* parent) :
   top->addWidget(text, 1);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
-  buttons->addWidget(home);
+  if (home != nullptr)
+    buttons->addWidget(home);
   buttons->addStretch();
   top->addLayout(buttons);
   setLayout(top);

@@ -23,7 +23,8 @@ class RomSelector;
 
 enum class AssociationAnswer { Yes, No, Cancel };
 enum class SaveChangesAnswer { Yes, No, Cancel };
-inline constexpr const char* kSaveChangesQuestion = "変更を保存しますか?";
+inline constexpr const char* kSaveChangesQuestion =
+    QT_TRANSLATE_NOOP("Dialogs", "変更を保存しますか?");
 
 // A window that shows how far a long task has got, with a button that cancels it. It blocks the
 // main window while it is there and goes when the object does.
@@ -56,7 +57,9 @@ class DesktopDialogs {
   virtual bool ChooseRom(QWidget* parent, RomSelector& selector,
                          const std::vector<std::string>& romList, const RomFolders& romFolders,
                          MessageSink& messages) = 0;
-  virtual void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) = 0;
+  // The About box; homePage empty: no home page button.
+  virtual void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages,
+                         const QString& homePage) = 0;
   // "バリエーションを書き出す": how many variations (1 to 99), then the folder they go to, first
   // showing initialFolder (empty: the dialog's own). Nothing when the user cancels.
   virtual std::optional<int> AskVariationCount(QWidget* parent) = 0;
@@ -79,7 +82,8 @@ class QtDialogs : public DesktopDialogs {
   SaveChangesAnswer AskSaveChanges(QWidget* parent) override;
   bool ChooseRom(QWidget* parent, RomSelector& selector, const std::vector<std::string>& romList,
                  const RomFolders& romFolders, MessageSink& messages) override;
-  void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages) override;
+  void ShowAbout(QWidget* parent, const UrlOpener& opener, MessageSink& messages,
+                 const QString& homePage) override;
   std::optional<int> AskVariationCount(QWidget* parent) override;
   std::optional<QString> AskVariationFolder(QWidget* parent, const QString& initialFolder) override;
   std::unique_ptr<TaskProgress> ShowProgress(QWidget* parent, const QString& text,
@@ -89,9 +93,10 @@ class QtDialogs : public DesktopDialogs {
 // What the ROM selector says in place of the list when the rom folders hold no ROM file; %1 is
 // the folder new ROM files go in.
 inline constexpr const char* kEmptyRomFolderText =
-    "Romﾌｧｲﾙがありません。\n\n"
-    "Romﾌｧｲﾙ (*.rom) は次のフォルダに置いてください。\n%1\n\n"
-    "Romﾌｧｲﾙは Tonekiln で Waveﾌｧｲﾙ (16bit mono 44.1kHz) から作れます。";
+    QT_TRANSLATE_NOOP("Dialogs",
+                      "Romﾌｧｲﾙがありません。\n\n"
+                      "Romﾌｧｲﾙ (*.rom) は次のフォルダに置いてください。\n%1\n\n"
+                      "Romﾌｧｲﾙは Tonekiln で Waveﾌｧｲﾙ (16bit mono 44.1kHz) から作れます。");
 
 // "ROM": the sample ROM files of the rom folders, sorted, the first one highlighted; OK or a
 // double click takes the highlighted one once its signature checks out, a broken file leaves
@@ -115,7 +120,9 @@ class CRomSelectDlg : public QDialog {
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  CAboutDlg(UrlOpener opener, MessageSink& messages, QWidget* parent = nullptr);
+  // homePage empty: no home page button.
+  CAboutDlg(UrlOpener opener, MessageSink& messages, const QString& homePage,
+            QWidget* parent = nullptr);
 };
 
 // The program's icon, drawn at the size asked for (window, About box, form).

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -185,29 +186,29 @@ CEnvelopeEditor* CPlimtoneView::AddEditor(ControlId id, EnvelopeEditorModel& edi
 
 void CPlimtoneView::Build() {
   // Group boxes first: everything else is drawn over them.
-  AddGroup(Q("Generater1"), 7, 7, 106, 118);
-  AddGroup(Q("Generater2"), 141, 7, 106, 118);
-  AddGroup(Q("Edit"), 253, 7, 172, 117);
-  AddGroup(Q("Option"), 7, 129, 100, 83);
-  AddGroup(Q("Dist"), 115, 130, 150, 46);
-  AddGroup(Q("Amp"), 115, 179, 150, 106);
+  AddGroup(tr("Generater1"), 7, 7, 106, 118);
+  AddGroup(tr("Generater2"), 141, 7, 106, 118);
+  AddGroup(tr("Edit"), 253, 7, 172, 117);
+  AddGroup(tr("Option"), 7, 129, 100, 83);
+  AddGroup(tr("Dist"), 115, 130, 150, 46);
+  AddGroup(tr("Amp"), 115, 179, 150, 106);
 
   // Generator 1.
   AddCombo(ids::kGen1Waveform, 0, 14, 23, 61);
   sourceButtons_[ids::kGen1SourceButton] =
-      AddButton(ids::kGen1SourceButton, Q("WaveIn"), 81, 23, 25, 14);
-  AddLabel(Q("Pitch (-96 ～ 96)"), 26, 41);
+      AddButton(ids::kGen1SourceButton, tr("WaveIn"), 81, 23, 25, 14);
+  AddLabel(tr("Pitch (-96 ～ 96)"), 26, 41);
   AddSlider(ids::kGen1PitchSlider, 10, 50, 66, 15);
   AddEdit(ids::kGen1PitchEdit, 80, 50, 24, 14);
-  AddLabel(Q("Fine (-100 ～ 100)"), 26, 69);
+  AddLabel(tr("Fine (-100 ～ 100)"), 26, 69);
   AddSlider(ids::kGen1FineSlider, 10, 76, 66, 15);
   AddEdit(ids::kGen1FineEdit, 80, 78, 24, 14);
-  AddLabel(Q("Volume"), 26, 95);
+  AddLabel(tr("Volume"), 26, 95);
   AddSlider(ids::kGen1Volume, 10, 102, 69, 15);
-  AddCheck(ids::kGen1Reverse, Q("Rev"), 80, 105, 26, 10);
+  AddCheck(ids::kGen1Reverse, tr("Rev"), 80, 105, 26, 10);
 
   // Mix.
-  AddLabel(Q("→Mix←"), 115, 13);
+  AddLabel(tr("→Mix←"), 115, 13);
   mixGroup_ = new QButtonGroup(this);
   mixGroup_->setExclusive(true);
   const int mixY[8] = {23, 36, 49, 62, 75, 88, 101, 114};
@@ -224,17 +225,17 @@ void CPlimtoneView::Build() {
   // Generator 2: each row at generator 1's height, so that the two boxes read alike.
   AddCombo(ids::kGen2Waveform, 1, 149, 23, 61);
   sourceButtons_[ids::kGen2SourceButton] =
-      AddButton(ids::kGen2SourceButton, Q("WaveIn"), 216, 23, 25, 14);
-  AddLabel(Q("Pitch (-96 ～ 96)"), 164, 41);
+      AddButton(ids::kGen2SourceButton, tr("WaveIn"), 216, 23, 25, 14);
+  AddLabel(tr("Pitch (-96 ～ 96)"), 164, 41);
   AddSlider(ids::kGen2PitchSlider, 149, 50, 66, 15);
   AddEdit(ids::kGen2PitchEdit, 219, 50, 24, 14);
-  AddLabel(Q("Fine (-100 ～ 100)"), 164, 69);
+  AddLabel(tr("Fine (-100 ～ 100)"), 164, 69);
   AddSlider(ids::kGen2FineSlider, 149, 76, 66, 15);
   AddEdit(ids::kGen2FineEdit, 219, 78, 24, 14);
-  AddLabel(Q("Volume"), 164, 95);
+  AddLabel(tr("Volume"), 164, 95);
   AddSlider(ids::kGen2Volume, 149, 102, 66, 15);
-  AddCheck(ids::kGen2Sync, Q("Sync"), 218, 96, 26, 10);
-  AddCheck(ids::kGen2Lfo, Q("LFO"), 218, 110, 26, 10);
+  AddCheck(ids::kGen2Sync, tr("Sync"), 218, 96, 26, 10);
+  AddCheck(ids::kGen2Lfo, tr("LFO"), 218, 110, 26, 10);
   for (const auto& [id, button] : sourceButtons_) {
     const int generator = id == ids::kGen1SourceButton ? 0 : 1;
     connect(button, &QPushButton::clicked, this,
@@ -251,41 +252,42 @@ void CPlimtoneView::Build() {
     int sliderX, sliderY;
   };
   const EditRow rows[] = {
-      {"Shift", 287, 17, ids::kShiftOn, 259, 29, ids::kShiftSlider, 271, 25},
-      {"n Times", 287, 42, ids::kTimesOn, 259, 54, ids::kTimesSlider, 271, 50},
-      {"Sqrt - Pulse", 287, 67, ids::kSqrtPulseOn, 259, 79, ids::kSqrtPulseSlider, 271, 75},
-      {"Mod", 287, 92, ids::kModOn, 259, 104, ids::kModSlider, 271, 100},
-      {"1Step IIR", 369, 17, ids::kIirOn, 341, 29, ids::kIirSlider, 353, 25},
-      {"Nazo Filter", 369, 41, ids::kNazoOn, 341, 55, ids::kNazoSlider, 353, 50},
-      {"FIR Sweep", 370, 67, ids::kFirSweepOn, 342, 79, ids::kFirSweepSlider, 354, 75},
-      {"Phase", 369, 92, ids::kPhaseOn, 342, 103, ids::kPhaseSlider, 354, 100},
+      {QT_TR_NOOP("Shift"), 287, 17, ids::kShiftOn, 259, 29, ids::kShiftSlider, 271, 25},
+      {QT_TR_NOOP("n Times"), 287, 42, ids::kTimesOn, 259, 54, ids::kTimesSlider, 271, 50},
+      {QT_TR_NOOP("Sqrt - Pulse"), 287, 67, ids::kSqrtPulseOn, 259, 79, ids::kSqrtPulseSlider, 271,
+       75},
+      {QT_TR_NOOP("Mod"), 287, 92, ids::kModOn, 259, 104, ids::kModSlider, 271, 100},
+      {QT_TR_NOOP("1Step IIR"), 369, 17, ids::kIirOn, 341, 29, ids::kIirSlider, 353, 25},
+      {QT_TR_NOOP("Nazo Filter"), 369, 41, ids::kNazoOn, 341, 55, ids::kNazoSlider, 353, 50},
+      {QT_TR_NOOP("FIR Sweep"), 370, 67, ids::kFirSweepOn, 342, 79, ids::kFirSweepSlider, 354, 75},
+      {QT_TR_NOOP("Phase"), 369, 92, ids::kPhaseOn, 342, 103, ids::kPhaseSlider, 354, 100},
   };
   for (const EditRow& row : rows) {
-    AddLabel(Q(row.label), row.labelX, row.labelY);
+    AddLabel(tr(row.label), row.labelX, row.labelY);
     AddCheck(row.check, QString(), row.checkX, row.checkY, 8, 8);
     AddSlider(row.slider, row.sliderX, row.sliderY, 65, 15);
   }
 
   // Options.
-  AddCheck(ids::kOptTurn, Q("Turn"), 17, 141, 29, 10);
-  AddCheck(ids::kOptInsertEdit, Q("InsertEdit"), 62, 139, 39, 12);
-  AddCheck(ids::kOptSineFm, Q("SineFM"), 17, 156, 34, 10);
-  AddCheck(ids::kOptSawFm, Q("SawFM"), 62, 155, 37, 10);
-  AddCheck(ids::kOptPlusZ2, Q("+Z-2"), 17, 170, 34, 10);
-  AddCheck(ids::kOptMinusZ8, Q("-Z-8"), 62, 169, 30, 10);
-  AddCheck(ids::kOptChange, Q("Change"), 17, 184, 34, 10);
-  AddCheck(ids::kOptTimesZ1, Q("xZ-1"), 62, 183, 30, 10);
-  AddCheck(ids::kOptSmooth, Q("Smooth"), 17, 198, 34, 10);
-  AddCheck(ids::kOptOneBit, Q("1bit"), 62, 198, 27, 10);
+  AddCheck(ids::kOptTurn, tr("Turn"), 17, 141, 29, 10);
+  AddCheck(ids::kOptInsertEdit, tr("InsertEdit"), 62, 139, 39, 12);
+  AddCheck(ids::kOptSineFm, tr("SineFM"), 17, 156, 34, 10);
+  AddCheck(ids::kOptSawFm, tr("SawFM"), 62, 155, 37, 10);
+  AddCheck(ids::kOptPlusZ2, tr("+Z-2"), 17, 170, 34, 10);
+  AddCheck(ids::kOptMinusZ8, tr("-Z-8"), 62, 169, 30, 10);
+  AddCheck(ids::kOptChange, tr("Change"), 17, 184, 34, 10);
+  AddCheck(ids::kOptTimesZ1, tr("xZ-1"), 62, 183, 30, 10);
+  AddCheck(ids::kOptSmooth, tr("Smooth"), 17, 198, 34, 10);
+  AddCheck(ids::kOptOneBit, tr("1bit"), 62, 198, 27, 10);
 
   // Distortion.
-  AddCheck(ids::kDistOn, Q("Dist :"), 125, 143, 27, 8);
+  AddCheck(ids::kDistOn, tr("Dist :"), 125, 143, 27, 8);
   AddSlider(ids::kDistAmount, 156, 138, 98, 15);
-  AddLabel(Q("Hard - Soft :"), 119, 161);
+  AddLabel(tr("Hard - Soft :"), 119, 161);
   AddSlider(ids::kDistHardness, 156, 157, 98, 15);
 
   // Amplitude.
-  AddLabel(Q("Long(sec) :"), 122, 194);
+  AddLabel(tr("Long(sec) :"), 122, 194);
   AddSlider(ids::kLengthSlider, 156, 190, 77, 15);
   QLineEdit* length = AddEdit(ids::kLengthDisplay, 235, 191, 24, 14);
   length->setReadOnly(true);
@@ -299,19 +301,20 @@ void CPlimtoneView::Build() {
   controls_[ids::kFilterTab] = tabs_;
   connect(tabs_, &QTabWidget::currentChanged, this,
           [this](int tab) { model_.OnFilterTabSelected(tab); });
-  auto* copy = AddButton(ids::kCopyFilter1To2, Q("1 ⇒ 2"), 339, 131, 26, 14);
-  auto* reverse = AddButton(ids::kReverseFilter, Q("Rev"), 369, 131, 26, 14);
-  auto* reset = AddButton(ids::kResetFilter, Q("Reset"), 399, 131, 26, 14);
+  auto* copy = AddButton(ids::kCopyFilter1To2, tr("1 ⇒ 2"), 339, 131, 26, 14);
+  auto* reverse = AddButton(ids::kReverseFilter, tr("Rev"), 369, 131, 26, 14);
+  auto* reset = AddButton(ids::kResetFilter, tr("Reset"), 399, 131, 26, 14);
   connect(copy, &QPushButton::clicked, this, [this] { model_.OnCopyFilter1To2(); });
   connect(reverse, &QPushButton::clicked, this, [this] { model_.OnReverseFilter(); });
   connect(reset, &QPushButton::clicked, this, [this] { model_.OnResetFilter(); });
-  AddCheck(ids::kLpFilter, Q("LpFilter"), 280, 157, 33, 10);
-  AddCheck(ids::kHpFilter, Q("HpFilter"), 333, 157, 34, 10);
-  AddCheck(ids::kInsertG1, Q("InsertG1"), 380, 157, 36, 10);
-  AddCheck(ids::kInsertG2, Q("InsertG2"), 380, 157, 36, 10);
+  AddCheck(ids::kLpFilter, tr("LpFilter"), 280, 157, 33, 10);
+  AddCheck(ids::kHpFilter, tr("HpFilter"), 333, 157, 34, 10);
+  AddCheck(ids::kInsertG1, tr("InsertG1"), 380, 157, 36, 10);
+  AddCheck(ids::kInsertG2, tr("InsertG2"), 380, 157, 36, 10);
   std::vector<QLabel*> boxes;
-  for (const auto& [text, y, h] : {std::tuple{"HPF", 174, 9}, std::tuple{"Reso", 190, 8}}) {
-    auto* label = new QLabel(Q(text), this);
+  for (const auto& [text, y, h] :
+       {std::tuple{QT_TR_NOOP("HPF"), 174, 9}, std::tuple{QT_TR_NOOP("Reso"), 190, 8}}) {
+    auto* label = new QLabel(tr(text), this);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(DialogUnitsToPixels(281, y, 16, h));
@@ -336,10 +339,10 @@ void CPlimtoneView::Build() {
   filterEditor_ = AddEditor(ids::kFilterEditor, model_.filterEditor, 279, 211);
 
   // Output.
-  AddLabel(Q("Volume"), 13, 215);
+  AddLabel(tr("Volume"), 13, 215);
   AddSlider(ids::kMasterVolume, 7, 226, 100, 18);
-  auto* preview = AddButton(ids::kPreviewButton, Q("&PreView"), 7, 251, 37, 14);
-  auto* waveOut = AddButton(ids::kWaveOutButton, Q("&WaveOut"), 70, 252, 37, 14);
+  auto* preview = AddButton(ids::kPreviewButton, tr("&PreView"), 7, 251, 37, 14);
+  auto* waveOut = AddButton(ids::kWaveOutButton, tr("&WaveOut"), 70, 252, 37, 14);
   // Enter previews wherever the focus is (see eventFilter); marking the button as the default
   // one as well would make Enter on it preview twice.
   preview->setAutoDefault(false);
@@ -431,7 +434,7 @@ void CPlimtoneView::Refresh() {
     while (tabs_->count() > static_cast<int>(names.size()))
       tabs_->removeTab(tabs_->count() - 1);
     for (size_t i = 0; i < names.size(); ++i) {
-      const QString name = QString::fromStdString(names[i]);
+      const QString name = QCoreApplication::translate("Form", names[i].c_str());
       if (static_cast<int>(i) >= tabs_->count())
         tabs_->addTab(new QWidget, name);
       else

@@ -14,13 +14,17 @@
 #include "ui/desktop/main_frame.h"
 #include "ui/desktop/platform_qt.h"
 #include "ui/desktop/sound_output_qt.h"
+#include "ui/qt/language.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   plim::ApplyDesktopLook(app);
-  plim::InstallJapaneseQtTranslations(app);
 
   plim::QtSettingsSource settings;
+  // The language chosen in the profile, else the system's: taken once, at start.
+  plim::ApplyLanguage(plim::ResolvedLanguage(plim::LanguageFromSetting(QString::fromStdString(
+                          settings.ReadString(plim::kLanguageSection, plim::kLanguageKey, "")))),
+                      QStringLiteral("plimtone"));
   plim::QtMessageSink messages;
   plim::QtSoundOutput sound;
   plim::QtDialogs dialogs;
@@ -43,7 +47,7 @@ int main(int argc, char* argv[]) {
                                              QDir::tempPath().toStdString()});
   } catch (const plim::FileError& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Plimtone"),
-                          QString::fromStdString(error.what()));
+                          plim::TranslatedMessage(error.what()));
     return 1;
   }
   services.tempFolder = QString::fromStdString(previewFolder->path());

@@ -1,7 +1,9 @@
 #include "ui/desktop/main_frame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include "ui/desktop/waveform_view.h"
 #include "ui/model/randomizer.h"
 #include "ui/model/session.h"
+#include "ui/qt/language.h"
 
 namespace plim {
 
@@ -35,6 +38,11 @@ namespace {
 
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
+}
+
+// A text of the command tables (commands.h) in the program's language.
+QString C(const char* text) {
+  return QCoreApplication::translate("Commands", text);
 }
 
 // The WaveOut save dialog of the document, shown through the program's dialogs.
@@ -66,8 +74,7 @@ class MenuBarWithPreviewKey : public QMenuBar {
  protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::Shortcut && onPreviewKey &&
-        static_cast<QShortcutEvent*>(event)->key() ==
-            QKeySequence::mnemonic(QString::fromUtf8(kPreviewMenuText))) {
+        static_cast<QShortcutEvent*>(event)->key() == QKeySequence::mnemonic(C(kPreviewMenuText))) {
       onPreviewKey();
       return true;
     }
@@ -240,7 +247,7 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
   CreateMenus();
   CreateToolBar();
   CreateAccelerators();
-  idleLabel_ = new QLabel(Q(kIdleStatus));
+  idleLabel_ = new QLabel(C(kIdleStatus));
   statusBar()->addWidget(idleLabel_, 1);
   statusBar()->setSizeGripEnabled(false);
 
@@ -276,9 +283,9 @@ QAction* CMainFrame::MakeAction(CommandId command, const QString& text,
     action->setShortcutContext(Qt::WindowShortcut);
   }
   if (const CommandText* t = FindCommandText(command)) {
-    action->setStatusTip(Q(t->status));
+    action->setStatusTip(C(t->status));
     if (t->toolTip[0] != '\0')
-      action->setToolTip(Q(t->toolTip));
+      action->setToolTip(C(t->toolTip));
   }
   connect(action, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
   actions_[command] = action;
@@ -294,38 +301,40 @@ void CMainFrame::CreateMenus() {
   auto* bar = new MenuBarWithPreviewKey(this);
   bar->onPreviewKey = [this] { ExecuteCommand(ids::kCmdPreview); };
   setMenuBar(bar);
-  fileMenu_ = menuBar()->addMenu(Q("ファイル(&F)"));
+  fileMenu_ = menuBar()->addMenu(tr("ファイル(&F)"));
   // An item whose text names its key after a tab shows that text, not the key's own name.
-  fileMenu_->addAction(MakeAction(ids::kCmdFileNew, Q("新規作成(&N)\tCtrl+N"),
+  fileMenu_->addAction(MakeAction(ids::kCmdFileNew, tr("新規作成(&N)\tCtrl+N"),
                                   {QKeySequence(Qt::CTRL | Qt::Key_N)}));
-  fileMenu_->addAction(MakeAction(ids::kCmdFileOpen, Q("開く(&O)...\tCtrl+O"),
+  fileMenu_->addAction(MakeAction(ids::kCmdFileOpen, tr("開く(&O)...\tCtrl+O"),
                                   {QKeySequence(Qt::CTRL | Qt::Key_O)}));
-  fileMenu_->addAction(MakeAction(ids::kCmdFileSave, Q("上書き保存(&S)\tCtrl+S"),
+  fileMenu_->addAction(MakeAction(ids::kCmdFileSave, tr("上書き保存(&S)\tCtrl+S"),
                                   {QKeySequence(Qt::CTRL | Qt::Key_S)}));
-  fileMenu_->addAction(MakeAction(ids::kCmdFileSaveAs, Q("名前を付けて保存(&A)...")));
+  fileMenu_->addAction(MakeAction(ids::kCmdFileSaveAs, tr("名前を付けて保存(&A)...")));
   recentSeparator_ = fileMenu_->addSeparator();
   fileMenu_->addSeparator();
-  fileMenu_->addAction(MakeAction(ids::kCmdAssociate, Q("pl2ファイルの関連付け(&B)...")));
+  fileMenu_->addAction(MakeAction(ids::kCmdAssociate, tr("pl2ファイルの関連付け(&B)...")));
+  // The language beside the program's other setting; the menu bar has no room left for it.
+  CreateLanguageMenu(fileMenu_);
   fileMenu_->addSeparator();
-  fileMenu_->addAction(MakeAction(ids::kCmdAppExit, Q("終了(&X)")));
+  fileMenu_->addAction(MakeAction(ids::kCmdAppExit, tr("終了(&X)")));
   connect(fileMenu_, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
   UpdateRecentMenu();
 
-  QMenu* edit = menuBar()->addMenu(Q(kEditMenuText));
+  QMenu* edit = menuBar()->addMenu(C(kEditMenuText));
   QList<QKeySequence> redoKeys;
   for (const char* key : kRedoKeys)
     redoKeys << QKeySequence(QString::fromLatin1(key));
-  edit->addAction(MakeAction(ids::kCmdEditUndo, Q(kUndoMenuText),
+  edit->addAction(MakeAction(ids::kCmdEditUndo, C(kUndoMenuText),
                              {QKeySequence(QString::fromLatin1(kUndoKey))}));
-  edit->addAction(MakeAction(ids::kCmdEditRedo, Q(kRedoMenuText), redoKeys));
+  edit->addAction(MakeAction(ids::kCmdEditRedo, C(kRedoMenuText), redoKeys));
   connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
-  menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
-  QMenu* preview = menuBar()->addMenu(Q(kPreviewMenuText));
-  preview->addAction(MakeAction(ids::kCmdPreview, Q(kPreviewItemText)));
-  preview->addAction(MakeAction(ids::kCmdReplay, Q(kReplayItemText)));
+  menuBar()->addAction(MakeAction(ids::kCmdWaveOut, tr("Waveファイル保存(&W)...")));
+  QMenu* preview = menuBar()->addMenu(C(kPreviewMenuText));
+  preview->addAction(MakeAction(ids::kCmdPreview, C(kPreviewItemText)));
+  preview->addAction(MakeAction(ids::kCmdReplay, C(kReplayItemText)));
   preview->addSeparator();
-  QAction* autoPlay = MakeAction(ids::kCmdAutoPlay, Q(kAutoPlayItemText));
+  QAction* autoPlay = MakeAction(ids::kCmdAutoPlay, C(kAutoPlayItemText));
   autoPlay->setCheckable(true);
   autoPlay->setChecked(session_->autoPlay());
   preview->addAction(autoPlay);
@@ -333,23 +342,23 @@ void CMainFrame::CreateMenus() {
   // Each randomize item names its key after a tab, in the menu's key column; the key itself
   // belongs to an action of its own (CreateAccelerators).
   auto withKey = [](const RandomizeItem& item) {
-    return Q(item.menuText) + QStringLiteral("\t") +
+    return C(item.menuText) + QStringLiteral("\t") +
            QKeySequence(QString::fromLatin1(item.key)).toString(QKeySequence::NativeText);
   };
-  QMenu* random = menuBar()->addMenu(Q("ランダマイズ(&R)"));
+  QMenu* random = menuBar()->addMenu(tr("ランダマイズ(&R)"));
   for (const RandomizeItem& item : kRandomizeItems)
     random->addAction(MakeAction(item.id, withKey(item)));
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, withKey(kVaryItem)));
-  random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
+  random->addAction(MakeAction(ids::kCmdWriteVariations, C(kWriteVariationsItemText)));
 
   // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
   // shortcuts, so they act from every control. (The toolbar has no room for eight named
   // buttons beside the sample sources; the menu and the keys are the way in.)
-  QMenu* kinds = menuBar()->addMenu(Q(kCategoryMenuText));
+  QMenu* kinds = menuBar()->addMenu(C(kCategoryMenuText));
   const std::span<const PatchCategory> categories = PatchCategories();
   for (size_t k = 0; k < categories.size() && k < size_t{ids::kMaxCategoryCommands}; ++k) {
-    QString text = Q(categories[k].caption);
+    QString text = QCoreApplication::translate("Categories", categories[k].caption);
     QList<QKeySequence> keys;
     if (k < 9) {
       const QKeySequence key(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)));
@@ -359,12 +368,46 @@ void CMainFrame::CreateMenus() {
     kinds->addAction(MakeAction(ids::CategoryCommand(k), text, keys));
   }
 
-  QMenu* help = menuBar()->addMenu(Q("ヘルプ(&H)"));
-  help->addAction(MakeAction(ids::kCmdHelpPage, Q("オンラインヘルプ(&H)...")));
+  QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
+  help->addAction(MakeAction(ids::kCmdHelpPage, tr("オンラインヘルプ(&H)...")));
   help->addSeparator();
-  help->addAction(MakeAction(ids::kCmdHomePage, Q("Vantrel ホームページ(&C)...")));
-  help->addSeparator();
-  help->addAction(MakeAction(ids::kCmdAbout, Q("バージョン情報(&V)...")));
+  // The home page only where the build names one.
+  if (!services_.homePage.isEmpty()) {
+    help->addAction(MakeAction(ids::kCmdHomePage, tr("Vantrel ホームページ(&C)...")));
+    help->addSeparator();
+  }
+  help->addAction(MakeAction(ids::kCmdAbout, tr("バージョン情報(&V)...")));
+}
+
+void CMainFrame::CreateLanguageMenu(QMenu* parent) {
+  // Bilingual and untranslated, so that it is found whatever the program speaks.
+  QMenu* menu = parent->addMenu(QString::fromUtf8(kLanguageMenuText));
+  auto* group = new QActionGroup(this);
+  const UiLanguage chosen = LanguageFromSetting(
+      QString::fromStdString(services_.settings->ReadString(kLanguageSection, kLanguageKey, "")));
+  for (const auto& [language, text] : {std::pair{UiLanguage::Japanese, kLanguageJapaneseText},
+                                       std::pair{UiLanguage::English, kLanguageEnglishText},
+                                       std::pair{UiLanguage::System, kLanguageSystemText}}) {
+    QAction* item = menu->addAction(QString::fromUtf8(text));
+    item->setCheckable(true);
+    item->setChecked(language == chosen);
+    item->setActionGroup(group);
+    connect(item, &QAction::triggered, this, [this, language] { ChooseLanguage(language); });
+    languageActions_[language] = item;
+  }
+}
+
+void CMainFrame::ChooseLanguage(UiLanguage language) {
+  if (language == UiLanguage::System)
+    services_.settings->Remove(kLanguageSection, kLanguageKey);
+  else
+    services_.settings->WriteString(kLanguageSection, kLanguageKey,
+                                    SettingOfLanguage(language).toStdString());
+  if (QAction* item = languageActions_[language])
+    item->setChecked(true);
+  // The window keeps its language until the program starts again.
+  if (ResolvedLanguage(language) != AppliedLanguage())
+    services_.messages->ShowMessage(kLanguageNextStartText, MessageIcon::Information);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -381,7 +424,7 @@ void CMainFrame::CreateToolBar() {
   bar->addAction(action(ids::kCmdFileSave));
   bar->addSeparator();
   auto source = [this, bar](CommandId command) {
-    QAction* a = MakeAction(command, Q(FindCommandText(command)->toolTip));
+    QAction* a = MakeAction(command, C(FindCommandText(command)->toolTip));
     a->setIcon(ToolIcon(command));
     a->setCheckable(true);  // shown pressed while its generator has that source selected
     bar->addAction(a);
@@ -416,8 +459,13 @@ void CMainFrame::CreateAccelerators() {
 
 void CMainFrame::UpdateTitle() {
   // A leading "*" while the patch has changes that are not in its file.
+  // A new patch's title, "無題", is the program's word; an opened one's is the file's name.
+  const std::string& title = session_->document().title();
+  const QString shownTitle = session_->document().documentPath().empty()
+                                 ? QCoreApplication::translate("Messages", title.c_str())
+                                 : QString::fromStdString(title);
   setWindowTitle(QString::fromLatin1(session_->Modified() ? "*" : "") + Q(kWindowTitle) +
-                 QStringLiteral(" - ") + QString::fromStdString(session_->document().title()));
+                 QStringLiteral(" - ") + shownTitle);
 }
 
 void CMainFrame::UpdateRecentMenu() {
@@ -437,7 +485,7 @@ void CMainFrame::UpdateRecentMenu() {
     before = at >= 0 && at + 1 < list.size() ? list[at + 1] : nullptr;
   }
   if (entries.isEmpty()) {
-    auto* placeholder = new QAction(Q("最新のファイル"), this);
+    auto* placeholder = new QAction(tr("最新のファイル"), this);
     placeholder->setEnabled(false);
     fileMenu_->insertAction(before, placeholder);
     recentActions_.push_back(placeholder);
@@ -448,7 +496,7 @@ void CMainFrame::UpdateRecentMenu() {
     shown.replace('&', QStringLiteral("&&"));
     const CommandId command = ids::RecentFileCommand(i);
     QAction* a = MakeAction(command, QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-    a->setStatusTip(Q(kRecentFileStatus));
+    a->setStatusTip(C(kRecentFileStatus));
     fileMenu_->insertAction(before, a);
     recentActions_.push_back(a);
   }
@@ -539,13 +587,16 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         session_->form().OnSourceCommand(command);
         break;
       case ids::kCmdHelpPage:
-        OpenWebPage(Q(kInfoPageUrl), services_.urlOpener, *services_.messages);
+        OpenManual(QStringLiteral("plimtone"), QFileInfo(services_.programPath).absolutePath(),
+                   services_.urlOpener, *services_.messages);
         break;
       case ids::kCmdHomePage:
-        OpenWebPage(Q(kHomePageUrl), services_.urlOpener, *services_.messages);
+        if (!services_.homePage.isEmpty())
+          OpenWebPage(services_.homePage, services_.urlOpener, *services_.messages);
         break;
       case ids::kCmdAbout:
-        services_.dialogs->ShowAbout(this, services_.urlOpener, *services_.messages);
+        services_.dialogs->ShowAbout(this, services_.urlOpener, *services_.messages,
+                                     services_.homePage);
         break;
       default:
         return false;
@@ -645,7 +696,7 @@ void CMainFrame::WriteVariations() {
   writingVariations_ = true;
   std::atomic<bool> cancel{false};
   std::unique_ptr<TaskProgress> progress =
-      services_.dialogs->ShowProgress(this, Q(kVariationsProgressText), variations);
+      services_.dialogs->ShowProgress(this, C(kVariationsProgressText), variations);
   const PlimtoneSession::ExportResult result = session_->WriteVariations(
       folder->toStdString(), variations,
       [&](int32_t found, int32_t) {
@@ -657,7 +708,7 @@ void CMainFrame::WriteVariations() {
   progress.reset();
   writingVariations_ = false;
   if (result == PlimtoneSession::ExportResult::Written)
-    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder), 10000);
+    statusBar()->showMessage(C(kVariationsWrittenStatus).arg(variations).arg(*folder), 10000);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@
 #include "ui/desktop/platform_qt.h"
 #include "ui/desktop/recent_files.h"
 #include "ui/model/control_ids.h"
+#include "ui/qt/language.h"
 
 class QAction;
 class QLabel;
@@ -45,6 +46,8 @@ struct DesktopServices {
   QString programPath;  // the running executable
   QString tempFolder;   // the user's temporary folder
   QString dataHome;     // where the file association is written
+  // The project's home page (empty: none, and no item or button names one).
+  QString homePage = QString::fromUtf8(kHomePageUrl);
   // The user's own rom folder (UserRomFolderPath()), looked in after the one beside the
   // program; empty: none.
   std::string userRomFolder;
@@ -94,6 +97,11 @@ class CMainFrame : public QMainWindow {
   CPlimtoneView* view() const { return view_; }
   CWaveformView* waveform() const { return waveform_; }
   QAction* action(CommandId command) const;
+  // The item of "言語 / Language" that chooses language.
+  QAction* languageAction(UiLanguage language) const {
+    auto it = languageActions_.find(language);
+    return it == languageActions_.end() ? nullptr : it->second;
+  }
   const RecentFileList& recentFiles() const { return recentFiles_; }
   QString statusText() const;
 
@@ -104,6 +112,10 @@ class CMainFrame : public QMainWindow {
 
  private:
   void CreateMenus();
+  // "言語 / Language": Japanese, English or the system's, kept in the profile for the next
+  // start.
+  void CreateLanguageMenu(QMenu* parent);
+  void ChooseLanguage(UiLanguage language);
   void CreateToolBar();
   void CreateAccelerators();
   // The command's one action; keys given here trigger it from anywhere in the window.
@@ -132,6 +144,7 @@ class CMainFrame : public QMainWindow {
   bool waveformPosted_ = false;  // the picture of a sound just started is on its way
   RecentFileList recentFiles_;
   std::map<CommandId, QAction*> actions_;
+  std::map<UiLanguage, QAction*> languageActions_;
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
   std::vector<QAction*> recentActions_;

@@ -20,7 +20,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "ui/desktop/core_messages.h"
 #include "ui/qt/file_dialog_look.h"
+#include "ui/qt/language.h"
+#include "ui/qt/message_translation.h"
 
 namespace plim {
 
@@ -81,8 +84,8 @@ void QtMessageSink::ShowMessage(const std::string& text, MessageIcon icon) {
     boxIcon = QMessageBox::Question;
   else if (icon == MessageIcon::Information)
     boxIcon = QMessageBox::Information;
-  QMessageBox box(boxIcon, QString::fromUtf8(kAppTitle), QString::fromStdString(text),
-                  QMessageBox::Ok, parent_);
+  QMessageBox box(boxIcon, QString::fromUtf8(kAppTitle), TranslatedMessage(text), QMessageBox::Ok,
+                  parent_);
   box.exec();
 }
 
@@ -130,6 +133,20 @@ void OpenWebPage(const QString& url, const UrlOpener& opener, MessageSink& messa
     return;
   }
   opener(url, failed);
+}
+
+void OpenManual(const QString& program, const QString& programFolder, const UrlOpener& opener,
+                MessageSink& messages) {
+  const QString path = ManualPath(program, AppliedLanguage(), programFolder);
+  if (path.isEmpty()) {
+    messages.ShowMessage(kManualMissingMessage, MessageIcon::Warning);
+    return;
+  }
+  OpenWebPage(QUrl::fromLocalFile(path).toString(), opener, messages);
+}
+
+QString TranslatedMessage(const std::string& text) {
+  return TranslateMessage(QString::fromStdString(text), "Messages", kCoreMessageTemplates);
 }
 
 ProcessRunner DefaultProcessRunner() {
@@ -271,17 +288,6 @@ QFont CaptionFont() {
   font.setPixelSize(12);
   font.setStretch(kCaptionStretch);
   return font;
-}
-
-bool InstallJapaneseQtTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  // "qt_ja" gathers the catalogues of every Qt module.
-  if (!translator->load(QStringLiteral("qt_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
 }
 
 QString UserDataHome() {

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -49,11 +50,15 @@ class QtMessageSink : public MessageSink {
   QWidget* parent_;
 };
 
-// The maker's pages. The hosts are placeholders under the reserved .example domain.
-inline constexpr const char* kInfoPageUrl = "https://www.vantrel.example/dev/?Plimtone";
-inline constexpr const char* kHomePageUrl = "https://www.vantrel.example/";
-inline constexpr const char* kAboutHomePageUrl = "https://vantrel.example/";
-inline constexpr const char* kBrowserFailedMessage = "ブラウザ起動に失敗しました。";
+// The project's home page, given when the program is built (the CMake cache variable
+// PLIMTONE_HOME_PAGE). Empty: there is none, and neither the Help menu nor the About box names
+// one.
+inline constexpr const char* kHomePageUrl = PLIM_HOME_PAGE;
+inline constexpr const char* kBrowserFailedMessage =
+    QT_TRANSLATE_NOOP("Messages", "ブラウザ起動に失敗しました。");
+// "オンラインヘルプ" when the program's manual is not installed beside it nor in the package.
+inline constexpr const char* kManualMissingMessage =
+    QT_TRANSLATE_NOOP("Messages", "ヘルプのファイルが見つかりません。");
 
 // Opens a web page in the user's browser. failed() runs when the page could not be opened:
 // at once when the opener cannot be started, or later, when it ends with an error.
@@ -65,14 +70,23 @@ UrlOpener DesktopUrlOpener(const QString& program = QStringLiteral("xdg-open"));
 // Opens url; when that fails, shows "ブラウザ起動に失敗しました。". messages must outlive the
 // opener's report.
 void OpenWebPage(const QString& url, const UrlOpener& opener, MessageSink& messages);
+// Opens the program's manual (program.<language>.html or program.html, ui/qt/language.h) in
+// the user's browser, in the language the program speaks where there is one.
+// programFolder: the folder of the running program.
+void OpenManual(const QString& program, const QString& programFolder, const UrlOpener& opener,
+                MessageSink& messages);
+
+// A message of the core (Japanese) in the program's language.
+QString TranslatedMessage(const std::string& text);
 
 // The freedesktop association of *.pl2 files: a shared-mime-info package with the glob and a
 // desktop entry under the user's data folder, then update-mime-database and xdg-mime.
 inline constexpr const char* kPatchMimeType = "application/x-plimtone";
 inline constexpr const char* kDesktopEntryName = "plimtone.desktop";
 inline constexpr const char* kAssociationQuestion =
-    "pl2ファイルの関連付けをしますか？\n（連続してファイルから立ち上げると\n複数起動してしまいま"
-    "すが。）";
+    QT_TRANSLATE_NOOP("Messages",
+                      "pl2ファイルの関連付けをしますか？\n（連続してファイルから立ち上げると\n"
+                      "複数起動してしまいますが。）");
 
 // Runs a helper program with a fixed argument list (no shell); failures are ignored.
 using ProcessRunner = std::function<void(const QString& program, const QStringList& args)>;
@@ -112,9 +126,5 @@ QString GothicFamily();
 // The one font of every caption on the form.
 inline constexpr int kCaptionStretch = 80;
 QFont CaptionFont();
-
-// Qt's own texts (file dialogs, standard buttons, edit menus) in Japanese, like the rest of the
-// program, from the Qt translations installed on the system. False when none are installed.
-bool InstallJapaneseQtTranslations(QApplication& app);
 
 }  // namespace plim

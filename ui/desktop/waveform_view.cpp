@@ -44,7 +44,7 @@ QRect CWaveformView::plotRect() const {
 QString CWaveformView::lengthText() const {
   if (count_ == 0)
     return {};
-  return QStringLiteral("Long: %1 sec").arg(QString::fromStdString(LengthText(count_)));
+  return tr("Long: %1 sec").arg(QString::fromStdString(LengthText(count_)));
 }
 
 void CWaveformView::ShowSound(std::span<const int16_t> samples) {

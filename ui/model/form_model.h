@@ -17,15 +17,18 @@
 
 #include "document/patch.h"
 #include "engine/patch_params.h"
+#include "engine/translatable.h"
 #include "ui/model/control_ids.h"
 #include "ui/model/envelope_editor_model.h"
 #include "ui/model/patch_controls.h"
 
 namespace plim {
 
-inline constexpr const char* kMsgNotInteger = "整数を入力してください。";
+inline constexpr const char* kMsgNotInteger =
+    PLIM_TRANSLATABLE("Messages", "整数を入力してください。");
 // %1 and %2 become the bounds as decimal integers.
-inline constexpr const char* kMsgIntegerRange = "%1 から %2 までの整数を入力してください。";
+inline constexpr const char* kMsgIntegerRange =
+    PLIM_TRANSLATABLE("Messages", "%1 から %2 までの整数を入力してください。");
 
 struct SliderState {
   int32_t min = 0;
@@ -250,7 +253,8 @@ class FormModel {
   std::map<ControlId, std::string> edits_;
   int32_t mixSelection_ = -1;
   int32_t activeFilterTab_ = 0;
-  std::vector<std::string> filterTabs_{"Filter 1", "Filter 2"};
+  std::vector<std::string> filterTabs_{PLIM_TRANSLATABLE("Form", "Filter 1"),
+                                       PLIM_TRANSLATABLE("Form", "Filter 2")};
   ControlId lastFocusRequest_{};
   ControlId pressedSlider_{};  // the slider being dragged, ControlId{} (0) for none
   bool showing_ = false;       // the editors are being set from the patch

@@ -5,6 +5,7 @@
 
 #include "document/patch_categories.h"
 #include "document/variations.h"
+#include "engine/translatable.h"
 #include "samples/file_error.h"
 #include "samples/private_folder.h"
 #include "samples/rom_selector.h"
@@ -42,12 +43,6 @@ class MessagesOnce : public MessageSink {
   MessageSink& messages_;
   std::set<std::string> shown_;
 };
-
-// The export's messages.
-constexpr const char* kVariationsNotWritten = "バリエーションは書き出しませんでした。";
-constexpr const char* kReadFileDocument = "開いているパッチファイル";
-constexpr const char* kReadFileRom = "サンプルROM";
-constexpr const char* kReadFileWaveIn = "WaveInのファイル";
 
 }  // namespace
 
@@ -230,10 +225,10 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     const std::string& output = outputs[clash.output];
     const std::string text =
         clash.kind == FileClash::Kind::OutputOnInput
-            ? output + " を書き出すと、" + inputs[clash.other].first + " " +
-                  inputs[clash.other].second + " を上書きしてしまいます。"
-            : output + " と " + outputs[clash.other] + " は同じファイルになります。";
-    services_.messages.ShowMessage(text + kVariationsNotWritten, MessageIcon::Warning);
+            ? FillText(kVariationsOverwriteInput,
+                       {output, inputs[clash.other].first, inputs[clash.other].second})
+            : FillText(kVariationsSameFile, {output, outputs[clash.other]});
+    services_.messages.ShowMessage(text, MessageIcon::Warning);
     return ExportResult::Failed;
   }
 
@@ -287,10 +282,7 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     case VariationsOutcome::Cancelled:
       return ExportResult::Cancelled;
     case VariationsOutcome::NoNewSound:
-      messages.ShowMessage(std::to_string(kVariationDraws) +
-                               " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
-                               "なりませんでした。" +
-                               kVariationsNotWritten,
+      messages.ShowMessage(FillText(kVariationsNoNewSound, {std::to_string(kVariationDraws)}),
                            MessageIcon::Warning);
       return ExportResult::Failed;
     case VariationsOutcome::NotRendered:

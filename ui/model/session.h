@@ -19,10 +19,28 @@
 #include "document/platform.h"
 #include "engine/render.h"
 #include "engine/services.h"
+#include "engine/translatable.h"
 #include "samples/rom_folder.h"
 #include "ui/model/form_model.h"
 
 namespace plim {
+
+// The export's messages. An output that would replace an input names the input by its kind
+// and path (%2 %3).
+inline constexpr const char* kVariationsOverwriteInput =
+    PLIM_TRANSLATABLE("Messages",
+                      "%1 を書き出すと、%2 %3 を上書きしてしまいます。"
+                      "バリエーションは書き出しませんでした。");
+inline constexpr const char* kVariationsSameFile = PLIM_TRANSLATABLE(
+    "Messages", "%1 と %2 は同じファイルになります。バリエーションは書き出しませんでした。");
+inline constexpr const char* kVariationsNoNewSound =
+    PLIM_TRANSLATABLE("Messages",
+                      "%1 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
+                      "なりませんでした。バリエーションは書き出しませんでした。");
+inline constexpr const char* kReadFileDocument =
+    PLIM_TRANSLATABLE("Messages", "開いているパッチファイル");
+inline constexpr const char* kReadFileRom = PLIM_TRANSLATABLE("Messages", "サンプルROM");
+inline constexpr const char* kReadFileWaveIn = PLIM_TRANSLATABLE("Messages", "WaveInのファイル");
 
 class RomSelector;
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
@@ -21,13 +22,22 @@
 
 namespace plim {
 
-// The Gothic face of the programs' windows: the first of these that is installed, empty when
-// none is.
+// The Gothic face of the programs' windows: the first of these that is installed, by the name
+// the font database gives it, empty when none is. A face has a name in each language it
+// carries, and the database lists the one of the user's locale ("IPA Pゴシック" under ja_JP):
+// each candidate is asked for by its Latin name, which the database resolves whatever the
+// locale, and the face it found is returned under the name it lists.
 inline QString InstalledGothicFamily() {
   const QStringList families = QFontDatabase::families();
   for (const char* family : {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"}) {
-    if (families.contains(QString::fromLatin1(family)))
-      return QString::fromLatin1(family);
+    const QString name = QString::fromLatin1(family);
+    if (!QFontDatabase::hasFamily(name))
+      continue;
+    QFont font(name);
+    font.setStyleHint(QFont::SansSerif, QFont::NoFontMerging);
+    const QString found = QFontInfo(font).family();
+    if (families.contains(found))
+      return found;
   }
   return {};
 }
