@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -75,8 +77,26 @@ class FakeSound : public SoundOutput {
 
 struct RecordingMessages : MessageSink {
   std::vector<std::string> texts;
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+  // What happens while the message is up (a test shows a real modal box here).
+  std::function<void(const std::string& text)> whileShown;
+  void ShowMessage(const std::string& text, MessageIcon) override {
+    texts.push_back(text);
+    if (whileShown)
+      whileShown(text);
+  }
 };
+
+// A real modal message box, as the program shows one, which the user closes with Enter: the
+// focus leaves the window while it is up and comes back after.
+inline void ShowModalBoxClosedByEnter(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Plimtone"), QString::fromStdString(text),
+                  QMessageBox::Ok, parent);
+  QTimer::singleShot(20, &box, [&box] {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &box;
+    QTest::keyClick(target, Qt::Key_Return);
+  });
+  box.exec();
+}
 
 // Dialog answers set by the test; a missing answer is a cancel.
 struct FakeDialogs : DesktopDialogs {

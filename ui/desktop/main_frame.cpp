@@ -661,6 +661,9 @@ void CMainFrame::WriteVariations() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A number typed and not yet taken counts as for every other command: it may be what makes
+  // the patch differ from its file.
+  session_->TakeTypedNumbers();
   // A changed patch is not lost without asking: Yes saves it (naming an untitled one), and a
   // save that does not happen keeps the window open.
   if (session_->Modified()) {

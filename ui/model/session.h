@@ -173,6 +173,10 @@ class PlimtoneSession : private FormDocument,
   // Called when a step was made, undone or redone (the desktop updates its menu items and the
   // window title).
   std::function<void()> onHistoryChanged;
+  // The numbers typed into the form's boxes and not yet taken go into the patch now, as a
+  // command that reads the patch takes them (a refused one shows its message once and the box
+  // shows its slider's number again). Closing the window asks this before it asks Modified().
+  void TakeTypedNumbers() { CommitTyping(); }
   // Exit is refused only while a sound is really heard (the sound output's state), not for
   // the rest of the run after a command that played.
   bool ExitEnabled() const { return !services_.sound.IsPlaying(); }
