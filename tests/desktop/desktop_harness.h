@@ -20,6 +20,7 @@
 #include "ui/desktop/form_view.h"
 #include "ui/desktop/main_frame.h"
 #include "ui/desktop/platform_qt.h"
+#include "ui/desktop/sound_output_qt.h"
 #include "ui/model/session.h"
 
 namespace plim::testing {
@@ -144,8 +145,12 @@ struct FakeDialogs : DesktopDialogs {
     return Take(savePaths);
   }
   std::optional<QString> AskWaveInPath(QWidget*) override { return Take(waveInPaths); }
-  std::optional<QString> AskWaveOutPath(QWidget*, const QString&, const QString&) override {
+  QString waveOutProposed, waveOutFolder;  // what the last WaveOut dialog showed first
+  std::optional<QString> AskWaveOutPath(QWidget*, const QString& proposed,
+                                        const QString& folder) override {
     ++waveOutAsked;
+    waveOutProposed = proposed;
+    waveOutFolder = folder;
     return Take(waveOutPaths);
   }
   AssociationAnswer AskAssociation(QWidget*) override { return association; }
@@ -182,9 +187,17 @@ struct FakeDialogs : DesktopDialogs {
 // the tests of auto-play turn it on, or leave the profile without the key.
 enum class AutoPlay { Off, On, Unset };
 
+// The sound output the window is given: the recording fake, or the program's own output
+// looking for a device where there is none (a run without a sound server).
+enum class Sound { Fake, NoDevice };
+
 class Harness {
  public:
-  explicit Harness(AutoPlay autoPlay = AutoPlay::Off) {
+  explicit Harness(AutoPlay autoPlay = AutoPlay::Off, Sound soundKind = Sound::Fake) {
+    if (soundKind == Sound::NoDevice) {
+      qtSound = std::make_unique<QtSoundOutput>();
+      qtSound->setDeviceSource([] { return QAudioDevice(); });
+    }
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     // QSettings takes the user folder once per process; each harness has its own.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
@@ -220,6 +233,7 @@ class Harness {
   std::unique_ptr<QtSettingsSource> settings;
   RecordingMessages messages;
   FakeSound sound;
+  std::unique_ptr<QtSoundOutput> qtSound;  // used in place of sound when set
   FakeDialogs dialogs;
   std::vector<QStringList> processRuns;
   std::vector<QString> openedUrls;
@@ -232,7 +246,7 @@ class Harness {
     DesktopServices services;
     services.settings = settings.get();
     services.messages = &messages;
-    services.sound = &sound;
+    services.sound = qtSound ? static_cast<SoundOutput*>(qtSound.get()) : &sound;
     services.dialogs = &dialogs;
     if (urlOpener) {
       services.urlOpener = urlOpener;

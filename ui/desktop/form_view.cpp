@@ -300,6 +300,10 @@ void CPlimtoneView::Build() {
   AddSlider(ids::kLengthSlider, 156, 190, 77, 15);
   QLineEdit* length = AddEdit(ids::kLengthDisplay, 235, 191, 24, 14);
   length->setReadOnly(true);
+  // Drawn on the window's colour, as a box that only shows a value: nothing to type here.
+  QPalette readOnly = length->palette();
+  readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+  length->setPalette(readOnly);
   ampEditor_ = AddEditor(ids::kAmpEditor, model_.ampEditor, 122, 211);
 
   // Filters: the tab control first, its controls in front of it.
