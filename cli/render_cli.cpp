@@ -87,6 +87,8 @@ constexpr const char* kUsage =
     "                          starts from PATCH.pl2, the generator (seeded as above)\n"
     "                          going on from one to the next; a draw that sounds like the\n"
     "                          patch or an earlier variation is drawn again.\n"
+    "      --amount little|more  how far each variation moves: little (default, the\n"
+    "                          desktop's \"少しだけ変える\") or more (\"もう少し変える\")\n"
     "  Each WAV file is byte for byte what plimtone-render --seed S (the same seed, and the\n"
     "  same --max-size, --general-pitch, --rom-dir, --wave1, --wave2) writes for the patch\n"
     "  file beside it. The files replace what was there only once all are complete.\n"
@@ -250,6 +252,10 @@ std::string ParseRenderOptions(const std::vector<std::string>& args, RenderOptio
       if (!value(v))
         return "--category needs a category id (see --list-categories)";
       o.category = v;
+    } else if (arg == "--amount") {
+      if (!value(v) || (v != "little" && v != "more"))
+        return "--amount needs little or more";
+      o.amount = v == "more" ? VaryAmount::More : VaryAmount::Little;
     } else if (arg == "--count" || arg == "--vary") {
       int32_t n = 0;
       if (!value(v) || !ParseInt(v, 1, kMaxGenerated, n))
@@ -590,6 +596,8 @@ std::string MadePatchesMisuse(const RenderOptions& o) {
     return "--category and --vary cannot be combined";
   if (o.count && !o.category)
     return "--count goes with --category";
+  if (o.amount && !o.vary)
+    return "--amount goes with --vary";
   if (o.category && !o.patches.empty())
     return "--category makes its own patches and reads none: " + o.patches.front();
   if (o.vary && o.patches.size() != 1)
@@ -680,7 +688,7 @@ int RunCategory(const RenderOptions& o, const CliEnvironment& environment, CliSe
 // earlier variation (the same samples, but for silence at the end) is drawn again (see
 // MakeVariations). Sequential: whether a draw is kept decides where the next one starts.
 int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSeconds,
-            const std::string& patchPath, std::ostream& err) {
+            const std::string& patchPath, VaryAmount amount, std::ostream& err) {
   PlimtoneDocument& document = main.document();
   main.messages.Redirect(err);
   const PlimtoneDocument::OpenResult opened = document.OpenPatch(patchPath);
@@ -694,6 +702,7 @@ int RunVary(CliSession& main, std::vector<PatchFiles>& files, uint32_t runSecond
   SafeFileBatch batch;
   VariationRun run;
   run.count = static_cast<int32_t>(files.size());
+  run.amount = amount;
   // Every patch, the one varied too, is rendered from its file's bytes as a fresh run renders
   // that file.
   run.render = [&](const std::vector<uint8_t>& patchFile,
@@ -776,7 +785,8 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
     return 1;
   if (category)
     return RunCategory(o, environment, *main, runSeconds, wavePaths, files, *category, err);
-  return RunVary(*main, files, runSeconds, o.patches.front(), err);
+  return RunVary(*main, files, runSeconds, o.patches.front(), o.amount.value_or(VaryAmount::Little),
+                 err);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/patch_making.h"
+
 namespace plim {
 
 struct CliEnvironment {
@@ -33,6 +35,7 @@ struct RenderOptions {
   std::optional<std::string> category;  // --category ID: new patches of a kind
   std::optional<int32_t> count;         // --count N: how many of them
   std::optional<int32_t> vary;          // --vary N: variations of the one patch given
+  std::optional<VaryAmount> amount;     // --amount little|more: how far each moves
   std::vector<std::string> patches;
   bool listCategories = false;
   bool help = false;
