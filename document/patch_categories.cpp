@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 
@@ -15,23 +16,40 @@ namespace {
 
 constexpr double kRate = 44100.0;
 
-// Draws from the program's random generator (0..32767 a draw), one draw each.
+// A recipe's draws. The program's generator gives 15 bits a draw, and generators seeded a few
+// apart give nearly the same draws at some places in their sequence (seeds 11 apart agree on
+// their first and third draws): two such seeds would make the same coin. Three of its draws
+// (45 bits) seed a 64-bit mixer instead, whose every output depends on all of them, so that
+// each seed draws a sound of its own; a recipe always takes exactly these three.
 class Draw {
  public:
-  explicit Draw(RandomGenerator& random) : random_(random) {}
+  explicit Draw(RandomGenerator& random) {
+    for (int i = 0; i < 3; ++i)
+      state_ = (state_ << 15) | static_cast<uint64_t>(random.Next());
+  }
   // An integer from low to high, both included.
-  int32_t Int(int32_t low, int32_t high) { return low + random_.Next() % (high - low + 1); }
+  int32_t Int(int32_t low, int32_t high) {
+    return low + static_cast<int32_t>(Next() % static_cast<uint32_t>(high - low + 1));
+  }
   // A number from low to high.
-  double Real(double low, double high) { return low + (high - low) * random_.Next() / 32767.0; }
+  double Real(double low, double high) { return low + (high - low) * (Next() / 4294967295.0); }
   // True percent times in a hundred.
-  bool Chance(int32_t percent) { return random_.Next() % 100 < percent; }
+  bool Chance(int32_t percent) { return Next() % 100u < static_cast<uint32_t>(percent); }
   template <typename T>
   T OneOf(std::initializer_list<T> choices) {
-    return choices.begin()[random_.Next() % static_cast<int32_t>(choices.size())];
+    return choices.begin()[Next() % static_cast<uint32_t>(choices.size())];
   }
 
  private:
-  RandomGenerator& random_;
+  // SplitMix64: a 64-bit counter through a bijective mixer; the high half of each output.
+  uint32_t Next() {
+    state_ += 0x9E3779B97F4A7C15u;
+    uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+  }
+  uint64_t state_ = 0;
 };
 
 // ---- Setting values by what they do to the sound ----
@@ -180,7 +198,7 @@ void MakeTwoNoteCoin(Patch& patch, Draw& draw, double firstLow, double firstHigh
                      std::initializer_list<int32_t> intervals) {
   PatchParams& p = patch.params;
   const int32_t wave = draw.OneOf({0, 2, 2, 1, 3});  // Sine, Triangle, Saw, Square
-  SetCentredTone(p, draw, wave, draw.Real(800.0, 1700.0));
+  SetCentredTone(p, draw, wave, draw.Real(700.0, 2000.0));
   const int32_t semitones = draw.OneOf(intervals);
   const double factor = std::pow(2.0, semitones / 12.0);
   const double firstNote = draw.Real(firstLow, firstHigh);  // seconds
@@ -213,7 +231,7 @@ void MakeTwoNoteCoin(Patch& patch, Draw& draw, double firstLow, double firstHigh
 void MakePingCoin(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   SetCentredTone(p, draw, draw.OneOf({0, 0, 2}), draw.Real(1300.0, 2600.0));
-  SetSeconds(p, draw.Real(0.12, 0.4));
+  SetSeconds(p, draw.Real(0.12, 0.5));
   p.gen2Waveform = 0;  // Sine
   SetPeriod(p.gen2Pitch, p.gen2Fine, 2.0 * SecondsOf(p) * kRate * draw.Real(1.1, 1.4));
   const double period = PeriodOf(p.gen2Pitch, p.gen2Fine);
@@ -261,7 +279,7 @@ void MakeLaser(Patch& patch, Draw& draw) {
   double open = draw.Real(75.0, 90.0);
   double closed = draw.Real(45.0, 60.0);
   if (gesture == 0) {  // zap
-    SetSeconds(p, draw.Real(0.05, 0.16));
+    SetSeconds(p, draw.Real(0.08, 0.17));
     SetFilter1(patch, {{{0.0, open},
                         {draw.Real(5.0, 15.0), open - 4.0},
                         {draw.Real(25.0, 45.0), (open + closed) / 2.0},
@@ -275,7 +293,7 @@ void MakeLaser(Patch& patch, Draw& draw) {
     return;
   }
   if (gesture == 1) {  // pew: the filter drops at once, then hangs low and rings
-    SetSeconds(p, draw.Real(0.2, 0.6));
+    SetSeconds(p, draw.Real(0.2, 0.5));
     p.gen1Pitch = std::max(56, p.gen1Pitch - draw.Int(0, 8));
     filter.resonance = draw.Int(55, 85);
     closed = draw.Real(38.0, 50.0);
@@ -292,7 +310,7 @@ void MakeLaser(Patch& patch, Draw& draw) {
     return;
   }
   // sweep with vibrato
-  SetSeconds(p, draw.Real(0.3, 0.7));
+  SetSeconds(p, draw.Real(0.3, 0.55));
   p.gen2Waveform = 0;                         // Sine
   const double rate = draw.Real(10.0, 18.0);  // wobbles a second
   SetPeriod(p.gen2Pitch, p.gen2Fine, kRate / rate);
@@ -332,7 +350,7 @@ void MakeExplosion(Patch& patch, Draw& draw) {
     CentreWithHighPass(p, draw);
     p.highPass = draw.Int(0, 8);
     SetSeconds(p, draw.Real(0.3, 0.5));
-    bang = draw.Real(36.0, 48.0);
+    bang = draw.Real(44.0, 56.0);
     rumble = draw.Real(10.0, 18.0);
   } else if (gesture == 1) {  // crackle
     SetSeconds(p, draw.Real(0.5, 1.2));
@@ -376,15 +394,15 @@ void MakePowerup(Patch& patch, Draw& draw) {
   filter.lowPassOn = 1;
   filter.resonance = draw.Int(94, 98);
   if (gesture == 0) {
-    SetCentredTone(p, draw, 4, draw.Real(8.0, 25.0));  // Pulse
-    SetSeconds(p, draw.Real(0.45, 1.0));
+    SetCentredTone(p, draw, 4, draw.Real(7.0, 30.0));  // Pulse
+    SetSeconds(p, draw.Real(0.45, 1.3));
   } else if (gesture == 1) {
     // A deep saw: the ringing filter walks up its harmonics one after another.
     SetCentredTone(p, draw, draw.OneOf({1, 1, 6}), draw.Real(40.0, 80.0));  // Saw, Super Saw
-    SetSeconds(p, draw.Real(0.3, 0.6));
+    SetSeconds(p, draw.Real(0.4, 0.75));
   } else {
     SetCentredTone(p, draw, draw.OneOf({1, 4}), draw.Real(15.0, 90.0));  // Saw, Pulse
-    SetSeconds(p, draw.Real(0.5, 1.1));
+    SetSeconds(p, draw.Real(0.5, 1.3));
   }
   const double low = CutoffLevel(draw.Real(350.0, 800.0));
   const double high = CutoffLevel(draw.Real(2000.0, 5000.0));
@@ -403,35 +421,33 @@ void MakePowerup(Patch& patch, Draw& draw) {
                         {draw.Real(65.0, 85.0), low + rise * draw.Real(0.65, 0.85)},
                         {100.0, high}}});
   }
+  // The row of pings holds its level to the top; the others ease off near the end.
+  const bool holds = gesture == 0;
   SetAmp(patch, {{{0.0, 0.0},
                   {Ms(p, 3.0), draw.Real(70.0, 100.0)},
                   {draw.Real(40.0, 60.0), draw.Real(90.0, 100.0)},
-                  {draw.Real(75.0, 90.0), draw.Real(60.0, 80.0)},
+                  {draw.Real(75.0, 92.0), holds ? draw.Real(85.0, 100.0) : draw.Real(55.0, 75.0)},
                   {100.0, 0.0}}});
 }
 
-// A hit: very short, its level and brightness falling at once. A noise burst (a low sine
-// may knock under it), a low tonal thud (a sine or triangle, clipped a little), or a crunch
-// (noise ringing a resonant low-pass, clipped hard).
+// A hit: very short, its level and brightness falling at once. A noise burst, a low tonal thud (a
+// sine or triangle, clipped a little), or a crunch (noise ringing a resonant low-pass, clipped
+// hard).
 void MakeHit(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   const int32_t gesture = draw.Int(0, 2);
   FilterParams& filter = p.filter[0];
   filter.lowPassOn = 1;
   filter.resonance = draw.Int(1, 30);
-  double open = draw.Real(58.0, 72.0);
-  const double fall = draw.Real(15.0, 30.0);
+  double open = draw.Real(52.0, 66.0);
+  double fall = draw.Real(15.0, 30.0);
   p.gen1Waveform = 5;  // Noise
   p.gen1Pitch = draw.Int(60, 96);
   p.mixMode = kMixG1;
   CentreWithHighPass(p, draw);
   if (gesture == 0) {  // noise burst
     SetSeconds(p, draw.Real(0.03, 0.1));
-    if (draw.Chance(50)) {
-      SetTone(p.gen2Waveform, p.gen2Pitch, p.gen2Fine, 0, draw.Real(80.0, 200.0));  // Sine
-      p.gen2Volume = draw.Int(30, 60);
-      p.mixMode = kMixAverage;
-    }
+    open = draw.Real(60.0, 74.0);
     if (draw.Chance(60)) {
       p.distOn = 1;
       p.distAmount = draw.Int(30, 80);
@@ -439,15 +455,20 @@ void MakeHit(Patch& patch, Draw& draw) {
     }
   } else if (gesture == 1) {  // tonal thud
     SetSeconds(p, draw.Real(0.08, 0.2));
-    SetCentredTone(p, draw, draw.OneOf({0, 2}), draw.Real(140.0, 300.0));  // Sine, Triangle
-    open = draw.Real(55.0, 70.0);
+    SetCentredTone(p, draw, draw.OneOf({0, 2}), draw.Real(160.0, 360.0));  // Sine, Triangle
+    // The filter stays above the tone, which would otherwise seem to fall with it.
+    open = draw.Real(66.0, 76.0);
+    fall = draw.Real(5.0, 12.0);
+    // Clipped hard, so that its knock has an edge.
     p.distOn = 1;
-    p.distAmount = draw.Int(10, 40);
-    p.distHardness = draw.Int(50, 100);
+    p.distAmount = draw.Int(50, 90);
+    p.distHardness = draw.Int(0, 40);
   } else {  // crunch: clipped hard, a resonant bump in the middle of its noise
     SetSeconds(p, draw.Real(0.06, 0.15));
+    // The resonance rings at one place: a falling cutoff would be heard as a falling pitch.
     filter.resonance = draw.Int(60, 80);
     open = draw.Real(58.0, 66.0);
+    fall = draw.Real(2.0, 6.0);
     p.distOn = 1;
     p.distAmount = draw.Int(70, 100);
     p.distHardness = draw.Int(0, 30);
@@ -473,13 +494,15 @@ void MakeJump(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   const int32_t gesture = draw.Int(0, 2);
   const int32_t wave = draw.OneOf({0, 2, 2, 1, 3});  // Sine, Triangle, Saw, Square
-  double periodLow = 14000.0, periodHigh = 22500.0, hzLow = 250.0, hzHigh = 600.0;
+  // Generator 2's period is at most about 22600 samples (its lowest pitch): half of it, a
+  // quarter of a second, is the longest climb.
+  double periodLow = 12000.0, periodHigh = 17000.0, hzLow = 220.0, hzHigh = 800.0;
   double phaseLow = 0.7, phaseHigh = 0.95;
   if (gesture == 1) {
-    periodLow = 24000.0, periodHigh = 40000.0, hzLow = 150.0, hzHigh = 400.0;
+    periodLow = 17000.0, periodHigh = 22500.0, hzLow = 140.0, hzHigh = 450.0;
     phaseLow = 0.8, phaseHigh = 1.0;
   } else if (gesture == 2) {
-    periodLow = 9000.0, periodHigh = 14000.0, hzLow = 250.0, hzHigh = 550.0;
+    periodLow = 7000.0, periodHigh = 12000.0, hzLow = 320.0, hzHigh = 950.0;
     phaseLow = 0.9, phaseHigh = 1.15;
   }
   SetCentredTone(p, draw, wave, draw.Real(hzLow, hzHigh));
@@ -506,10 +529,17 @@ void MakeJump(Patch& patch, Draw& draw) {
 void MakeBlip(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   const int32_t gesture = draw.Int(0, 2);
-  const int32_t wave = draw.OneOf({3, 3, 1, 2, 0, 6});  // Square, Saw, Triangle, Sine, Super Saw
-  const double hz = draw.Real(300.0, 2500.0);
-  SetCentredTone(p, draw, wave, hz);
-  p.highPass = p.highPassOn != 0 ? draw.Int(30, 40) : p.highPass;  // a blip is over in a moment
+  const int32_t wave = draw.OneOf({3, 3, 2, 0, 6, 6});  // Square, Triangle, Sine, Super Saw
+  const double hz = draw.Real(420.0, 2500.0);
+  SetTone(p.gen1Waveform, p.gen1Pitch, p.gen1Fine, wave, hz);
+  // A blip is over in a moment: the part cycle its waveform starts with, or a one-sided
+  // square, would leave it off centre. A high-pass at 310 to 620 Hz centres every waveform
+  // within a millisecond, while the amp is still fading in. (No plain saw: the high-pass
+  // doubles each step of its half-level input in 32 bits, which a full-scale saw's fall from
+  // top to bottom overflows; the fall is lost and the output drifts away. The super saw's
+  // falls are an eighth as large.)
+  p.highPassOn = 1;
+  p.highPass = draw.Int(35, 45);
   p.mixMode = kMixG1;
   double sustain = draw.Real(70.0, 90.0);
   if (gesture == 0) {
@@ -582,7 +612,7 @@ void MakeAlarm(Patch& patch, Draw& draw) {
 }
 
 // A footstep: very short, low, noisy, with a soft attack. A soft step (dark noise, as on
-// grass or carpet), a hard heel (a low knock under brighter noise, as on wood or stone), or
+// grass or carpet), a hard heel (shorter and brighter, as on wood or stone), or
 // gravel (noise broken into grains by the sample-and-hold).
 void MakeFootstep(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
@@ -598,11 +628,8 @@ void MakeFootstep(Patch& patch, Draw& draw) {
   if (gesture == 0) {
     SetSeconds(p, draw.Real(0.06, 0.14));
   } else if (gesture == 1) {
-    SetSeconds(p, draw.Real(0.05, 0.1));
-    SetTone(p.gen2Waveform, p.gen2Pitch, p.gen2Fine, 0, draw.Real(70.0, 140.0));  // Sine
-    p.gen2Volume = draw.Int(20, 45);
-    p.mixMode = kMixAverage;
-    open = draw.Real(38.0, 50.0);
+    SetSeconds(p, draw.Real(0.04, 0.09));
+    open = draw.Real(38.0, 45.0);
   } else {
     SetSeconds(p, draw.Real(0.08, 0.16));
     p.editNazoOn = 1;
@@ -637,12 +664,12 @@ void MakeClick(Patch& patch, Draw& draw) {
   if (gesture == 1) {  // a tock: the noise rings a resonant low-pass
     FilterParams& filter = p.filter[0];
     filter.lowPassOn = 1;
-    filter.resonance = draw.Int(60, 85);
-    const double ring = CutoffLevel(draw.Real(1500.0, 3500.0));
+    filter.resonance = draw.Int(40, 70);
+    const double ring = CutoffLevel(draw.Real(1000.0, 5000.0));
     SetFilter1(patch, {{{0.0, ring}, {25.0, ring}, {50.0, ring}, {75.0, ring}, {100.0, ring}}});
   }
   if (gesture == 2) {
-    SetSeconds(p, draw.Real(0.045, 0.07));
+    SetSeconds(p, draw.Real(0.045, 0.09));
     const double gap = draw.Real(35.0, 55.0);
     SetAmp(patch, {{{0.0, 0.0},
                     {Ms(p, 0.5), 100.0},
@@ -651,7 +678,14 @@ void MakeClick(Patch& patch, Draw& draw) {
                     {100.0, 0.0}}});
     return;
   }
-  SetSeconds(p, draw.Real(0.025, 0.045));
+  SetSeconds(p, draw.Real(0.025, 0.05));
+  if (gesture == 0) {  // the tick's top, from dull to glassy
+    FilterParams& filter = p.filter[0];
+    filter.lowPassOn = 1;
+    filter.resonance = draw.Int(1, 30);
+    const double top = CutoffLevel(draw.Real(4000.0, 16000.0));
+    SetFilter1(patch, {{{0.0, top}, {25.0, top}, {50.0, top}, {75.0, top}, {100.0, top - 5.0}}});
+  }
   SetAmp(patch, {{{0.0, 0.0},
                   {Ms(p, 0.5), 100.0},
                   {draw.Real(15.0, 35.0), draw.Real(40.0, 70.0)},
@@ -676,9 +710,9 @@ void MakeShot(Patch& patch, Draw& draw) {
   p.distAmount = draw.Int(40, 90);
   p.distHardness = draw.Int(0, 50);
   CentreWithHighPass(p, draw);
-  p.highPass += 5;  // its tail is short: a higher cut centres it in time
+  p.highPass += 10;  // its tail is short: a higher cut centres it in time
   if (gesture == 0) {
-    SetSeconds(p, draw.Real(0.15, 0.3));
+    SetSeconds(p, draw.Real(0.18, 0.32));
   } else if (gesture == 1) {
     SetSeconds(p, draw.Real(0.3, 0.6));
     tail = draw.Real(42.0, 52.0);
@@ -717,13 +751,14 @@ void MakeWhoosh(Patch& patch, Draw& draw) {
   double high = draw.Real(58.0, 76.0);
   if (gesture == 0) {
     SetSeconds(p, draw.Real(0.18, 0.3));
+    filter.resonance = draw.Int(20, 45);
   } else if (gesture == 1) {
     SetSeconds(p, draw.Real(0.4, 0.7));
   } else {
     SetSeconds(p, draw.Real(0.8, 1.4));
     filter.resonance = draw.Int(45, 65);
   }
-  const double peak = draw.Real(40.0, 65.0);
+  const double peak = draw.Real(42.0, 58.0);
   SetFilter1(patch, {{{0.0, low},
                       {peak * draw.Real(0.5, 0.8), (low + high) / 2.0},
                       {peak, high},

@@ -305,25 +305,23 @@ TEST(PatchCategoriesTest, KindsSpreadWideYetStayRecognisableWithoutNearCopies) {
       right += classifier.Kind(h.features) == c;
     }
     recognised += right;
-    // Each kind on its own: three in four of its sounds at least are taken for it (hits, whose
-    // thud and crunch border on footsteps and shots, are the least sure at about 80 %).
-    EXPECT_GE(right, kSeeds * 3 / 4);
-    // Wide: the deviations over the five features add up to at least 1.3 feature units (the
-    // one-gesture recipes these replaced spread 1.1 to 1.8, but for power-ups at 2.6; most
-    // kinds now spread 2 to 3.5, the shot, one dry gesture in three lengths, least).
+    // Each kind on its own: nine in ten of its sounds at least are taken for it.
+    EXPECT_GE(right, kSeeds * 9 / 10);
+    // Wide: the deviations over the five features add up to at least 1.5 feature units. The
+    // one-gesture recipes these replaced spread 1.1 to 1.8 (power-ups 2.6); the kinds now
+    // spread 1.5 (click) to 3.4 (laser).
     const Spread spread = SpreadOf(features);
     double total = 0.0;
     for (double d : spread.deviation)
       total += d;
-    EXPECT_GE(total, 1.3);
+    EXPECT_GE(total, 1.5);
     int copies = 0;
     for (size_t a = 0; a < kinds[c].size(); ++a) {
       for (size_t b = a + 1; b < kinds[c].size(); ++b)
         copies += NearCopies(kinds[c][a], kinds[c][b]);
     }
-    // Rare near copies. Two pairs in forty is the aim; laser, blip and alarm still give four
-    // or five (their lengths move in steps of 10 ms and their pitch ranges are narrow).
-    EXPECT_LE(copies, 5);
+    // Near copies are rare: two pairs among forty at most.
+    EXPECT_LE(copies, 2);
   }
   EXPECT_GE(recognised, kinds.size() * kSeeds * 9 / 10);
 }
@@ -390,8 +388,7 @@ TEST(PatchCategoriesTest, AVariationStaysItsKindAndMovesLessThanTheKindSpreads) 
     for (const Varied& v : varied) {
       const Heard& parent = kinds[v.kind][v.seed - 1];
       SCOPED_TRACE(std::string(PatchCategories()[v.kind].id) + " seed " + std::to_string(v.seed));
-      // A varied click's few hundred samples of noise may lean a little further (2.3 % seen).
-      EXPECT_LE(v.heard.offset, 0.025);
+      EXPECT_LE(v.heard.offset, 0.02);
       EXPECT_LE(v.heard.startStep, 0.05);
       EXPECT_LE(v.heard.endStep, 0.05);
       const double ratio = v.heard.measures.seconds / parent.measures.seconds;
