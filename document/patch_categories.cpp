@@ -188,57 +188,52 @@ void SetCentredTone(PatchParams& p, Draw& draw, int32_t wave, double hz) {
 }
 
 // A coin: a bright tone that jumps up by a musical interval after a short first note. The
-// "FM" mix reads generator 1 at a speed set by generator 2: "HalfSaw" stays at zero for half
-// of its period (generator 1 at its own pitch), then falls steadily for one period, which
-// reads generator 1 faster by a constant factor: the second, higher note. Its volume sets the
-// factor; the pitch and fine of generator 2 are tuned so that the factor is the interval.
-// Reading ahead, the position passes the end of the sound before the sound ends and would
-// wrap to its start with a tick: the amp reaches zero just before that sample.
+// two notes are the two generators, mixed ("+"), each through its own low-pass inserted on it
+// whose cutoff is open while its note sounds and shut (about 22 Hz, 60 dB and more below a
+// tone) otherwise: generator 1 sounds until the step, generator 2 from it. Each filter's
+// output is brought back to full scale by itself, so the notes are equally loud, and a closing
+// filter ends its note within a few milliseconds: the step is clean, and it stays clean
+// however a variation moves the lengths, pitches and points.
 void MakeTwoNoteCoin(Patch& patch, Draw& draw, double firstLow, double firstHigh,
                      std::initializer_list<int32_t> intervals) {
   PatchParams& p = patch.params;
   const int32_t wave = draw.OneOf({0, 2, 2, 1, 3});  // Sine, Triangle, Saw, Square
-  SetCentredTone(p, draw, wave, draw.Real(700.0, 2000.0));
+  const double hz = draw.Real(700.0, 2000.0);
+  SetCentredTone(p, draw, wave, hz);
+  if (wave == 3)  // a coin is short: the square's offset must go within a millisecond
+    p.highPass = draw.Int(30, 40);
   const int32_t semitones = draw.OneOf(intervals);
-  const double factor = std::pow(2.0, semitones / 12.0);
-  const double firstNote = draw.Real(firstLow, firstHigh);  // seconds
-  // Generator 2's period is twice the first note; the factor is 1 + shift * volume / period.
-  const double wantedPeriod = 2.0 * firstNote * kRate;
-  p.gen2Volume = std::clamp<int32_t>(
-      static_cast<int32_t>(std::lround((factor - 1.0) * wantedPeriod / kFmShiftPerVolume)), 1, 100);
-  p.gen2Waveform = 10;  // HalfSaw
-  SetPeriod(p.gen2Pitch, p.gen2Fine, kFmShiftPerVolume * p.gen2Volume / (factor - 1.0));
-  p.mixMode = kMixFm;
-  const double period = PeriodOf(p.gen2Pitch, p.gen2Fine);
-  const double first = period / 2.0 / kRate;
-  // The second note lasts up to one period of generator 2 (twice the first note).
-  SetSeconds(p, first * (1.0 + 2.0 * draw.Real(0.6, 0.95)));
-  // Where the read position reaches the end: i + (i / period - 1/2) * shift = n.
-  const double n = SecondsOf(p) * kRate;
-  const double shift = kFmShiftPerVolume * p.gen2Volume;
-  const double wrap = std::min(n, (n + 0.5 * shift) / (1.0 + shift / period));
-  const double silent = 100.0 * wrap / n - 1.5;      // a pixel and more before the wrap
+  SetTone(p.gen2Waveform, p.gen2Pitch, p.gen2Fine, wave, hz * std::pow(2.0, semitones / 12.0));
+  p.mixMode = kMixAverage;
+  const double first = draw.Real(firstLow, firstHigh);  // seconds
+  SetSeconds(p, first * draw.Real(2.2, 3.9));
   const double step = 100.0 * first / SecondsOf(p);  // where the second note starts, in percent
+  const double open = draw.Real(85.0, 98.0);
+  for (FilterParams& filter : p.filter) {
+    filter.lowPassOn = 1;
+    filter.insert = 1;
+    filter.resonance = 1;
+  }
+  // Over 6 ms each cutoff sweeps past its tone: a note snapped off would leave the filter's
+  // last value to die away slowly, a thump off centre.
+  const double sweep = Ms(p, 6.0);
+  SetFilter1(patch,
+             {{{0.0, open}, {step - sweep, open}, {step, 0.0}, {step + sweep, 0.0}, {100.0, 0.0}}});
+  p.filter[1].envelope = EnvelopeOf(PointsOfShape(
+      {{{0.0, 0.0}, {step - sweep, 0.0}, {step, open}, {step + sweep, open}, {100.0, open}}}));
   SetAmp(patch, {{{0.0, 0.0},
                   {Ms(p, 2.0), draw.Real(80.0, 100.0)},
                   {step + 1.0, 100.0},
-                  {std::max(step + 2.0, silent), 0.0},
+                  {draw.Real(step + 15.0, 85.0), draw.Real(35.0, 65.0)},
                   {100.0, 0.0}}});
 }
 
-// A single bright ping: a high tone struck and ringing away, a little bend up at its start
-// (a slow sine on the "FM" mix, as in a jump, over its first few hundredths of a second).
+// A single bright ping: a high tone struck and ringing away.
 void MakePingCoin(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   SetCentredTone(p, draw, draw.OneOf({0, 0, 2}), draw.Real(1300.0, 2600.0));
+  p.mixMode = kMixG1;
   SetSeconds(p, draw.Real(0.12, 0.5));
-  p.gen2Waveform = 0;  // Sine
-  SetPeriod(p.gen2Pitch, p.gen2Fine, 2.0 * SecondsOf(p) * kRate * draw.Real(1.1, 1.4));
-  const double period = PeriodOf(p.gen2Pitch, p.gen2Fine);
-  const double perVolume = 2.0 * std::numbers::pi * kFmShiftPerVolume / period;
-  p.gen2Volume = std::clamp<int32_t>(
-      static_cast<int32_t>(std::lround(draw.Real(0.12, 0.25) / perVolume)), 1, 100);
-  p.mixMode = kMixFm;
   SetAmp(patch, {{{0.0, 0.0},
                   {Ms(p, 1.5), 100.0},
                   {draw.Real(8.0, 18.0), draw.Real(55.0, 75.0)},
@@ -324,10 +319,15 @@ void MakeLaser(Patch& patch, Draw& draw) {
                       {draw.Real(40.0, 60.0), (open + closed) / 2.0},
                       {draw.Real(70.0, 85.0), closed + 4.0},
                       {100.0, closed}}});
+  // The vibrato reads ahead of the sound by up to its full-scale shift: silent over three
+  // times that before the end, so that the read position never wraps to the start while the
+  // sound is heard (as for the alarms).
+  const double ahead = kFmShiftPerVolume * p.gen2Volume;
+  const double silent = 100.0 - 100.0 * 3.0 * ahead / (SecondsOf(p) * kRate);
   SetAmp(patch, {{{0.0, 0.0},
                   {Ms(p, 3.0), 100.0},
-                  {draw.Real(30.0, 50.0), draw.Real(80.0, 95.0)},
-                  {draw.Real(70.0, 85.0), draw.Real(40.0, 60.0)},
+                  {silent * draw.Real(0.75, 0.9), draw.Real(40.0, 60.0)},
+                  {silent, 0.0},
                   {100.0, 0.0}}});
 }
 
@@ -486,10 +486,12 @@ void MakeHit(Patch& patch, Draw& draw) {
 }
 
 // A jump: a tone that slides up. The "FM" mix reads generator 1 at a speed of
-// 1 - depth * cos(phase of generator 2), a slow sine: over the first half of its period the
-// pitch climbs from (1 - depth) to (1 + depth) times generator 1's. A quick hop ends before
-// the top; a long leap takes its time and ends near it; a springy jump starts late in the
-// climb, where it is steepest, and goes over the top a little.
+// 1 - depth * cos(phase of generator 2), a slow "HalfSine": over the first half of its period
+// the pitch climbs from (1 - depth) to (1 + depth) times generator 1's. A quick hop ends
+// before the top; a long leap takes its time and ends near it; a springy jump climbs fast to
+// the top. The half sine never goes below zero, so the read position never runs ahead of the
+// sound and never wraps to its start with a tick, however far a variation lengthens it (a
+// sine would read ahead over the second half of its period).
 void MakeJump(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   const int32_t gesture = draw.Int(0, 2);
@@ -503,10 +505,10 @@ void MakeJump(Patch& patch, Draw& draw) {
     phaseLow = 0.8, phaseHigh = 1.0;
   } else if (gesture == 2) {
     periodLow = 7000.0, periodHigh = 12000.0, hzLow = 320.0, hzHigh = 950.0;
-    phaseLow = 0.9, phaseHigh = 1.15;
+    phaseLow = 0.85, phaseHigh = 1.0;
   }
   SetCentredTone(p, draw, wave, draw.Real(hzLow, hzHigh));
-  p.gen2Waveform = 0;  // Sine
+  p.gen2Waveform = 9;  // HalfSine
   SetPeriod(p.gen2Pitch, p.gen2Fine, draw.Real(periodLow, periodHigh));
   const double period = PeriodOf(p.gen2Pitch, p.gen2Fine);
   // depth = 2 pi * shift * volume / period
@@ -565,7 +567,10 @@ void MakeBlip(Patch& patch, Draw& draw) {
 // and again. A warble (the "FM" mix read at 1 - depth * cos(phase) of a slow sine on generator
 // 2), a two-tone siren (a "Triangle" on generator 2 reads generator 1 faster and slower by
 // turns: high and low notes), or a beeping (generator 1 switched on and off by a slow square
-// through the "x" mix).
+// through the "x" mix). While generator 2 is below zero the "FM" mix reads ahead, by at most
+// its full-scale shift; near the end that would pass the end of the sound and wrap to its
+// start with a tick. The amp is silent over three times that shift before the end, which
+// still covers it when a variation moves the length, the volume or the points.
 void MakeAlarm(Patch& patch, Draw& draw) {
   PatchParams& p = patch.params;
   const int32_t gesture = draw.Int(0, 2);
@@ -604,10 +609,14 @@ void MakeAlarm(Patch& patch, Draw& draw) {
     // At least two and a half warbles.
     SetSeconds(p, std::max(draw.Real(0.7, 1.6), 2.5 * period / kRate));
   }
+  const double ahead = p.mixMode == kMixFm ? kFmShiftPerVolume * p.gen2Volume : 0.0;
+  const double silent = 100.0 - 100.0 * 3.0 * ahead / (SecondsOf(p) * kRate);
+  // Even to the fade, which takes the last 5 to 15 % before the silence.
+  const double fade = silent * draw.Real(0.85, 0.95);
   SetAmp(patch, {{{0.0, 0.0},
                   {Ms(p, 5.0), 100.0},
-                  {draw.Real(40.0, 60.0), draw.Real(90.0, 100.0)},
-                  {draw.Real(85.0, 95.0), draw.Real(85.0, 100.0)},
+                  {fade, draw.Real(85.0, 100.0)},
+                  {silent, 0.0},
                   {100.0, 0.0}}});
 }
 

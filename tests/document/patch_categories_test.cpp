@@ -406,6 +406,79 @@ TEST(PatchCategoriesTest, AVariationStaysItsKindAndMovesLessThanTheKindSpreads) 
   }
 }
 
+// ---- The "FM" mix never wraps while a sound is heard ----
+
+// The amp level (percent) at the first sample whose "FM" read position, p = |i - g2 / 65536|,
+// reaches the end of the sound and so would wrap to its start with a tick; -1 when the mix is
+// not "FM", 0 when no position wraps. Generator 2 as its waveforms give it, at its volume.
+double AmpAtFmWrap(const Patch& patch) {
+  const PatchParams q = ParamsOf(patch);
+  if (q.mixMode != kMixFm)
+    return -1.0;
+  const int64_t n = int64_t{kDefaultMaxSize} * q.lengthPermille / 1000;
+  const double semitones = q.gen2Pitch + kDefaultGeneralPitch + q.gen2Fine / 100.0;
+  const double period = 44100.0 / (440.0 * std::pow(2.0, semitones / 12.0));
+  constexpr double kFull = 2147483647.0;
+  for (int64_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i) / period;
+    // The ramp m, wrapping over the 32-bit range.
+    const double ramp = std::fmod((x - 0.5) * kFull + 2147483648.0, 4294967296.0) - 2147483648.0;
+    const double sine = std::sin(x * 6.28318) * kFull;
+    double g2 = 0.0;
+    switch (q.gen2Waveform) {
+      case 0:
+        g2 = sine;
+        break;  // Sine
+      case 2:
+        g2 = 2.0 * std::fabs(ramp) - 2147483646.0;
+        break;  // Triangle
+      case 9:
+        g2 = std::max(0.0, sine);
+        break;  // HalfSine
+      case 10:
+        g2 = ramp > 0.0 ? -ramp : 0.0;
+        break;  // HalfSaw
+      default:
+        ADD_FAILURE() << "no model of waveform " << q.gen2Waveform;
+        return 100.0;
+    }
+    g2 = std::trunc(g2 / 100.0) * q.gen2Volume;
+    if (std::fabs(static_cast<double>(i) - g2 / 65536.0) < static_cast<double>(n))
+      continue;
+    const std::array<EnvelopePoint, 5>& e = q.ampEnvelope.points;
+    const double t = 100.0 * static_cast<double>(i) / static_cast<double>(n);
+    for (size_t s = 0; s + 1 < e.size(); ++s) {
+      if (t >= e[s].x && t <= e[s + 1].x && e[s + 1].x > e[s].x)
+        return e[s].y + (e[s + 1].y - e[s].y) * (t - e[s].x) / (e[s + 1].x - e[s].x);
+    }
+    return 0.0;
+  }
+  return 0.0;
+}
+
+TEST(PatchCategoriesTest, TheFmReadPositionNeverWrapsWhileTheSoundIsHeardNorInAVariation) {
+  int fm = 0;
+  for (size_t c = 0; c < PatchCategories().size(); ++c) {
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      for (int variation = 0; variation <= 4; ++variation) {
+        Patch patch = Drawn(c, seed);
+        if (variation > 0) {
+          RandomGenerator random;
+          random.Seed(7000 + seed * 5 + static_cast<uint32_t>(variation));
+          VaryPatch(patch, random, variation % 2 == 0 ? VaryAmount::More : VaryAmount::Little);
+        }
+        const double level = AmpAtFmWrap(patch);
+        if (level < 0.0)
+          continue;
+        ++fm;
+        EXPECT_LE(level, 0.5) << PatchCategories()[c].id << " seed " << seed << " variation "
+                              << variation;
+      }
+    }
+  }
+  EXPECT_GT(fm, 0);  // some kinds do use it
+}
+
 // The character of each kind, on the median of its draws.
 struct Median {
   const char* what;
