@@ -144,8 +144,9 @@ class PlimtoneSession : private FormDocument,
   const std::string& madeKind() const { return madeKind_; }
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
-  // "少しだけ変える": a small random variation of the current sound (VaryPatch).
-  void Vary();
+  // "少しだけ変える" (Little) and "もう少し変える" (More): a random variation of the current
+  // sound (VaryPatch).
+  void Vary(VaryAmount amount = VaryAmount::Little);
   // A starting point: a new patch of category `index` of PatchCategories()
   // (MakeCategoryPatch with the run's random generator), shown and previewed; the master
   // volume and the sample sources are kept. One undo step.
