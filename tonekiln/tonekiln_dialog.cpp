@@ -15,7 +15,6 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QRect>
 #include <QSettings>
-#include <QTranslator>
 #include <QUrl>
 #include <cmath>
 
@@ -34,6 +32,7 @@
 #include "ui/qt/file_dialog_look.h"
 #include "ui/qt/language.h"
 #include "ui/qt/message_translation.h"
+#include "ui/qt/qt_helpers.h"
 
 namespace plim {
 namespace {
@@ -76,16 +75,6 @@ QFont DialogFont() {
   font.setPixelSize(12);
   font.setStretch(80);
   return font;
-}
-
-// A rectangle in dialog units as logical pixels (x * 1.5, y * 1.625), each edge rounded on its
-// own so that neighbouring controls keep their spacing.
-QRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  const int left = static_cast<int>(std::lround(x * 1.5));
-  const int top = static_cast<int>(std::lround(y * 1.625));
-  const int right = static_cast<int>(std::lround((x + width) * 1.5));
-  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
-  return QRect(left, top, right - left, bottom - top);
 }
 
 }  // namespace

@@ -35,6 +35,22 @@
         <source>アラーム(&amp;A)</source>
         <translation>&amp;Alarm</translation>
     </message>
+    <message>
+        <source>足音(&amp;F)</source>
+        <translation>&amp;Footstep</translation>
+    </message>
+    <message>
+        <source>クリック(&amp;K)</source>
+        <translation>Clic&amp;k</translation>
+    </message>
+    <message>
+        <source>銃声(&amp;G)</source>
+        <translation>&amp;Gunshot</translation>
+    </message>
+    <message>
+        <source>風切り音(&amp;W)</source>
+        <translation>&amp;Whoosh</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -318,6 +334,18 @@
         <source>やり直し(&amp;R)	Ctrl+Y</source>
         <translation>&amp;Redo	Ctrl+Y</translation>
     </message>
+    <message>
+        <source>今の音をもう少し大きく変化させる</source>
+        <translation>Vary the current sound a bit more</translation>
+    </message>
+    <message>
+        <source>Vary More</source>
+        <translation>Vary more</translation>
+    </message>
+    <message>
+        <source>もう少し変える</source>
+        <translation>Vary More</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>
@@ -442,10 +470,6 @@ Tonekiln makes a ROM file from a WAV file (16-bit mono 44.1 kHz).</translation>
         <translation>%1 and %2 would be the same file. No variations were written.</translation>
     </message>
     <message>
-        <source>%1 回引き直しても、元の音ともそれまでのバリエーションとも違う音になりませんでした。バリエーションは書き出しませんでした。</source>
-        <translation>After %1 tries, no new sound differed from the original and the variations before it. No variations were written.</translation>
-    </message>
-    <message>
         <source>開いているパッチファイル</source>
         <translation>the open patch file</translation>
     </message>
@@ -472,6 +496,22 @@ Tonekiln makes a ROM file from a WAV file (16-bit mono 44.1 kHz).</translation>
         <translation>Open .pl2 files in Plimtone?
 (Each file opened from the desktop then starts
 another copy of the program.)</translation>
+    </message>
+    <message>
+        <source>%1 を書き出しました</source>
+        <translation>Wrote %1</translation>
+    </message>
+    <message>
+        <source>%1 回引き直しても、元の音ともそれまでのバリエーションとも違う音になりませんでした。%2バリエーションは書き出しませんでした。</source>
+        <translation>After %1 tries, no new sound differed from the original and the variations before it. %2No variations were written.</translation>
+    </message>
+    <message>
+        <source>マスターの Volume が 0 なので、どう変えても音が出ません。</source>
+        <translation>The master Volume is 0, so no change can make a sound. </translation>
+    </message>
+    <message>
+        <source>音を出せませんでした。サウンドサーバーが動いているか、出力デバイスがつながっているかを確かめてください。</source>
+        <translation>The sound could not be played. Check that a sound server is running and an output device is connected.</translation>
     </message>
 </context>
 <context>
@@ -763,6 +803,10 @@ This program is freeware.</translation>
     <message>
         <source>Long: %1 sec</source>
         <translation>Long: %1 sec</translation>
+    </message>
+    <message>
+        <source>プレビューするとここに波形が出ます</source>
+        <translation>Preview a sound to see its waveform here</translation>
     </message>
 </context>
 </TS>

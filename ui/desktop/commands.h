@@ -58,6 +58,8 @@ inline constexpr CommandText kCommandTexts[] = {
      QT_TRANSLATE_NOOP("Commands", "やり直し")},
     {ids::kCmdVary, QT_TRANSLATE_NOOP("Commands", "今の音を少しだけ変化させる"),
      QT_TRANSLATE_NOOP("Commands", "Vary a Little")},
+    {ids::kCmdVaryMore, QT_TRANSLATE_NOOP("Commands", "今の音をもう少し大きく変化させる"),
+     QT_TRANSLATE_NOOP("Commands", "Vary More")},
     {ids::kCmdAutoPlay,
      QT_TRANSLATE_NOOP("Commands", "フォームで音を変えるたびに、変えた音を再生します"), ""},
     {ids::kCmdWriteVariations,
@@ -109,6 +111,9 @@ inline constexpr const char* kCategoryMenuText = QT_TRANSLATE_NOOP("Commands", "
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
 inline constexpr RandomizeItem kVaryItem = {
     ids::kCmdVary, QT_TRANSLATE_NOOP("Commands", "少しだけ変える(&V)"), "V"};
+// The next item: the same with a larger step.
+inline constexpr RandomizeItem kVaryMoreItem = {
+    ids::kCmdVaryMore, QT_TRANSLATE_NOOP("Commands", "もう少し変える"), "Shift+V"};
 
 // The last item of "ランダマイズ(&R)": variations of the current sound written to a folder, with
 // the texts of its questions and of its progress window.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "samples/file_error.h"
+#include "ui/model/export_names.h"
 #include "ui/model/form_model.h"
 #include "ui/model/session.h"
 
@@ -12,7 +13,7 @@ namespace plim {
 inline constexpr const char* kCoreMessageTemplates[] = {
     kMsgFileNotFound,          kMsgFileBadPath,     kMsgFileAccessDenied,  kMsgFileDiskFull,
     kMsgFileEndOfFile,         kMsgFileNoReader,    kMsgFileGeneric,       kMsgIntegerRange,
-    kVariationsOverwriteInput, kVariationsSameFile, kVariationsNoNewSound,
+    kVariationsOverwriteInput, kVariationsSameFile, kVariationsNoNewSound, kExportWrittenStatus,
 };
 
 }  // namespace plim

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -15,7 +14,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
-#include <QTranslator>
 #include <QUrl>
 #include <algorithm>
 #include <memory>

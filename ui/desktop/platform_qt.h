@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/services.h"
+#include "ui/qt/qt_helpers.h"
 
 class QApplication;
 class QWidget;
