@@ -27,19 +27,10 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
+#include "ui/qt/qt_helpers.h"
 
 namespace plim {
 namespace {
-
-// Dialog units of the form template to logical pixels: x * 1.5, y * 1.625. Edges are rounded
-// separately so that neighbouring controls keep their spacing.
-QRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  const int left = static_cast<int>(std::lround(x * 1.5));
-  const int top = static_cast<int>(std::lround(y * 1.625));
-  const int right = static_cast<int>(std::lround((x + width) * 1.5));
-  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
-  return QRect(left, top, right - left, bottom - top);
-}
 
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);

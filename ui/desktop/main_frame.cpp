@@ -360,18 +360,21 @@ void CMainFrame::CreateMenus() {
     random->addAction(MakeAction(item.id, withKey(item)));
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, withKey(kVaryItem)));
+  random->addAction(MakeAction(kVaryMoreItem.id, withKey(kVaryMoreItem)));
   random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
 
-  // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
-  // shortcuts, so they act from every control. (The toolbar has no room for eight named
-  // buttons beside the sample sources; the menu and the keys are the way in.)
+  // The starting points by category, Ctrl+1 ... Ctrl+9 and Ctrl+0 for the first ten in menu
+  // order, the menu for all. The keys are window shortcuts, so they act from every control.
+  // (The toolbar has no room for a dozen named buttons beside the sample sources; the menu
+  // and the keys are the way in.)
   QMenu* kinds = menuBar()->addMenu(Q(kCategoryMenuText));
   const std::span<const PatchCategory> categories = PatchCategories();
   for (size_t k = 0; k < categories.size() && k < size_t{ids::kMaxCategoryCommands}; ++k) {
     QString text = Q(categories[k].caption);
     QList<QKeySequence> keys;
-    if (k < 9) {
-      const QKeySequence key(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)));
+    if (k < 10) {
+      const QKeySequence key(
+          Qt::CTRL | static_cast<Qt::Key>(k == 9 ? Qt::Key_0 : Qt::Key_1 + static_cast<int>(k)));
       text += QStringLiteral("\t") + key.toString(QKeySequence::NativeText);
       keys << key;
     }
@@ -423,6 +426,7 @@ void CMainFrame::CreateAccelerators() {
   // menu items only name their keys: a key set on an item as well would make it ambiguous.
   std::vector<RandomizeItem> keys(std::begin(kRandomizeItems), std::end(kRandomizeItems));
   keys.push_back(kVaryItem);
+  keys.push_back(kVaryMoreItem);
   for (const RandomizeItem& item : keys) {
     auto* accel = new QAction(this);
     accel->setShortcuts({QKeySequence(QString::fromLatin1(item.key))});
@@ -535,6 +539,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         break;
       case ids::kCmdVary:
         session_->Vary();
+        break;
+      case ids::kCmdVaryMore:
+        session_->Vary(VaryAmount::More);
         break;
       case ids::kCmdWriteVariations:
         WriteVariations();

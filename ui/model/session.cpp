@@ -223,10 +223,10 @@ void PlimtoneSession::MakeCategory(size_t index) {
   ShowMadePatch();
 }
 
-void PlimtoneSession::Vary() {
+void PlimtoneSession::Vary(VaryAmount amount) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
-  VaryPatch(document_->patch(), runState_.random);
+  VaryPatch(document_->patch(), runState_.random, amount);
   ShowMadePatch();
 }
 

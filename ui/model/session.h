@@ -1,6 +1,7 @@
 // One run of Plimtone without a screen: the run state, the document, the form model and the
-// rom list, wired together. The desktop program drives it from its widgets and dialogs;
-// plimtone-render drives it from the command line. Both therefore render the same bytes.
+// rom list, wired together. The desktop program drives it from its widgets and dialogs, the
+// tests and benchmarks headless. plimtone-render drives the same PlimtoneDocument directly,
+// without the form: both therefore render the same bytes.
 #pragma once
 
 #include <atomic>
@@ -143,8 +144,9 @@ class PlimtoneSession : private FormDocument,
   const std::string& madeKind() const { return madeKind_; }
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
-  // "少しだけ変える": a small random variation of the current sound (VaryPatch).
-  void Vary();
+  // "少しだけ変える" (Little) and "もう少し変える" (More): a random variation of the current
+  // sound (VaryPatch).
+  void Vary(VaryAmount amount = VaryAmount::Little);
   // A starting point: a new patch of category `index` of PatchCategories()
   // (MakeCategoryPatch with the run's random generator), shown and previewed; the master
   // volume and the sample sources are kept. One undo step.
@@ -152,7 +154,7 @@ class PlimtoneSession : private FormDocument,
 
   // "バリエーションを書き出す": count variations of the patch as it is (after the form's typing
   // is checked, as for saving) go to folder as NAME-v01.pl2 and NAME-v01.wav, ..., made as
-  // plimtone-render --vary makes them (MakeVariations, document/variations.h), NAME being the
+  // plimtone-render --vary makes them (WriteVariations, document/made_batch.h), NAME being the
   // document's file title (untitled: the program's, as WaveOut proposes). The draws come from
   // the run's random generator, which goes on from them: the variations differ from run to run
   // and from one use to the next. Each sound is rendered as a fresh run renders its file, in a
