@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include "ui/desktop/form_view.h"
 #include "ui/desktop/sound_output_qt.h"
 #include "ui/desktop/waveform_view.h"
+#include "ui/model/export_names.h"
 #include "ui/model/randomizer.h"
 #include "ui/model/session.h"
 
@@ -36,6 +38,9 @@ namespace {
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
+
+// How long an export's report stays on the status line.
+constexpr int kExportStatusMs = 10000;
 
 // The WaveOut save dialog of the document, shown through the program's dialogs.
 class DialogSaveFile : public SaveFileDialog {
@@ -233,8 +238,22 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
           [this] { ExecuteCommand(ids::kCmdPreview); });
 
   // Exit comes back when the sound ends (the File menu also asks when it opens).
-  if (auto* output = dynamic_cast<QtSoundOutput*>(services_.sound))
+  if (auto* output = dynamic_cast<QtSoundOutput*>(services_.sound)) {
     connect(output, &QtSoundOutput::finished, this, &CMainFrame::UpdateCommandStates);
+    // A sound that cannot be heard is said on the status line until one is heard again.
+    // Queued: the message box waits until the command that played has returned.
+    connect(
+        output, &QtSoundOutput::unheard, this,
+        [this] {
+          statusBar()->showMessage(Q(PlimtoneSession::kSoundUnheardText));
+          session_->SoundUnheard();
+        },
+        Qt::QueuedConnection);
+    connect(output, &QtSoundOutput::heard, this, [this] {
+      if (statusBar()->currentMessage() == Q(PlimtoneSession::kSoundUnheardText))
+        statusBar()->clearMessage();
+    });
+  }
 
   recentFiles_.Load();
   CreateMenus();
@@ -537,7 +556,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         session_->SetAutoPlay(!session_->autoPlay());
         break;
       case ids::kCmdWaveOut:
-        session_->WaveOut();
+        if (const std::optional<std::string> written = session_->WaveOut())
+          statusBar()->showMessage(QString::fromStdString(ExportWrittenStatus(*written)),
+                                   kExportStatusMs);
         break;
       case ids::kCmdWaveInG1:
       case ids::kCmdWaveInG2:
@@ -641,10 +662,11 @@ void CMainFrame::WriteVariations() {
   const std::optional<int> count = services_.dialogs->AskVariationCount(this);
   if (!count)
     return;
+  // The folder starts where the last export went (WaveOut's or these), else beside the patch.
   const std::string& documentPath = session_->document().documentPath();
-  const QString initialFolder =
-      documentPath.empty() ? QString()
-                           : QFileInfo(QString::fromStdString(documentPath)).absolutePath();
+  QString initialFolder = QString::fromStdString(session_->document().ExportFolder());
+  if (initialFolder.isEmpty() && !documentPath.empty())
+    initialFolder = QFileInfo(QString::fromStdString(documentPath)).absolutePath();
   const std::optional<QString> folder = services_.dialogs->AskVariationFolder(this, initialFolder);
   if (!folder)
     return;
@@ -663,11 +685,17 @@ void CMainFrame::WriteVariations() {
       &cancel);
   progress.reset();
   writingVariations_ = false;
-  if (result == PlimtoneSession::ExportResult::Written)
-    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder), 10000);
+  if (result == PlimtoneSession::ExportResult::Written) {
+    session_->document().RememberExportFolder(QDir(*folder).absolutePath().toStdString() + "/");
+    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder),
+                             kExportStatusMs);
+  }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A number typed and not yet taken counts as for every other command: it may be what makes
+  // the patch differ from its file.
+  session_->TakeTypedNumbers();
   // A changed patch is not lost without asking: Yes saves it (naming an untitled one), and a
   // save that does not happen keeps the window open.
   if (session_->Modified()) {
