@@ -305,12 +305,12 @@ class MainWindow : public QObject {
                           "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
     QCOMPARE(menuTexts(1), QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"}));
     // The randomize items name their keys in the key column, after a tab.
-    QCOMPARE(
-        menuTexts(4),
-        QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
-                     "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
-                     "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
-                     "-", "少しだけ変える(&V)\tV", "バリエーションを書き出す(&X)..."}));
+    QCOMPARE(menuTexts(4),
+             QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
+                          "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
+                          "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA",
+                          "Distのみ(&D)\tD", "-", "少しだけ変える(&V)\tV",
+                          "もう少し変える\tShift+V", "バリエーションを書き出す(&X)..."}));
     QCOMPARE(menuTexts(6),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));
@@ -458,8 +458,8 @@ class MainWindow : public QObject {
     QVERIFY(SamePatch(h.session().document().patch(), expected));
     QTRY_COMPARE(h.sound.playCount(), plays + 2);
     QCOMPARE(h.session().history().undoCount(), before + 2);
-    QMenu* random = h.frame->menuBar()->actions()[4]->menu();
-    QVERIFY(std::any_of(random->actions().begin(), random->actions().end(), [](QAction* a) {
+    const QList<QAction*> randomItems = h.frame->menuBar()->actions()[4]->menu()->actions();
+    QVERIFY(std::any_of(randomItems.begin(), randomItems.end(), [](QAction* a) {
       return a->text() == QString::fromUtf8("もう少し変える\tShift+V");
     }));
 
