@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "document/patch_file.h"
+#include "document/sound_export.h"
 #include "document/wav_writer.h"
 #include "samples/file_error.h"
 #include "samples/rom_folder.h"
@@ -168,7 +169,31 @@ bool PlimtoneDocument::RenderSound() {
   return RenderSoundTo(renderWavPath_, FileDurability::Scratch);
 }
 
-bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability) {
+namespace {
+
+std::string ExportFailedMessage(const std::string& path, const ExportError& error) {
+  std::string text = kMsgExportFailed;
+  text.replace(text.find("%1"), 2, path);
+  return text + "\n" + error.what();
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> PlimtoneDocument::ExportedBytes(
+    const ExportOptions& exportOptions) {
+  try {
+    return EncodeSound(renderer_.mainBuffer(), renderer_.sampleCount(), exportOptions);
+  } catch (const ExportError& error) {
+    messages_.ShowMessage(ExportFailedMessage(DescribeExport(exportOptions), error),
+                          MessageIcon::Warning);
+  } catch (const std::bad_alloc&) {
+    messages_.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
+  }
+  return std::nullopt;
+}
+
+bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability,
+                                     const ExportOptions& exportOptions) {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
@@ -195,8 +220,13 @@ bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability dur
         renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
     // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the WAV
     // file: the preview's scratch file in the temporary folder, rewritten at every render
-    // (the preview does not wait for the disk to confirm it), or the user's file.
-    WriteWaveFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), durability);
+    // (the preview does not wait for the disk to confirm it), or the user's file. An export
+    // in another format converts and encodes the same samples (document/sound_export.h).
+    WriteExportFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), exportOptions,
+                    durability);
+  } catch (const ExportError& error) {
+    messages_.ShowMessage(ExportFailedMessage(path, error), MessageIcon::Warning);
+    return false;
   } catch (const FileError& error) {
     // The command that asked for the render stops here; progress stays where it got to.
     messages_.ShowMessage(error.what(), MessageIcon::Warning);

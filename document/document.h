@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "document/export_options.h"
 #include "document/patch.h"
 #include "document/patch_file.h"
 #include "document/platform.h"
@@ -27,6 +28,9 @@ inline constexpr const char* kPlayWavName = "Plimtone2.wav";
 inline constexpr const char* kSectionString = "String";
 inline constexpr const char* kKeyFileFolder = "FileFolder";
 inline constexpr const char* kUntitledTitle = "無題";
+// An export in another format that libsndfile or libsoxr could not make: %1 the file, then the
+// library's reason on a line of its own.
+inline constexpr const char* kMsgExportFailed = "%1 を書き出せませんでした。";
 
 // The file title: the name without folder and extension ("/a/b/snd.pl2" -> "snd").
 std::string FileTitleOf(const std::string& path);
@@ -83,9 +87,15 @@ class PlimtoneDocument {
   // error's message has been shown, progress stays where it was and rendered is unchanged.
   bool RenderSound();
   // The same render written straight into path: WaveOut's file and plimtone-render's outputs
-  // (Durable), the preview's file (Scratch). A render short of memory shows kMsgOutOfMemory
-  // and returns false; the file that was at path stays as it was.
-  bool RenderSoundTo(const std::string& path, FileDurability durability);
+  // (Durable), the preview's file (Scratch), in the export format given (the default: the
+  // program's own WAV file). A render short of memory shows kMsgOutOfMemory, an export that
+  // cannot be made kMsgExportFailed, and returns false; the file that was at path stays as it
+  // was.
+  bool RenderSoundTo(const std::string& path, FileDurability durability,
+                     const ExportOptions& exportOptions = {});
+  // The last render's sound encoded in the export format, as RenderSoundTo would write it;
+  // nothing when it cannot be made (kMsgExportFailed has been shown).
+  std::optional<std::vector<uint8_t>> ExportedBytes(const ExportOptions& exportOptions);
 
   RomSelector& romSelector() { return *romSelector_; }
 
