@@ -294,23 +294,34 @@ void PlimtoneDocument::OnReplay() {
   }
 }
 
-void PlimtoneDocument::OnWaveOut() {
+std::optional<PlimtoneDocument::WaveOutResult> PlimtoneDocument::OnWaveOut() {
   if (!rendered_ && !RenderSound()) {
-    return;
+    return std::nullopt;
   }
-  const std::string proposedName =
-      FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+  // The file type kept from the last export is proposed through the name's extension; a WAV
+  // file is proposed by its title alone, as always.
+  const ExportChoice kept = ReadExportSettings(settings_);
+  const ExportFormat keptFormat = kept.format.value_or(ExportFormat::Wav);
+  std::string proposedName = FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+  if (keptFormat != ExportFormat::Wav)
+    proposedName += FormatExtension(keptFormat);
   const std::string initialFolder = settings_.ReadString(kSectionString, kKeyFileFolder, "");
   const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposedName, initialFolder);
   if (!chosen) {
-    return;
+    return std::nullopt;
   }
+  const ExportFormat format = FormatOfPath(*chosen).value_or(ExportFormat::Wav);
+  const ExportOptions options = ExportOptionsFor(format, kept);
   // The sound is rendered once more, straight into the user's file, which is replaced only
   // when complete: a failure (a full disk, a read-only file) is reported, and the file that
   // was there stays as it was. Only a folder that now holds the sound is remembered.
-  if (RenderSoundTo(*chosen, FileDurability::Durable)) {
-    settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
+  if (!RenderSoundTo(*chosen, FileDurability::Durable, options)) {
+    return std::nullopt;
   }
+  settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
+  if (format != keptFormat)
+    settings_.WriteString(kSectionExport, "Format", FormatWord(format));
+  return WaveOutResult{*chosen, options};
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {

@@ -80,7 +80,16 @@ class PlimtoneDocument {
   // the play file is the one of the last preview).
   bool OnPreview();
   void OnReplay();
-  void OnWaveOut();
+  // WaveOut: the file written and its format, or nothing when the user cancelled or the file
+  // could not be written (its message has been shown). The format is the file type chosen in
+  // the dialog (the file's extension; any other name is a WAV file) with the rate, depth, peak
+  // and trimming of the settings profile's "Export" section (ExportOptionsFor); the file type
+  // is kept there for the next time.
+  struct WaveOutResult {
+    std::string path;
+    ExportOptions options;
+  };
+  std::optional<WaveOutResult> OnWaveOut();
   bool ExitEnabled() const { return playing_.load() == 0; }
 
   // One render into renderWavPath. False when the WAV file could not be written: the file

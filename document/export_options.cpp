@@ -185,11 +185,6 @@ std::string DescribeExport(const ExportOptions& options) {
     }
   }
   text += ", " + RateText(options.rate);
-  if (options.peakDb) {
-    text += ", " + DecibelText(*options.peakDb) + " dB peak";
-  }
-  if (options.trim)
-    text += ", trimmed";
   return text;
 }
 

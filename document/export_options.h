@@ -82,7 +82,7 @@ std::optional<ExportFormat> FormatOfPath(const std::string& path);
 bool IsLossless(ExportFormat format);
 
 // For the user: "WAV 16-bit, 44 100 Hz", "FLAC 24-bit, 48 000 Hz", "WAV 32-bit float,
-// 22 050 Hz", "Ogg Vorbis, 22 050 Hz"; a peak and trimming follow ("…, -1 dB peak, trimmed").
+// 22 050 Hz", "Ogg Vorbis, 22 050 Hz".
 std::string DescribeExport(const ExportOptions& options);
 // "22 050 Hz"
 std::string RateText(int32_t rate);

@@ -447,7 +447,7 @@ TEST(ExportChoices, NamesExtensionsAndDescriptions) {
   EXPECT_EQ(DescribeExport(o), "Ogg Vorbis, 22 050 Hz");
   EXPECT_EQ(DescribeExport(ExportOptions{}), "WAV 16-bit, 44 100 Hz");
   o = {ExportFormat::Wav, 11025, ExportDepth::F32, -1.0, true};
-  EXPECT_EQ(DescribeExport(o), "WAV 32-bit float, 11 025 Hz, -1 dB peak, trimmed");
+  EXPECT_EQ(DescribeExport(o), "WAV 32-bit float, 11 025 Hz");
 }
 
 // The desktop's choice in the profile: kept whole, an old profile or a key not understood read as

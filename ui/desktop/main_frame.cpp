@@ -23,6 +23,7 @@
 #include "samples/rom_folder.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
+#include "ui/desktop/export_settings_dialog.h"
 #include "ui/desktop/form_view.h"
 #include "ui/desktop/sound_output_qt.h"
 #include "ui/desktop/waveform_view.h"
@@ -57,19 +58,26 @@ class DialogSaveFile : public SaveFileDialog {
   QWidget* parent_;
 };
 
-// The menu bar, whose key for "プレビュー再生(&P)" previews at once instead of opening that menu.
+// The menu bar, whose keys for "プレビュー再生(&P)" and "Waveファイル保存(&W)..." preview and
+// open WaveOut's dialog at once instead of opening those menus.
 class MenuBarWithPreviewKey : public QMenuBar {
  public:
   using QMenuBar::QMenuBar;
   std::function<void()> onPreviewKey;
+  std::function<void()> onWaveOutKey;
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::Shortcut && onPreviewKey &&
-        static_cast<QShortcutEvent*>(event)->key() ==
-            QKeySequence::mnemonic(QString::fromUtf8(kPreviewMenuText))) {
-      onPreviewKey();
-      return true;
+    if (event->type() == QEvent::Shortcut) {
+      const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+      if (onPreviewKey && key == QKeySequence::mnemonic(QString::fromUtf8(kPreviewMenuText))) {
+        onPreviewKey();
+        return true;
+      }
+      if (onWaveOutKey && key == QKeySequence::mnemonic(QString::fromUtf8(kWaveOutMenuText))) {
+        onWaveOutKey();
+        return true;
+      }
     }
     return QMenuBar::event(event);
   }
@@ -293,6 +301,7 @@ QAction* CMainFrame::action(CommandId command) const {
 void CMainFrame::CreateMenus() {
   auto* bar = new MenuBarWithPreviewKey(this);
   bar->onPreviewKey = [this] { ExecuteCommand(ids::kCmdPreview); };
+  bar->onWaveOutKey = [this] { ExecuteCommand(ids::kCmdWaveOut); };
   setMenuBar(bar);
   fileMenu_ = menuBar()->addMenu(Q("ファイル(&F)"));
   // An item whose text names its key after a tab shows that text, not the key's own name.
@@ -320,7 +329,10 @@ void CMainFrame::CreateMenus() {
   edit->addAction(MakeAction(ids::kCmdEditRedo, Q(kRedoMenuText), redoKeys));
   connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
-  menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
+  QMenu* waveOut = menuBar()->addMenu(Q(kWaveOutMenuText));
+  waveOut->addAction(MakeAction(ids::kCmdWaveOut, Q(kWaveOutItemText)));
+  QAction* exportSettings = MakeAction(ids::kCmdExportSettings, Q(kExportSettingsItemText));
+  waveOut->addAction(exportSettings);
   QMenu* preview = menuBar()->addMenu(Q(kPreviewMenuText));
   preview->addAction(MakeAction(ids::kCmdPreview, Q(kPreviewItemText)));
   preview->addAction(MakeAction(ids::kCmdReplay, Q(kReplayItemText)));
@@ -342,6 +354,7 @@ void CMainFrame::CreateMenus() {
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, withKey(kVaryItem)));
   random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
+  random->addAction(exportSettings);
 
   // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
   // shortcuts, so they act from every control. (The toolbar has no room for eight named
@@ -530,7 +543,16 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         session_->SetAutoPlay(!session_->autoPlay());
         break;
       case ids::kCmdWaveOut:
-        session_->WaveOut();
+        if (const auto written = session_->WaveOut()) {
+          statusBar()->showMessage(
+              Q(kWaveOutWrittenStatus)
+                  .arg(QFileInfo(QString::fromStdString(written->path)).fileName(),
+                       QString::fromStdString(DescribeExport(written->options))),
+              10000);
+        }
+        break;
+      case ids::kCmdExportSettings:
+        ChooseExportSettings();
         break;
       case ids::kCmdWaveInG1:
       case ids::kCmdWaveInG2:
@@ -626,6 +648,15 @@ void CMainFrame::Associate() {
     association.Associate();
   else
     association.RemoveExtensionMapping();
+}
+
+void CMainFrame::ChooseExportSettings() {
+  if (services_.settings == nullptr)
+    return;
+  const std::optional<ExportChoice> choice =
+      services_.dialogs->AskExportSettings(this, ReadExportSettings(*services_.settings));
+  if (choice)
+    WriteExportSettings(*services_.settings, *choice);
 }
 
 void CMainFrame::WriteVariations() {

@@ -121,6 +121,8 @@ class CMainFrame : public QMainWindow {
   // "バリエーションを書き出す(&X)...": asks for the count and the folder, then writes the
   // variations with a progress window that can cancel them (PlimtoneSession::WriteVariations).
   void WriteVariations();
+  // "書き出しの設定...": the export settings dialog over the settings profile's "Export" section.
+  void ChooseExportSettings();
 
   DesktopServices services_;
   StdFileOps fileOps_;

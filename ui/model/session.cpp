@@ -401,9 +401,9 @@ void PlimtoneSession::Preview() {
     onSoundStarted();
 }
 
-void PlimtoneSession::WaveOut() {
+std::optional<PlimtoneDocument::WaveOutResult> PlimtoneSession::WaveOut() {
   const TypedCommand typed(*this);
-  document_->OnWaveOut();
+  return document_->OnWaveOut();
 }
 
 void PlimtoneSession::Replay() {

@@ -123,7 +123,8 @@ class PlimtoneSession : private FormDocument,
   // would play the same patch again.
   void Preview();
   void Replay();
-  void WaveOut();
+  // The file written and its format; nothing when cancelled or not written.
+  std::optional<PlimtoneDocument::WaveOutResult> WaveOut();
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
   // "少しだけ変える": a small random variation of the current sound (VaryPatch).
