@@ -129,6 +129,7 @@ std::unique_ptr<CliSession> CliSession::Make(const RenderOptions& o,
       s->settings, s->messages, s->sound, s->saveDialog, s->fileOps, s->runState,
       s->runFolder.path() + "/", RunRomFolders(o, environment), s->progress);
   s->documentPtr->SetProgramPath(environment.programPath);
+  s->exportOptions = o.exportOptions;
   s->document().NewPatch();
   for (int g = 0; g < 2; ++g) {
     if (!wavePaths[g].empty())
@@ -178,7 +179,9 @@ bool CliSession::RenderAndWrite(size_t index, std::ostream& log) {
   const PatchFiles& f = (*files)[index];
   if (f.made) {
     // A made patch's sound goes into the batch beside its patch file.
-    const std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document());
+    std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document());
+    if (wav)
+      wav = batch->SoundFile(document(), *wav);
     if (!wav) {
       log << "plimtone-render: the made patch " << batch->files(f.madeIndex).patch
           << " could not be rendered\n";
@@ -194,7 +197,7 @@ bool CliSession::RenderAndWrite(size_t index, std::ostream& log) {
   }
   // The preview's render, written once, straight into the output: the same bytes as the
   // preview's file. A failure has shown its message (the file that was there stays).
-  if (!document().RenderSoundTo(f.output, FileDurability::Durable))
+  if (!document().RenderSoundTo(f.output, FileDurability::Durable, exportOptions))
     return false;
   if (!f.dump.empty()) {
     std::error_code ec;

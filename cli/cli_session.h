@@ -117,7 +117,8 @@ struct CliSession : BatchSession {
   RunState runState;
   std::unique_ptr<PlimtoneDocument> documentPtr;
   const std::vector<PatchFiles>* files = nullptr;
-  MadeBatch* batch = nullptr;  // where made patches and their sounds go
+  MadeBatch* batch = nullptr;   // where made patches and their sounds go
+  ExportOptions exportOptions;  // the format of the sounds of patch files (RenderOptions)
 
  private:
   CliSession(const RenderOptions& o, const CliEnvironment& environment, std::ostream* err);

@@ -165,8 +165,9 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
   }
   MadeBatch batch =
       category ? MadeBatch::Numbered(folder, std::string(PatchCategories()[*category].id) + "-",
-                                     o.count.value_or(1))
-               : MadeBatch::Variations(folder, OutputNameOf(o.patches.front()), *o.vary);
+                                     o.count.value_or(1), o.exportOptions)
+               : MadeBatch::Variations(folder, OutputNameOf(o.patches.front()), *o.vary,
+                                       o.exportOptions);
   if (const int refused = RefuseMadeCollisions(o, RunRomFolders(o, environment), batch, err))
     return refused;
 

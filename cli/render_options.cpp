@@ -15,7 +15,7 @@ const char* const kRenderUsage =
     "       plimtone-render --list-categories\n"
     "Renders patches exactly as Plimtone previews them after opening them in a fresh run.\n"
     "\n"
-    "  -o, --output PATH       WAV file to write (one patch), or a folder (several patches:\n"
+    "  -o, --output PATH       file to write (one patch), or a folder (several patches:\n"
     "                          each becomes NAME.wav in it). Without patches: the reset patch.\n"
     "                          Default: NAME.wav (reset.wav for the reset patch) in the\n"
     "                          current folder.\n"
@@ -34,6 +34,16 @@ const char* const kRenderUsage =
     "                          the start of the run)\n"
     "      --dump-int32 PATH   also write the final 32-bit samples (little-endian int32);\n"
     "                          with several patches a folder of NAME.int32 files\n"
+    "      --format F          wav, flac, ogg (Ogg Vorbis) or opus (default: the extension\n"
+    "                          of the file -o names, else wav); the files it names take\n"
+    "                          the format's extension\n"
+    "      --rate HZ           11025, 22050, 44100 (default) or 48000 (Opus: 48000 only)\n"
+    "      --bits B            WAV: 8, 16 (default), 24 or 32f; FLAC: 16 or 24\n"
+    "      --peak DB           scale each sound to this peak, -60 to 0 dBFS (default: as\n"
+    "                          rendered; never clipped)\n"
+    "      --trim              remove the end below -60 dBFS, keeping 5 ms of it\n"
+    "                          (without these five, each sound is the preview's 16-bit\n"
+    "                          mono 44100 Hz WAV file, byte for byte)\n"
     "  -j, --jobs N            patches rendered at the same time (default and most: the\n"
     "                          number of processors; fewer when the available memory\n"
     "                          (MemAvailable, and the address-space limit) does not hold\n"
@@ -130,6 +140,12 @@ std::string TakeNumber(const std::optional<std::string>& value, int64_t low, int
   return "";
 }
 
+// The export options (cli/export_args.h).
+std::string TakeExportOption(const std::string& name, const std::optional<std::string>& value,
+                             RenderOptions& o) {
+  return TakeExportArg(name, value, o.exportArgs);
+}
+
 const OptionRow kOptions[] = {
     {"-h", "--help", false,
      [](const std::string&, const std::optional<std::string>&, RenderOptions& o) {
@@ -206,6 +222,11 @@ const OptionRow kOptions[] = {
        return TakeNumber(v, 1, kMaxGenerated, o.vary,
                          name + " needs a number from 1 to " + std::to_string(kMaxGenerated));
      }},
+    {nullptr, "--format", true, &TakeExportOption},
+    {nullptr, "--rate", true, &TakeExportOption},
+    {nullptr, "--bits", true, &TakeExportOption},
+    {nullptr, "--peak", true, &TakeExportOption},
+    {nullptr, "--trim", false, &TakeExportOption},
 };
 
 const OptionRow* FindOption(const std::string& name) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/export_args.h"
+
 namespace plim {
 
 struct RenderOptions {
@@ -22,6 +24,9 @@ struct RenderOptions {
   std::optional<std::string> category;  // --category ID: new patches of a kind
   std::optional<int32_t> count;         // --count N: how many of them
   std::optional<int32_t> vary;          // --vary N: variations of the one patch given
+  ExportArgs exportArgs;                // --format, --rate, --bits, --peak, --trim as given
+  // The export they and -o make (ResolveRunExport), set before the run writes anything.
+  ExportOptions exportOptions;
   std::vector<std::string> patches;
   bool listCategories = false;
   bool help = false;

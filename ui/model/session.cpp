@@ -237,7 +237,11 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     if (!source.wavePath.empty())
       inputs.emplace_back(kReadFileWaveIn, source.wavePath);
   }
-  MadeBatch batch = MadeBatch::Variations(folder, name, count);
+  // The sounds in the format of the export settings ("書き出しの設定...").
+  const ExportChoice exportChoice = ReadExportSettings(services_.settings);
+  MadeBatch batch = MadeBatch::Variations(
+      folder, name, count,
+      ExportOptionsFor(exportChoice.format.value_or(ExportFormat::Wav), exportChoice));
   const std::vector<std::string> outputs = batch.outputs();
   std::vector<std::string> inputPaths;
   for (const auto& input : inputs)
