@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/export_args.h"
+#include "document/patch_making.h"
 
 namespace plim {
 
@@ -24,6 +25,7 @@ struct RenderOptions {
   std::optional<std::string> category;  // --category ID: new patches of a kind
   std::optional<int32_t> count;         // --count N: how many of them
   std::optional<int32_t> vary;          // --vary N: variations of the one patch given
+  std::optional<VaryAmount> amount;     // --amount little|more: how far each one moves
   ExportArgs exportArgs;                // --format, --rate, --bits, --peak, --trim as given
   // The export they and -o make (ResolveRunExport), set before the run writes anything.
   ExportOptions exportOptions;

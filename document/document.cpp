@@ -109,7 +109,7 @@ void PlimtoneDocument::NewPatch() {
   runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
 }
 
-PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path) {
+PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path, EmptyFile empty) {
   FileBytes file;
   try {
     file = ReadFileBytes(path);
@@ -117,17 +117,24 @@ PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
     return error.kind() == FileErrorKind::NotFound ? OpenResult::Missing : OpenResult::Refused;
   }
-  return OpenPatchData(file, path);
+  return OpenPatchData(file, path, empty);
 }
 
 PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatchData(const FileBytes& file,
-                                                             const std::string& path) {
+                                                             const std::string& path,
+                                                             EmptyFile empty) {
   const PatchDecodeResult result = DecodePatchFile(file);
   switch (result.status) {
     case PatchDecodeStatus::Ok:
       patch_ = PatchFromStored(result.patch, patch_.sources, romFolders_);
       break;
     case PatchDecodeStatus::Empty:
+      if (empty == EmptyFile::Refused) {
+        // Nothing to read is a patch cut short before its first byte.
+        messages_.ShowMessage(PatchDecodeMessage(PatchDecodeStatus::UnexpectedFormat),
+                              MessageIcon::Warning);
+        return OpenResult::Malformed;
+      }
       // Nothing is read; the document still takes the file's name.
       SetDocumentPath(path);
       runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
@@ -294,19 +301,22 @@ void PlimtoneDocument::OnReplay() {
   }
 }
 
-std::optional<PlimtoneDocument::WaveOutResult> PlimtoneDocument::OnWaveOut() {
+std::optional<PlimtoneDocument::WaveOutResult> PlimtoneDocument::OnWaveOut(
+    const std::string& proposedName) {
   if (!rendered_ && !RenderSound()) {
     return std::nullopt;
   }
-  // The file type kept from the last export is proposed through the name's extension; a WAV
-  // file is proposed by its title alone, as always.
+  // The file type kept from the last export is proposed through the name's extension (the
+  // session's proposal carries it); a WAV file is proposed by its title alone, as always.
   const ExportChoice kept = ReadExportSettings(settings_);
   const ExportFormat keptFormat = kept.format.value_or(ExportFormat::Wav);
-  std::string proposedName = FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
-  if (keptFormat != ExportFormat::Wav)
-    proposedName += FormatExtension(keptFormat);
-  const std::string initialFolder = settings_.ReadString(kSectionString, kKeyFileFolder, "");
-  const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposedName, initialFolder);
+  std::string proposed = proposedName;
+  if (proposed.empty()) {
+    proposed = FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+    if (keptFormat != ExportFormat::Wav)
+      proposed += FormatExtension(keptFormat);
+  }
+  const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposed, ExportFolder());
   if (!chosen) {
     return std::nullopt;
   }
@@ -315,13 +325,20 @@ std::optional<PlimtoneDocument::WaveOutResult> PlimtoneDocument::OnWaveOut() {
   // The sound is rendered once more, straight into the user's file, which is replaced only
   // when complete: a failure (a full disk, a read-only file) is reported, and the file that
   // was there stays as it was. Only a folder that now holds the sound is remembered.
-  if (!RenderSoundTo(*chosen, FileDurability::Durable, options)) {
+  if (!RenderSoundTo(*chosen, FileDurability::Durable, options))
     return std::nullopt;
-  }
-  settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
+  RememberExportFolder(FolderOf(*chosen));
   if (format != keptFormat)
     settings_.WriteString(kSectionExport, "Format", FormatWord(format));
   return WaveOutResult{*chosen, options};
+}
+
+std::string PlimtoneDocument::ExportFolder() const {
+  return settings_.ReadString(kSectionString, kKeyFileFolder, "");
+}
+
+void PlimtoneDocument::RememberExportFolder(const std::string& folder) {
+  settings_.WriteString(kSectionString, kKeyFileFolder, folder);
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {

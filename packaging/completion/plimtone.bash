@@ -51,6 +51,10 @@ _plimtone_render()
             COMPREPLY=($(compgen -W '"${ids[@]}"' -- "$cur"))
             return
             ;;
+        --amount)
+            COMPREPLY=($(compgen -W 'little more' -- "$cur"))
+            return
+            ;;
         --format)
             COMPREPLY=($(compgen -W 'wav flac ogg opus' -- "$cur"))
             return

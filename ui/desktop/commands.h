@@ -36,6 +36,7 @@ inline constexpr CommandText kCommandTexts[] = {
     {ids::kCmdEditUndo, "直前の変更を元に戻す", "元に戻す"},
     {ids::kCmdEditRedo, "元に戻した変更をやり直す", "やり直し"},
     {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
+    {ids::kCmdVaryMore, "今の音をもう少し大きく変化させる", "Vary More"},
     {ids::kCmdAutoPlay, "フォームで音を変えるたびに、変えた音を再生します", ""},
     {ids::kCmdExportSettings,
      "書き出す音の形式、サンプリング周波数、ビット数、ピークと末尾の無音を選びます",
@@ -83,6 +84,8 @@ inline constexpr const char* kCategoryMenuText = "音の種類(&K)";
 
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
 inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
+// The next item: the same with a larger step.
+inline constexpr RandomizeItem kVaryMoreItem = {ids::kCmdVaryMore, "もう少し変える", "Shift+V"};
 
 // The last item of "ランダマイズ(&R)": variations of the current sound written to a folder, with
 // the texts of its questions and of its progress window.
@@ -101,8 +104,7 @@ inline constexpr int kMaxVariationCount = 99;
 // "書き出しの設定..." (also offered after "バリエーションを書き出す(&X)...").
 inline constexpr const char* kWaveOutMenuText = "Waveファイル保存(&W)...";
 inline constexpr const char* kWaveOutItemText = "Waveファイル保存(&W)...";
-// The status bar after WaveOut: the file's name and its format ("Ogg Vorbis, 22 050 Hz").
-inline constexpr const char* kWaveOutWrittenStatus = "%1 を書き出しました (%2)";
+
 inline constexpr int kDefaultVariationCount = 4;
 
 // The "プレビュー再生(&P)" menu. Its key on the menu bar, Alt+P, previews at once, as it did

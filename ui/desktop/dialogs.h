@@ -47,8 +47,9 @@ class DesktopDialogs {
   // "waveﾌｧｲﾙ 16bit mono (*.wav)".
   virtual std::optional<QString> AskWaveInPath(QWidget* parent) = 0;
   // "Waveﾌｧｲﾙ (*.wav)", then FLAC, Ogg Vorbis and Opus; the proposed name (its extension, if
-  // any, chooses the file type shown first), initial folder (empty: the dialog's own), no
-  // overwrite question. The name takes the extension of the file type chosen.
+  // any, chooses the file type shown first), initial folder (empty: the dialog's own); a file
+  // that is there is replaced only once the user has said so. The name takes the extension of
+  // the file type chosen.
   virtual std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
                                                 const QString& initialFolder) = 0;
   virtual AssociationAnswer AskAssociation(QWidget* parent) = 0;
