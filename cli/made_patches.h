@@ -12,7 +12,7 @@ namespace plim {
 
 // Whether the options ask for made patches.
 inline bool MakesPatches(const RenderOptions& o) {
-  return o.category || o.vary || o.count;
+  return o.category || o.vary || o.count || o.amount;
 }
 
 // What is wrong with the options of a --category or --vary run, or "".

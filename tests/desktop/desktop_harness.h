@@ -92,10 +92,15 @@ struct RecordingMessages : MessageSink {
 inline void ShowModalBoxClosedByEnter(QWidget* parent, const std::string& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Plimtone"), QString::fromStdString(text),
                   QMessageBox::Ok, parent);
-  QTimer::singleShot(20, &box, [&box] {
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &box;
-    QTest::keyClick(target, Qt::Key_Return);
+  // Enter goes to the box's own focused button once the box is up, however long that takes.
+  QTimer press;
+  press.setInterval(20);
+  QObject::connect(&press, &QTimer::timeout, &box, [&box] {
+    if (!box.isVisible())
+      return;
+    QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
   });
+  press.start();
   box.exec();
 }
 

@@ -460,8 +460,8 @@ class MainWindow : public QObject {
     QVERIFY(SamePatch(h.session().document().patch(), expected));
     QTRY_COMPARE(h.sound.playCount(), plays + 2);
     QCOMPARE(h.session().history().undoCount(), before + 2);
-    QMenu* random = h.frame->menuBar()->actions()[4]->menu();
-    QVERIFY(std::any_of(random->actions().begin(), random->actions().end(), [](QAction* a) {
+    const QList<QAction*> randomItems = h.frame->menuBar()->actions()[4]->menu()->actions();
+    QVERIFY(std::any_of(randomItems.begin(), randomItems.end(), [](QAction* a) {
       return a->text() == QString::fromUtf8("もう少し変える\tShift+V");
     }));
 

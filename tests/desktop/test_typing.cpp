@@ -145,8 +145,11 @@ class Typing : public QObject {
       pitch->selectAll();
       QTest::keyClicks(pitch, "12");
       QVERIFY2(pitch->text() == "12", c.name);
-      // Back to the form's number, without typing of the box's own for Ctrl+Z to undo.
-      pitch->setText(QString::fromStdString(h.form().editText(ids::kGen2PitchEdit)));
+      // Back to the patch's number, with no typing left to take and none of the box's own
+      // for Ctrl+Z to undo.
+      const std::string number = std::to_string(h.session().document().patch().params.gen2Pitch);
+      h.form().SetEditText(ids::kGen2PitchEdit, number);
+      pitch->setText(QString::fromStdString(number));
     }
     // From elsewhere the focus goes to the master volume, as before.
     QSlider* volume = h.control<QSlider>(ids::kGen1Volume);
