@@ -1,5 +1,7 @@
 #include "document/document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <new>
@@ -96,10 +98,25 @@ PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messag
       playWavPath_(tempFolder_ + kPlayWavName),
       renderer_(SanitizedMaxSize(settings.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize))),
       romSelector_(std::make_unique<RomSelector>()),
-      sampleSources_(std::make_unique<SampleSources>(*this)) {}
+      sampleSources_(std::make_unique<SampleSources>(*this)) {
+  // The scratch folder is held from the start: one put in its place later is never written
+  // into. A folder that is not there yet is looked for again at the first preview.
+  try {
+    ScratchFolder();
+  } catch (const FileError&) {
+  }
+}
 
 PlimtoneDocument::~PlimtoneDocument() {
   JoinReplayWorker();
+  if (scratchFd_ >= 0)
+    ::close(scratchFd_);
+}
+
+int PlimtoneDocument::ScratchFolder() {
+  if (scratchFd_ < 0)
+    scratchFd_ = OpenPrivateFolder(tempFolder_, renderWavPath_);
+  return scratchFd_;
 }
 
 void PlimtoneDocument::NewPatch() {
@@ -165,10 +182,15 @@ bool PlimtoneDocument::SavePatch(const std::string& path) {
 }
 
 bool PlimtoneDocument::RenderSound() {
-  return RenderSoundTo(renderWavPath_, FileDurability::Scratch);
+  return RenderSoundInto(renderWavPath_, FileDurability::Scratch, true);
 }
 
 bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability) {
+  return RenderSoundInto(path, durability, false);
+}
+
+bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability durability,
+                                       bool scratchFile) {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
@@ -196,7 +218,11 @@ bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability dur
     // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the WAV
     // file: the preview's scratch file in the temporary folder, rewritten at every render
     // (the preview does not wait for the disk to confirm it), or the user's file.
-    WriteWaveFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), durability);
+    if (scratchFile)
+      WriteScratchWaveFile(ScratchFolder(), kRenderWavName, path, renderer_.mainBuffer(), count,
+                           renderer_.outputBuffer());
+    else
+      WriteWaveFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), durability);
   } catch (const FileError& error) {
     // The command that asked for the render stops here; progress stays where it got to.
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
@@ -221,9 +247,9 @@ bool PlimtoneDocument::OnPreview() {
   }
   // The rendered file is moved, not copied, to the file that is played; the file being
   // played is never the one the next render writes.
+  // Within the private folder's handle: a link put there is replaced, never followed.
   try {
-    fileOps_.Remove(playWavPath_);
-    fileOps_.Rename(renderWavPath_, playWavPath_);
+    RenameInFolder(ScratchFolder(), kRenderWavName, kPlayWavName, playWavPath_);
   } catch (const FileError& error) {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
     return false;

@@ -363,6 +363,59 @@ SafeFileWriter::SafeFileWriter(const std::string& path, SafeFileBatch& batch)
   Open();
 }
 
+SafeFileWriter::SafeFileWriter(int folderFd, const std::string& name, const std::string& shownPath)
+    : path_(shownPath),
+      targetPath_(name),
+      folderFd_(folderFd),
+      durability_(FileDurability::Scratch) {
+  if (folderFd_ < 0)
+    ThrowErrno(EBADF, path_);
+  constexpr unsigned kAttempts = 100;
+  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string candidate = TemporaryName("", name, attempt);
+    // O_EXCL never follows a link; the folder is this user's alone.
+    const int fd = ::openat(folderFd_, candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      fd_ = fd;
+      tempPath_ = std::move(candidate);
+      return;
+    }
+    if (errno != EEXIST && errno != EINTR)
+      ThrowErrno(errno, path_);
+  }
+  ThrowErrno(EEXIST, path_);
+}
+
+int OpenPrivateFolder(const std::string& folder, const std::string& shownPath) {
+  std::string path = folder;
+  // A trailing separator would make the kernel follow a link in the last component.
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  const int fd =
+      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A link where the folder should be is refused, not reported as missing.
+    const int error = errno;
+    struct stat link {};
+    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    ThrowErrno(isLink ? EACCES : error, shownPath);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+      (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    ThrowErrno(EACCES, shownPath);
+  }
+  return fd;
+}
+
+void RenameInFolder(int folderFd, const std::string& from, const std::string& to,
+                    const std::string& shownPath) {
+  if (::renameat(folderFd, from.c_str(), folderFd, to.c_str()) != 0)
+    ThrowErrno(errno, shownPath);
+}
+
 void SafeFileWriter::Open() {
   bool refused = false;
   targetPath_ = ResolveTarget(path_, refused);
@@ -437,7 +490,10 @@ void SafeFileWriter::Discard() noexcept {
     fd_ = -1;
   }
   if (!tempPath_.empty()) {
-    ::unlink(tempPath_.c_str());
+    if (folderFd_ >= 0)
+      ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+    else
+      ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
   tempRegistration_.Release();
@@ -494,6 +550,13 @@ void SafeFileWriter::Commit() {
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     ThrowErrno(errno, path_);
+  if (folderFd_ >= 0) {
+    // The scratch file replaces the name itself, never a file a link there points to.
+    if (::renameat(folderFd_, tempPath_.c_str(), folderFd_, targetPath_.c_str()) != 0)
+      ThrowErrno(errno, path_);
+    tempPath_.clear();
+    return;
+  }
   if (batch_ != nullptr) {
     batch_->Hand({path_, tempPath_, targetPath_, batch_->Watch(FolderPart(targetPath_)),
                   std::move(tempRegistration_)});

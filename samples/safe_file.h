@@ -51,6 +51,10 @@ class SafeFileWriter {
   // A durable file of a batch: Commit closes it complete under its temporary name, and
   // batch.Commit() replaces the target together with the batch's other files.
   SafeFileWriter(const std::string& path, SafeFileBatch& batch);
+  // A scratch file named name in the folder open as folderFd (see OpenPrivateFolder): created
+  // and renamed relative to that handle, never through a symbolic link, so that a folder put in
+  // the place of the one opened is never written into. shownPath is the name in messages.
+  SafeFileWriter(int folderFd, const std::string& name, const std::string& shownPath);
   // Removes the temporary file unless Commit succeeded.
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
@@ -72,6 +76,7 @@ class SafeFileWriter {
   std::string path_;        // as the caller gave it: the name in every message
   std::string targetPath_;  // path_ with symbolic links of its last component followed
   std::string tempPath_;    // empty when writing directly to a device or pipe
+  int folderFd_ = -1;       // a scratch file's folder: tempPath_ and targetPath_ are names in it
   RemoveOnInterrupt tempRegistration_;
   FileDurability durability_;
   SafeFileBatch* batch_ = nullptr;
@@ -151,6 +156,17 @@ void CopyFileSafely(const std::string& from, const std::string& to, SafeFileBatc
 // refuses to follow a link that another user left in a shared folder such as /tmp (access
 // denied), as the kernel does when opening one.
 std::string ResolveWriteTarget(const std::string& path);
+
+// Opens folder (its last component not followed when a symbolic link) as the handle that
+// scratch files are written relative to, and checks that it is a folder of this user that
+// nobody else may write into. Throws FileError naming shownPath otherwise. The caller closes the
+// handle.
+int OpenPrivateFolder(const std::string& folder, const std::string& shownPath);
+
+// Renames the file from to the name to, both in the folder open as folderFd; throws FileError
+// naming shownPath on failure.
+void RenameInFolder(int folderFd, const std::string& from, const std::string& to,
+                    const std::string& shownPath);
 
 // Which file a path names, for the checks that no output of a run replaces one of its inputs
 // or another output. An existing file is identified by its device and inode (so another

@@ -33,14 +33,14 @@ int main(int argc, char* argv[]) {
   services.processRunner = plim::DefaultProcessRunner();
   services.programPath = QCoreApplication::applicationFilePath();
   // The preview files live in a folder of this run's own, in the user's runtime folder when
-  // there is one, else in the temporary folder: another instance or another user can neither
-  // read nor replace them. The folder goes when the program ends.
+  // there is one that is the user's alone, else in the temporary folder: another instance or
+  // another user can neither read nor replace them. The folder goes when the program ends.
   std::unique_ptr<plim::PrivateFolder> previewFolder;
   try {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     previewFolder = std::make_unique<plim::PrivateFolder>(
-        "plimtone", std::vector<std::string>{runtime != nullptr ? runtime : "",
-                                             QDir::tempPath().toStdString()});
+        "plimtone",
+        std::vector<std::string>{plim::TrustedRuntimeFolder(std::getenv("XDG_RUNTIME_DIR")),
+                                 QDir::tempPath().toStdString()});
   } catch (const plim::FileError& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Plimtone"),
                           QString::fromStdString(error.what()));
