@@ -1,5 +1,7 @@
 #include "cli/render_cli.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "document/variations.h"
 #include "samples/file_error.h"
 #include "samples/interrupt_cleanup.h"
+#include "samples/private_folder.h"
 #include "samples/rom_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
@@ -96,8 +99,8 @@ constexpr const char* kUsage =
     "removes its temporary files and exits with 128 + the signal's number. Exit status: 0\n"
     "done, 1 a patch not rendered or a file not written (also when memory runs short:\n"
     "\"メモリが足りません。\"), 2 a usage mistake or a run that would write over its own\n"
-    "inputs or twice into one file. A settings profile over 1 MiB is not read (with a\n"
-    "warning).\n";
+    "inputs or twice into one file. A settings profile over 1 MiB, or one that is not a\n"
+    "regular file, is not read (with a warning).\n";
 
 class StderrMessages : public MessageSink {
  public:
@@ -116,12 +119,17 @@ class StderrMessages : public MessageSink {
 
 // A private temporary folder for the run's "Plimtone.wav" and "Plimtone2.wav", so that the
 // desktop program's files in the shared temporary folder are never touched. It is removed at
-// the end of the run, and when the run is interrupted (samples/interrupt_cleanup.h).
+// the end of the run, and when the run is interrupted (samples/interrupt_cleanup.h); its name
+// carries the process id, so that one left by a run killed outright is removed by a later run
+// (samples/private_folder.h), as the desktop program's are.
 class RunFolder {
  public:
   explicit RunFolder(const std::string& root) {
+    const std::string parent = root.empty() ? "/tmp" : root;
+    RemoveStaleFolders(parent, kPrefix);
     std::string pattern =
-        (fs::path(root.empty() ? "/tmp" : root) / "plimtone-render-XXXXXX").string();
+        (fs::path(parent) / (std::string(kPrefix) + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     if (registration_.Create(pattern, RemoveOnInterrupt::Kind::Folder,
                              [&pattern] { return mkdtemp(pattern.data()) != nullptr; }))
       path_ = pattern;
@@ -135,6 +143,7 @@ class RunFolder {
   const std::string& path() const { return path_; }
 
  private:
+  static constexpr const char* kPrefix = "plimtone-render";
   std::string path_;
   RemoveOnInterrupt registration_;  // released once the folder is gone
 };
@@ -574,12 +583,15 @@ bool ImportWaveSources(const RenderOptions& o, CliSession& session,
   return true;
 }
 
-// The desktop program reads a settings profile over 1 MiB as no profile, too; here the user is
-// told.
+// A settings profile that is not read is no silent default: the user is told why. (The desktop
+// program reads a profile of any size; it too leaves one that is no regular file unread.)
 void WarnOfLargeProfiles(std::ostream& err) {
   for (const std::string& profile : ProfileStore::Default().TooLargeFiles())
     err << "plimtone-render: warning: the settings profile " << profile
         << " is larger than 1 MiB and was not read\n";
+  for (const std::string& profile : ProfileStore::Default().NotRegularFiles())
+    err << "plimtone-render: warning: the settings profile " << profile
+        << " is not a regular file and was not read\n";
 }
 
 // ---- --category and --vary: patches the run makes ----

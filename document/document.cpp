@@ -287,6 +287,8 @@ void PlimtoneDocument::OnReplay() {
   } catch (const std::system_error&) {
     // No thread to be had: replay on this thread rather than leave the exit disabled.
     replay();
+  } catch (const std::bad_alloc&) {
+    replay();
   }
 }
 

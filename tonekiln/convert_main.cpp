@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "samples/interrupt_cleanup.h"
@@ -15,13 +16,17 @@
 
 namespace {
 
+// The dialog's messages, each on a line naming the program and the WAV file it is about: with
+// several inputs, the line alone tells which one failed.
 class StderrMessages : public plim::TonekilnMessages {
  public:
+  explicit StderrMessages(std::string input) : input_(std::move(input)) {}
   void ShowWarning(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    ++count;
+    std::fprintf(stderr, "tonekiln-convert: %s: %s\n", input_.c_str(), text.c_str());
   }
-  int count = 0;
+
+ private:
+  std::string input_;
 };
 
 // The folder holding this program's own file, through the link the kernel keeps for it.
@@ -157,7 +162,7 @@ int Convert(int argc, char** argv) {
 
   int failures = 0;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    StderrMessages messages;
+    StderrMessages messages(inputs[i]);
     plim::TonekilnSession session;
     session.autoSearch = trim;
     if (!session.OpenWave(inputs[i], messages)) {
@@ -172,7 +177,7 @@ int Convert(int argc, char** argv) {
           std::fprintf(stderr, "tonekiln-convert: wrote %s\n", outputs[i].c_str());
         break;
       case plim::TonekilnSession::MakeRomResult::NothingToDo:
-        std::fprintf(stderr, "tonekiln-convert: nothing was written\n");
+        std::fprintf(stderr, "tonekiln-convert: %s: nothing was written\n", inputs[i].c_str());
         ++failures;
         break;
       case plim::TonekilnSession::MakeRomResult::Failed:

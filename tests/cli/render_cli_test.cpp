@@ -511,6 +511,45 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   EXPECT_EQ(r.err, "plimtone-render: warning: the settings profile " + large +
                        " is larger than 1 MiB and was not read\n");
   EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (441000u * 75u / 1000u));
+
+  // Neither is a pipe in the profile's place, which is never opened (that would wait for a
+  // writer that never comes), nor a folder.
+  fs::remove(large);
+  ASSERT_EQ(::mkfifo(large.c_str(), 0600), 0);
+  const RunResult piped = Run({"-o", out, "--seed", "1"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.err, "plimtone-render: warning: the settings profile " + large +
+                           " is not a regular file and was not read\n");
+  fs::remove(large);
+  fs::create_directory(large);
+  EXPECT_EQ(Run({"-o", out, "--seed", "1"}).err, "plimtone-render: warning: the settings profile " +
+                                                     large +
+                                                     " is not a regular file and was not read\n");
+}
+
+TEST_F(RenderCliTest, RunFoldersCarryTheProcessAndThoseOfEndedRunsAreSwept) {
+  // Left by runs killed outright (no process has an id that large), by a run still going, and
+  // by something else.
+  const std::string ended = temp / "tmp/plimtone-render-2147483600-abcdef";
+  const std::string running =
+      temp / ("tmp/plimtone-render-" + std::to_string(getppid()) + "-abcdef");
+  const std::string other = temp / "tmp/plimtone-render-abcdef";
+  for (const std::string& folder : {ended, running, other}) {
+    fs::create_directories(folder);
+    WriteAll(folder + "/Plimtone.wav", "x");
+  }
+  const std::string out = temp / "out.wav";
+  std::string command = "env XDG_CONFIG_HOME=" + Quote(temp / "config") +
+                        " TMPDIR=" + Quote(temp / "tmp") + " " + Quote(PLIMTONE_RENDER_BIN) +
+                        " --seed 1 -o " + Quote(out) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(NamesIn(temp / "tmp"),
+            (std::set<std::string>{fs::path(running).filename(), fs::path(other).filename()}));
+  fs::remove_all(running);
+  fs::remove_all(other);
 }
 
 TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
