@@ -117,9 +117,11 @@ class ChainRun {
 void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState& state,
                  int32_t* scratch) {
   // Steps 13 to 16: options before or after the edit chain.
-  SeedForEditChain(p, state);
   OptionChainStages options(p);
-  EditChainStages edits(p, count, scratch);
+  EditChainStages edits(p, count, scratch, state);
+  // A sound of no samples runs no stage; "Phase" reseeds all the same (nothing has drawn).
+  if (count == 0 && edits.phase)
+    edits.phase->Reseed();
   if (!On(p.optInsertEdit))
     options.AddTo(chain.list());
   chain.Reach(50);

@@ -4,6 +4,7 @@
 #include <new>
 #include <set>
 
+#include "document/made_batch.h"
 #include "document/patch_categories.h"
 #include "document/variations.h"
 #include "samples/file_error.h"
@@ -49,6 +50,26 @@ constexpr const char* kVariationsNotWritten = "バリエーションは書き出
 constexpr const char* kReadFileDocument = "開いているパッチファイル";
 constexpr const char* kReadFileRom = "サンプルROM";
 constexpr const char* kReadFileWaveIn = "WaveInのファイル";
+
+// The export's news as message boxes: a patch that cannot be opened or rendered has said why.
+class ExportReport : public MadeBatchReport {
+ public:
+  explicit ExportReport(MessageSink& messages) : messages_(messages) {}
+  void NotRendered(const std::string&, int32_t, bool) override {}
+  void FileFailed(const FileError& error) override {
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+  }
+  void NoNewSound() override {
+    messages_.ShowMessage(std::to_string(kVariationDraws) +
+                              " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
+                              "なりませんでした。" +
+                              kVariationsNotWritten,
+                          MessageIcon::Warning);
+  }
+
+ private:
+  MessageSink& messages_;
+};
 
 }  // namespace
 
@@ -217,17 +238,12 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     if (!source.wavePath.empty())
       inputs.emplace_back(kReadFileWaveIn, source.wavePath);
   }
-  std::vector<MadeFiles> files;
-  std::vector<std::string> outputs;
-  for (int32_t k = 1; k <= count; ++k) {
-    files.push_back(VariationFiles(folder, name, k, count));
-    outputs.insert(outputs.end(), {files.back().patch, files.back().wav});
-  }
+  MadeBatch batch = MadeBatch::Variations(folder, name, count);
+  const std::vector<std::string> outputs = batch.outputs();
   std::vector<std::string> inputPaths;
   for (const auto& input : inputs)
     inputPaths.push_back(input.second);
-  if (const FileClash clash = FindFileClash(inputPaths, outputs);
-      clash.kind != FileClash::Kind::None) {
+  if (const FileClash clash = batch.FindClash(inputPaths); clash.kind != FileClash::Kind::None) {
     const std::string& output = outputs[clash.output];
     const std::string text =
         clash.kind == FileClash::Kind::OutputOnInput
@@ -261,47 +277,12 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
   for (size_t g = 0; g < original.sources.size(); ++g)
     fresh.patch().sources[g].wavePath = original.sources[g].wavePath;
 
-  SafeFileBatch batch;
-  VariationRun run;
-  run.count = count;
-  run.render = [&](const std::vector<uint8_t>& patchFile,
-                   int32_t k) -> std::optional<std::vector<uint8_t>> {
-    if (!OpenAsFreshRun(fresh, patchFile, k == 0 ? documentPath : files[k - 1].patch))
-      return std::nullopt;
-    return RenderWavBytes(fresh);
-  };
-  run.take = [&](const Variation& variation) {
-    try {
-      WriteMadeFiles(files[variation.number - 1], variation.patchFile, variation.wav, batch);
-    } catch (const FileError& error) {
-      messages.ShowMessage(error.what(), MessageIcon::Warning);
-      return false;
-    }
-    return true;
-  };
-  run.progress = progress;
-  run.cancel = cancel;
-  const VariationsResult result = MakeVariations(original, runState_.random, run);
-  switch (result.outcome) {
-    case VariationsOutcome::Made:
-      break;
-    case VariationsOutcome::Cancelled:
-      return ExportResult::Cancelled;
-    case VariationsOutcome::NoNewSound:
-      messages.ShowMessage(std::to_string(kVariationDraws) +
-                               " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
-                               "なりませんでした。" +
-                               kVariationsNotWritten,
-                           MessageIcon::Warning);
-      return ExportResult::Failed;
-    case VariationsOutcome::NotRendered:
-    case VariationsOutcome::NotTaken:
-      return ExportResult::Failed;  // the message is out
-  }
-  const std::vector<FileError> failures = batch.Commit();
-  for (const FileError& failure : failures)
-    messages.ShowMessage(failure.what(), MessageIcon::Warning);
-  return failures.empty() ? ExportResult::Written : ExportResult::Failed;
+  ExportReport report(messages);
+  const VariationsWritten result = plim::WriteVariations(
+      fresh, original, documentPath, runState_.random, batch, report, progress, cancel);
+  if (result.made.outcome == VariationsOutcome::Cancelled)
+    return ExportResult::Cancelled;
+  return result.written ? ExportResult::Written : ExportResult::Failed;
 }
 
 // ---- Undo history ----
