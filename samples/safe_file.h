@@ -102,10 +102,13 @@ class SafeFileBatch {
   SafeFileBatch(const SafeFileBatch&) = delete;
   SafeFileBatch& operator=(const SafeFileBatch&) = delete;
 
-  // Replaces the targets of every file handed over so far, and starts a new batch. A file that
-  // cannot be made durable or renamed leaves its target as it was and gives a FileError naming
-  // the path its writer was given (when the flush of a folder's file system reports an error,
-  // none of that folder's files is renamed); the others are replaced all the same.
+  // Replaces the targets of every file handed over so far, whole or not at all, and starts a
+  // new batch. When a file cannot be made durable or renamed, every target is left as it was
+  // (those already replaced get their old file back, new ones go) and the FileError names the
+  // path its writer was given. In a program that removes its leftovers on an interruption
+  // (samples/interrupt_cleanup.h), a signal that arrives before every file is in place undoes
+  // the batch the same way before the program ends; one that arrives after no longer ends the
+  // program, whose outcome is settled.
   std::vector<FileError> Commit();
 
  private:
@@ -120,6 +123,11 @@ class SafeFileBatch {
     std::string targetPath;
     size_t folder;                       // index into folders_
     RemoveOnInterrupt tempRegistration;  // removed on an interruption until renamed
+    // The old target's second name while the batch is put in place: a hard link (linked), or
+    // where the old file is moved aside at its turn.
+    std::string backupPath{};
+    bool linked = false;
+    RemoveOnInterrupt backupRegistration{};
   };
   // The folder's index, opening it the first time; -1 when it cannot be opened (its files
   // then fail at Commit as their renames would).
