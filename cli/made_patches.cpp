@@ -24,6 +24,8 @@ std::string MadePatchesMisuse(const RenderOptions& o) {
     return "--category and --vary cannot be combined";
   if (o.count && !o.category)
     return "--count goes with --category";
+  if (o.amount && !o.vary)
+    return "--amount goes with --vary";
   if (o.category && !o.patches.empty())
     return "--category makes its own patches and reads none: " + o.patches.front();
   if (o.vary && o.patches.size() != 1)
@@ -128,7 +130,7 @@ class VaryReport : public MadeBatchReport {
 // earlier variation (the same samples, but for silence at the end) is drawn again (see
 // MakeVariations). Sequential: whether a draw is kept decides where the next one starts.
 int RunVary(CliSession& main, MadeBatch& batch, uint32_t runSeconds, const std::string& patchPath,
-            std::ostream& err) {
+            VaryAmount amount, std::ostream& err) {
   PlimtoneDocument& document = main.document();
   main.messages.Redirect(err);
   const PlimtoneDocument::OpenResult opened = document.OpenPatch(patchPath);
@@ -139,8 +141,8 @@ int RunVary(CliSession& main, MadeBatch& batch, uint32_t runSeconds, const std::
   RandomGenerator draws;
   draws.Seed(runSeconds);
   VaryReport report(patchPath, err);
-  const VariationsWritten result =
-      WriteVariations(document, document.patch(), patchPath, draws, batch, report, {}, nullptr);
+  const VariationsWritten result = WriteVariations(document, document.patch(), patchPath, draws,
+                                                   batch, report, {}, nullptr, amount);
   return result.written ? 0 : 1;
 }
 
@@ -181,7 +183,8 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
     return 1;
   if (category)
     return RunCategory(o, environment, *main, runSeconds, wavePaths, batch, *category, err);
-  return RunVary(*main, batch, runSeconds, o.patches.front(), err);
+  return RunVary(*main, batch, runSeconds, o.patches.front(), o.amount.value_or(VaryAmount::Little),
+                 err);
 }
 
 }  // namespace plim

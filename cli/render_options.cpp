@@ -60,6 +60,8 @@ const char* const kRenderUsage =
     "                          starts from PATCH.pl2, the generator (seeded as above)\n"
     "                          going on from one to the next; a draw that sounds like the\n"
     "                          patch or an earlier variation is drawn again.\n"
+    "      --amount little|more  how far each variation moves: little (default, the\n"
+    "                          desktop's \"少しだけ変える\") or more (\"もう少し変える\")\n"
     "  Each WAV file is byte for byte what plimtone-render --seed S (the same seed, and the\n"
     "  same --max-size, --general-pitch, --rom-dir, --wave1, --wave2) writes for the patch\n"
     "  file beside it. The files replace what was there only once all are complete: when\n"
@@ -209,6 +211,13 @@ const OptionRow kOptions[] = {
      [](const std::string& name, const std::optional<std::string>& v, RenderOptions& o) {
        return TakeNumber(v, 1, kMaxGenerated, o.vary,
                          name + " needs a number from 1 to " + std::to_string(kMaxGenerated));
+     }},
+    {nullptr, "--amount", true,
+     [](const std::string&, const std::optional<std::string>& v, RenderOptions& o) {
+       if (!v || (*v != "little" && *v != "more"))
+         return std::string("--amount needs little or more");
+       o.amount = *v == "more" ? VaryAmount::More : VaryAmount::Little;
+       return std::string();
      }},
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "document/patch_making.h"
+
 namespace plim {
 
 struct RenderOptions {
@@ -22,6 +24,7 @@ struct RenderOptions {
   std::optional<std::string> category;  // --category ID: new patches of a kind
   std::optional<int32_t> count;         // --count N: how many of them
   std::optional<int32_t> vary;          // --vary N: variations of the one patch given
+  std::optional<VaryAmount> amount;     // --amount little|more: how far each one moves
   std::vector<std::string> patches;
   bool listCategories = false;
   bool help = false;

@@ -39,9 +39,10 @@ VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& origi
                                   const std::string& originalPath, RandomGenerator& random,
                                   MadeBatch& batch, MadeBatchReport& report,
                                   const std::function<void(int32_t found, int32_t count)>& progress,
-                                  const std::atomic<bool>* cancel) {
+                                  const std::atomic<bool>* cancel, VaryAmount amount) {
   VariationRun run;
   run.count = static_cast<int32_t>(batch.size());
+  run.amount = amount;
   // Every patch, the one varied too, is rendered from its file's bytes as a fresh run renders
   // that file.
   run.render = [&](const std::vector<uint8_t>& patchFile,

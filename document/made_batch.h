@@ -67,11 +67,13 @@ struct VariationsWritten {
 // Makes batch.size() variations of original (MakeVariations, drawing from random), renders
 // each one in document as a fresh run renders its file, writes it into the batch, and puts the
 // batch in place once every variation is made. originalPath names the patch itself in what
-// the document says. progress (may be empty) and cancel (may be null) as in VariationRun.
+// the document says. progress (may be empty) and cancel (may be null) as in VariationRun;
+// amount is each variation's step.
 VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& original,
                                   const std::string& originalPath, RandomGenerator& random,
                                   MadeBatch& batch, MadeBatchReport& report,
                                   const std::function<void(int32_t found, int32_t count)>& progress,
-                                  const std::atomic<bool>* cancel);
+                                  const std::atomic<bool>* cancel,
+                                  VaryAmount amount = VaryAmount::Little);
 
 }  // namespace plim

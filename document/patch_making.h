@@ -26,9 +26,14 @@ struct RomChoices {
 void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
                     const RomChoices& roms = {});
 
-// "少しだけ変える": the sliders of the Long, Generator, Edit, Filter and Dist groups and the
-// points of the three envelopes move a little, each on a coin. Switches, waveforms, the mix
-// mode, options, sources, ROM names, the master volume and the filter tab stay.
-void VaryPatch(Patch& patch, RandomGenerator& random);
+// How far a variation moves: "少しだけ変える" (V) or "もう少し変える" (Shift+V).
+enum class VaryAmount { Little, More };
+
+// A variation of the sound: the lengths, pitches, volumes and amounts of the Long, Generator,
+// Edit, Filter and Dist groups and the points of the three envelopes move, each on a coin, by
+// a step relative to its range and to what it is now (a length by a fraction of itself, a
+// pitch by a few semitones, the shapes slightly). Switches, waveforms, the mix mode, options,
+// sources, ROM names, the master volume and the filter tab stay.
+void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount = VaryAmount::Little);
 
 }  // namespace plim

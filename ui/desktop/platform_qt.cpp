@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -17,7 +16,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
-#include <QTranslator>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -323,17 +321,6 @@ QFont CaptionFont() {
   font.setPixelSize(12);
   font.setStretch(kCaptionStretch);
   return font;
-}
-
-bool InstallJapaneseQtTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  // "qt_ja" gathers the catalogues of every Qt module.
-  if (!translator->load(QStringLiteral("qt_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
 }
 
 QString UserDataHome() {

@@ -13,6 +13,7 @@
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 #include "samples/wave_format.h"
+#include "ui/model/export_names.h"
 
 namespace plim {
 
@@ -50,11 +51,16 @@ constexpr const char* kVariationsNotWritten = "バリエーションは書き出
 constexpr const char* kReadFileDocument = "開いているパッチファイル";
 constexpr const char* kReadFileRom = "サンプルROM";
 constexpr const char* kReadFileWaveIn = "WaveInのファイル";
+// Why no variation differs, when the sound itself says why.
+constexpr const char* kNoVariationMasterVolume =
+    "マスターの Volume が 0 なので、どう変えても音が出ません。";
 
 // The export's news as message boxes: a patch that cannot be opened or rendered has said why.
 class ExportReport : public MadeBatchReport {
  public:
-  explicit ExportReport(MessageSink& messages) : messages_(messages) {}
+  // reason: what the sound itself says of why no variation differs ("" when nothing).
+  ExportReport(MessageSink& messages, std::string reason)
+      : messages_(messages), reason_(std::move(reason)) {}
   void NotRendered(const std::string&, int32_t, bool) override {}
   void FileFailed(const FileError& error) override {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
@@ -63,12 +69,13 @@ class ExportReport : public MadeBatchReport {
     messages_.ShowMessage(std::to_string(kVariationDraws) +
                               " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
                               "なりませんでした。" +
-                              kVariationsNotWritten,
+                              reason_ + kVariationsNotWritten,
                           MessageIcon::Warning);
   }
 
  private:
   MessageSink& messages_;
+  std::string reason_;
 };
 
 }  // namespace
@@ -121,6 +128,7 @@ void PlimtoneSession::Start() {
 
 void PlimtoneSession::NewDocument() {
   const SessionStep step(*this);
+  madeKind_.clear();
   documentNumber_ = ++lastDocumentNumber_;
   document_->NewPatch();
   form_->ResetLists();
@@ -134,20 +142,23 @@ bool PlimtoneSession::OpenPatch(const std::string& path) {
 
 PlimtoneDocument::OpenResult PlimtoneSession::OpenPatchFile(const std::string& path) {
   const SessionStep step(*this);
-  const PlimtoneDocument::OpenResult result = document_->OpenPatch(path);
+  // An empty file holds no patch: it is refused as a truncated one is.
+  const PlimtoneDocument::OpenResult result =
+      document_->OpenPatch(path, PlimtoneDocument::EmptyFile::Refused);
   ShowOpened(result);
   return result;
 }
 
 bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& path) {
   const SessionStep step(*this);
-  return ShowOpened(document_->OpenPatchData(file, path));
+  return ShowOpened(document_->OpenPatchData(file, path, PlimtoneDocument::EmptyFile::Refused));
 }
 
 bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
   // A file refused changes nothing and so makes no step.
   switch (result) {
     case PlimtoneDocument::OpenResult::Opened:
+      madeKind_.clear();
       documentNumber_ = ++lastDocumentNumber_;
       KeepUnchanged();
       form_->ShowAll();
@@ -199,6 +210,7 @@ void PlimtoneSession::Randomize(RandomizeGroup group) {
     source.romPath = document_->RomPathFor(source.romName);
   };
   RandomizePatch(document_->patch(), runState_.random, group, roms);
+  madeKind_.clear();
   ShowMadePatch();
 }
 
@@ -208,13 +220,14 @@ void PlimtoneSession::MakeCategory(size_t index) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
   MakeCategoryPatch(document_->patch(), runState_.random, index);
+  madeKind_ = PatchCategories()[index].id;
   ShowMadePatch();
 }
 
-void PlimtoneSession::Vary() {
+void PlimtoneSession::Vary(VaryAmount amount) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
-  VaryPatch(document_->patch(), runState_.random);
+  VaryPatch(document_->patch(), runState_.random, amount);
   ShowMadePatch();
 }
 
@@ -277,7 +290,7 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
   for (size_t g = 0; g < original.sources.size(); ++g)
     fresh.patch().sources[g].wavePath = original.sources[g].wavePath;
 
-  ExportReport report(messages);
+  ExportReport report(messages, original.params.masterVolume == 0 ? kNoVariationMasterVolume : "");
   const VariationsWritten result = plim::WriteVariations(
       fresh, original, documentPath, runState_.random, batch, report, progress, cancel);
   if (result.made.outcome == VariationsOutcome::Cancelled)
@@ -389,9 +402,14 @@ void PlimtoneSession::Preview() {
     onSoundStarted();
 }
 
-void PlimtoneSession::WaveOut() {
+std::optional<std::string> PlimtoneSession::WaveOut() {
   const TypedCommand typed(*this);
-  document_->OnWaveOut();
+  const std::string name = ProposedExportName({.documentPath = document_->documentPath(),
+                                               .kind = madeKind_,
+                                               .programPath = services_.programPath,
+                                               .folder = document_->ExportFolder(),
+                                               .extension = kWaveOutExtension});
+  return document_->OnWaveOut(name);
 }
 
 void PlimtoneSession::Replay() {
@@ -429,6 +447,14 @@ const std::vector<int16_t>& PlimtoneSession::playedSamples() {
     services_.messages.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
   }
   return playedSamples_;
+}
+
+void PlimtoneSession::SoundUnheard() {
+  // Once per run: a window without sound would otherwise answer every preview with a box.
+  if (soundUnheardShown_)
+    return;
+  soundUnheardShown_ = true;
+  services_.messages.ShowMessage(kSoundUnheardText, MessageIcon::Warning);
 }
 
 void PlimtoneSession::SetAutoPlay(bool on) {
