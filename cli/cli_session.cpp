@@ -1,5 +1,7 @@
 #include "cli/cli_session.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "document/patch_file.h"
 #include "document/variations.h"
 #include "samples/file_error.h"
+#include "samples/private_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 
@@ -17,8 +20,12 @@ namespace plim {
 namespace fs = std::filesystem;
 
 RunFolder::RunFolder(const std::string& root) {
+  const std::string parent = root.empty() ? "/tmp" : root;
+  constexpr const char* kPrefix = "plimtone-render";
+  RemoveStaleFolders(parent, kPrefix);
   std::string pattern =
-      (fs::path(root.empty() ? "/tmp" : root) / "plimtone-render-XXXXXX").string();
+      (fs::path(parent) / (std::string(kPrefix) + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
   if (registration_.Create(pattern, RemoveOnInterrupt::Kind::Folder,
                            [&pattern] { return mkdtemp(pattern.data()) != nullptr; }))
     path_ = pattern;
@@ -238,6 +245,9 @@ void WarnOfLargeProfiles(std::ostream& err) {
   for (const std::string& profile : ProfileStore::Default().TooLargeFiles())
     err << "plimtone-render: warning: the settings profile " << profile
         << " is larger than 1 MiB and was not read\n";
+  for (const std::string& profile : ProfileStore::Default().NotRegularFiles())
+    err << "plimtone-render: warning: the settings profile " << profile
+        << " is not a regular file and was not read\n";
 }
 
 }  // namespace plim

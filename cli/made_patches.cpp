@@ -98,8 +98,9 @@ int RunCategory(const RenderOptions& o, const CliEnvironment& environment, CliSe
         return worker;
       },
       err);
-  const bool committed = CommitBatch(batch, err);
-  return failures == 0 && committed ? 0 : 1;
+  // Whole or untouched: a patch that was not made leaves every old file as it was.
+  const bool committed = failures == 0 && CommitBatch(batch, err);
+  return committed ? 0 : 1;
 }
 
 // --vary's news on stderr.

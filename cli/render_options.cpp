@@ -74,15 +74,19 @@ const char* const kRenderUsage =
     "                          desktop's \"少しだけ変える\") or more (\"もう少し変える\")\n"
     "  Each WAV file is byte for byte what plimtone-render --seed S (the same seed, and the\n"
     "  same --max-size, --general-pitch, --rom-dir, --wave1, --wave2) writes for the patch\n"
-    "  file beside it. The files replace what was there only once all are complete.\n"
+    "  file beside it. The files replace what was there only once all are complete: when\n"
+    "  one of them cannot be made or written, or the run is interrupted, none of the files\n"
+    "  that were there is replaced.\n"
     "\n"
+    "Rendering patch files: each output replaces its file on its own once complete: one that\n"
+    "fails leaves its old file, and the others go on.\n"
     "Each file is written to a hidden temporary file beside it (readable by you only) and\n"
     "takes its place when complete. Interrupted (SIGINT, SIGTERM, SIGHUP), the program\n"
     "removes its temporary files and exits with 128 + the signal's number. Exit status: 0\n"
     "done, 1 a patch not rendered or a file not written (also when memory runs short:\n"
     "\"メモリが足りません。\"), 2 a usage mistake or a run that would write over its own\n"
-    "inputs or twice into one file. A settings profile over 1 MiB is not read (with a\n"
-    "warning).\n";
+    "inputs or twice into one file. A settings profile over 1 MiB, or one that is not a\n"
+    "regular file, is not read (with a warning).\n";
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "document/document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <new>
@@ -97,10 +99,25 @@ PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messag
       playWavPath_(tempFolder_ + kPlayWavName),
       renderer_(SanitizedMaxSize(settings.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize))),
       romSelector_(std::make_unique<RomSelector>()),
-      sampleSources_(std::make_unique<SampleSources>(*this)) {}
+      sampleSources_(std::make_unique<SampleSources>(*this)) {
+  // The scratch folder is held from the start: one put in its place later is never written
+  // into. A folder that is not there yet is looked for again at the first preview.
+  try {
+    ScratchFolder();
+  } catch (const FileError&) {
+  }
+}
 
 PlimtoneDocument::~PlimtoneDocument() {
   JoinReplayWorker();
+  if (scratchFd_ >= 0)
+    ::close(scratchFd_);
+}
+
+int PlimtoneDocument::ScratchFolder() {
+  if (scratchFd_ < 0)
+    scratchFd_ = OpenPrivateFolder(tempFolder_, renderWavPath_);
+  return scratchFd_;
 }
 
 void PlimtoneDocument::NewPatch() {
@@ -173,7 +190,7 @@ bool PlimtoneDocument::SavePatch(const std::string& path) {
 }
 
 bool PlimtoneDocument::RenderSound() {
-  return RenderSoundTo(renderWavPath_, FileDurability::Scratch);
+  return RenderSoundInto(renderWavPath_, FileDurability::Scratch, true);
 }
 
 namespace {
@@ -201,6 +218,11 @@ std::optional<std::vector<uint8_t>> PlimtoneDocument::ExportedBytes(
 
 bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability,
                                      const ExportOptions& exportOptions) {
+  return RenderSoundInto(path, durability, false, exportOptions);
+}
+
+bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability durability,
+                                       bool scratchFile, const ExportOptions& exportOptions) {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
@@ -227,10 +249,15 @@ bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability dur
         renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
     // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the WAV
     // file: the preview's scratch file in the temporary folder, rewritten at every render
-    // (the preview does not wait for the disk to confirm it), or the user's file. An export
-    // in another format converts and encodes the same samples (document/sound_export.h).
-    WriteExportFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), exportOptions,
-                    durability);
+    // (the preview does not wait for the disk to confirm it, and is written relative to the
+    // handle on its private folder), or the user's file. An export in another format converts
+    // and encodes the same samples (document/sound_export.h).
+    if (scratchFile)
+      WriteScratchWaveFile(ScratchFolder(), kRenderWavName, path, renderer_.mainBuffer(), count,
+                           renderer_.outputBuffer());
+    else
+      WriteExportFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), exportOptions,
+                      durability);
   } catch (const ExportError& error) {
     messages_.ShowMessage(ExportFailedMessage(path, error), MessageIcon::Warning);
     return false;
@@ -258,9 +285,9 @@ bool PlimtoneDocument::OnPreview() {
   }
   // The rendered file is moved, not copied, to the file that is played; the file being
   // played is never the one the next render writes.
+  // Within the private folder's handle: a link put there is replaced, never followed.
   try {
-    fileOps_.Remove(playWavPath_);
-    fileOps_.Rename(renderWavPath_, playWavPath_);
+    RenameInFolder(ScratchFolder(), kRenderWavName, kPlayWavName, playWavPath_);
   } catch (const FileError& error) {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
     return false;
@@ -297,6 +324,8 @@ void PlimtoneDocument::OnReplay() {
     replayWorker_ = std::thread(replay);
   } catch (const std::system_error&) {
     // No thread to be had: replay on this thread rather than leave the exit disabled.
+    replay();
+  } catch (const std::bad_alloc&) {
     replay();
   }
 }

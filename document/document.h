@@ -143,6 +143,12 @@ class PlimtoneDocument {
  private:
   class SampleSources;
 
+  bool RenderSoundInto(const std::string& path, FileDurability durability, bool scratchFile,
+                       const ExportOptions& exportOptions = {});
+  // The handle on the temporary folder the preview files are written relative to; throws
+  // FileError naming the render file when the folder is missing or not this user's own.
+  int ScratchFolder();
+
   SettingsSource& settings_;
   MessageSink& messages_;
   SoundOutput& sound_;
@@ -153,6 +159,7 @@ class PlimtoneDocument {
   DocumentForm* form_ = nullptr;
 
   std::string tempFolder_;
+  int scratchFd_ = -1;
   RomFolders romFolders_;
   std::string programPath_;
   std::string renderWavPath_;

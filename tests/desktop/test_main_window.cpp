@@ -33,6 +33,7 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "samples/sample_rom.h"
+#include "tests/support/failing_allocation.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -1738,6 +1739,28 @@ class MainWindow : public QObject {
     QCOMPARE(h.dialogs.progressMaximum, -1);
     QVERIFY(TakeSnapshot(h.session()) == patch);
     QCOMPARE(h.session().history().undoCount(), undoSteps);
+  }
+
+  void aVariationsExportShortOfMemorySaysSoAndWritesNothing() {
+    Harness h;
+    QDir().mkpath(h.path("short"));
+    const Snapshot patch = TakeSnapshot(h.session());
+    h.dialogs.variationCounts.push_back(3);
+    h.dialogs.variationFolders.push_back(h.path("short"));
+    {
+      // Each variation's sound (33075 samples) is more than that.
+      FailLargeAllocations shortOfMemory(60000);
+      QVERIFY(h.frame->ExecuteCommand(ids::kCmdWriteVariations));
+    }
+    QCOMPARE(h.messages.texts, std::vector<std::string>{"メモリが足りません。"});
+    QVERIFY(!h.dialogs.progressOpen);
+    QCOMPARE(QDir(h.path("short")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(TakeSnapshot(h.session()) == patch);
+    // The program goes on: with memory, the export is made.
+    h.dialogs.variationCounts.push_back(1);
+    h.dialogs.variationFolders.push_back(h.path("short"));
+    h.frame->ExecuteCommand(ids::kCmdWriteVariations);
+    QCOMPARE(QDir(h.path("short")).entryList(QDir::Files).size(), 2);
   }
 
   void theTitleMarksChangesUntilTheyAreSavedOrUndone() {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <span>
 
 #include "document/patch_categories.h"
@@ -511,6 +512,19 @@ QString CMainFrame::statusText() const {
 }
 
 bool CMainFrame::ExecuteCommand(CommandId command) {
+  // Short of memory, a command says so and the program goes on: the render keeps its buffers
+  // and a command that found no memory changed nothing it had not finished.
+  try {
+    return RunCommand(command);
+  } catch (const std::bad_alloc&) {
+    writingVariations_ = false;
+    services_.messages->ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
+    UpdateCommandStates();
+    return true;
+  }
+}
+
+bool CMainFrame::RunCommand(CommandId command) {
   RandomizeGroup group;
   if (RandomizeGroupForCommand(command, group)) {
     session_->Randomize(group);

@@ -79,7 +79,8 @@ class CMainFrame : public QMainWindow {
   ~CMainFrame() override;
 
   // Runs a command by its number, as a menu item, toolbar button, accelerator or form button
-  // does. Returns false for a number nothing handles.
+  // does. Returns false for a number nothing handles. A command short of memory shows
+  // "メモリが足りません。" and the program goes on.
   bool ExecuteCommand(CommandId command);
   // The framework's open-document path: opens a patch, titles the window and puts the file on
   // the recent-file list. False when the file was not opened (the message has been shown).
@@ -103,6 +104,7 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  bool RunCommand(CommandId command);
   void CreateMenus();
   void CreateToolBar();
   void CreateAccelerators();

@@ -1,6 +1,7 @@
 #include "ui/model/session.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "document/made_batch.h"
@@ -391,7 +392,13 @@ void PlimtoneSession::Preview() {
   // render's, taken here rather than read back from the file.
   const Renderer& renderer = document_->renderer();
   const int32_t* rendered = renderer.mainBuffer();
-  playedSamples_.resize(static_cast<size_t>(std::max(renderer.sampleCount(), 0)));
+  try {
+    playedSamples_.resize(static_cast<size_t>(std::max(renderer.sampleCount(), 0)));
+  } catch (const std::bad_alloc&) {
+    // The sound plays; its picture is left out.
+    std::vector<int16_t>().swap(playedSamples_);
+    services_.messages.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
+  }
   for (size_t i = 0; i < playedSamples_.size(); ++i)
     playedSamples_[i] = static_cast<int16_t>(rendered[i] >> 16);
   playedSamplesRead_ = true;
@@ -429,15 +436,21 @@ const std::vector<int16_t>& PlimtoneSession::playedSamples() {
   // The play file as the sound output reads it (a replay before the first preview of the run
   // previews first); no render is longer than the buffers.
   const uint64_t largest = 2 * static_cast<uint64_t>(document_->maxSize());
-  const std::optional<std::vector<uint8_t>> bytes =
-      ReadOwnWaveData(document_->playWavPath(), largest);
   playedSamples_.clear();
-  if (bytes) {
-    playedSamples_.resize(bytes->size() / 2);
-    for (size_t i = 0; i < playedSamples_.size(); ++i) {
-      const auto bits = static_cast<uint16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
-      playedSamples_[i] = static_cast<int16_t>(bits);
+  try {
+    const std::optional<std::vector<uint8_t>> bytes =
+        ReadOwnWaveData(document_->playWavPath(), largest);
+    if (bytes) {
+      playedSamples_.resize(bytes->size() / 2);
+      for (size_t i = 0; i < playedSamples_.size(); ++i) {
+        const auto bits = static_cast<uint16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+        playedSamples_[i] = static_cast<int16_t>(bits);
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // The sound plays; its picture is left out.
+    std::vector<int16_t>().swap(playedSamples_);
+    services_.messages.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
   }
   return playedSamples_;
 }
