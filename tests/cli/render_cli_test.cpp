@@ -1274,7 +1274,10 @@ TEST_F(RenderCliTest, AnInterruptedBatchIsWholeOrUntouched) {
   int interrupted = 0;
   int splitPairs = 0;
   int mixedSets = 0;
-  for (int run = 0; run < runs; ++run) {
+  // A loaded machine can finish more runs before their signal: it then signals more runs (up to
+  // four times as many), so that enough are stopped to show that a stopped run changes nothing.
+  int run = 0;
+  for (; run < runs || (interrupted <= runs / 4 && run < 4 * runs); ++run) {
     PutFiles(made, oldSet);
     const int signal = signals[run % 3];
     const Child child = Start(args("2", made));
@@ -1324,10 +1327,10 @@ TEST_F(RenderCliTest, AnInterruptedBatchIsWholeOrUntouched) {
   }
   EXPECT_EQ(splitPairs, 0);
   EXPECT_EQ(mixedSets, 0);
-  // Most runs are stopped: the signals fall within a whole run's time.
+  // Many runs are stopped: the signals fall within a whole run's time.
   EXPECT_GT(interrupted, runs / 4);
   std::printf("signalled runs: %d, stopped by the signal: %d, split pairs: %d, mixed sets: %d\n",
-              runs, interrupted, splitPairs, mixedSets);
+              run, interrupted, splitPairs, mixedSets);
 }
 
 TEST_F(RenderCliTest, ShortOfMemoryItSaysSoAndLeavesNothingBehind) {
