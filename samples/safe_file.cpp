@@ -17,8 +17,10 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -71,6 +73,33 @@ std::string TemporaryName(const std::string& folder, const std::string& name, un
     rest /= 36;
   }
   return folder + "." + kept + "." + std::to_string(::getpid()) + "-" + suffix + ".tmp";
+}
+
+// Creates the temporary file of name under the first of a hundred free temporary names: open
+// makes the file exclusively and returns its descriptor, or -1 with errno set; registered gives
+// the path an interruption's clean-up removes. Each file is created under the registration's
+// lock, so that once a clean-up has begun no new file appears in the folder it removes.
+template <typename Open, typename Registered>
+std::pair<int, std::string> CreateTemporaryFile(RemoveOnInterrupt& registration,
+                                                const std::string& folder, const std::string& name,
+                                                const std::string& errorPath, Open open,
+                                                Registered registered) {
+  constexpr unsigned kAttempts = 100;
+  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string candidate = TemporaryName(folder, name, attempt);
+    int fd = -1;
+    int error = 0;
+    registration.Create(registered(candidate), RemoveOnInterrupt::Kind::File, [&] {
+      fd = open(candidate);
+      error = errno;
+      return fd >= 0;
+    });
+    if (fd >= 0)
+      return {fd, std::move(candidate)};
+    if (error != EEXIST && error != EINTR)
+      ThrowErrno(error, errorPath);
+  }
+  ThrowErrno(EEXIST, errorPath);
 }
 
 // Opens a device or pipe for writing without ever waiting for a partner at its other end.
@@ -370,29 +399,14 @@ SafeFileWriter::SafeFileWriter(int folderFd, const std::string& name, const std:
       durability_(FileDurability::Scratch) {
   if (folderFd_ < 0)
     ThrowErrno(EBADF, path_);
-  constexpr unsigned kAttempts = 100;
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string candidate = TemporaryName("", name, attempt);
-    int fd = -1;
-    int error = 0;
-    // Created under the registration's lock, as every temporary file: once an interruption's
-    // clean-up has begun, no new file appears in the folder it removes.
-    tempRegistration_.Create(FolderPart(shownPath) + candidate, RemoveOnInterrupt::Kind::File, [&] {
-      // O_EXCL never follows a link; the folder is this user's alone.
-      fd = ::openat(folderFd_, candidate.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      error = errno;
-      return fd >= 0;
-    });
-    if (fd >= 0) {
-      fd_ = fd;
-      tempPath_ = std::move(candidate);
-      return;
-    }
-    if (error != EEXIST && error != EINTR)
-      ThrowErrno(error, path_);
-  }
-  ThrowErrno(EEXIST, path_);
+  std::tie(fd_, tempPath_) = CreateTemporaryFile(
+      tempRegistration_, "", name, path_,
+      [&](const std::string& candidate) {
+        // O_EXCL never follows a link; the folder is this user's alone.
+        return ::openat(folderFd_, candidate.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      },
+      [&](const std::string& candidate) { return FolderPart(shownPath) + candidate; });
 }
 
 int OpenPrivateFolder(const std::string& folder, const std::string& shownPath) {
@@ -467,25 +481,12 @@ void SafeFileWriter::Open() {
   const bool folderDecides = !hasOldMode_ && FolderHasDefaultAcl(folder);
   const mode_t createMode = folderDecides ? 0666 : 0600;
   setsNewFileMode_ = !hasOldMode_ && !folderDecides;
-  constexpr unsigned kAttempts = 100;
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string candidate = TemporaryName(folder, name, attempt);
-    int fd = -1;
-    int error = 0;
-    tempRegistration_.Create(candidate, RemoveOnInterrupt::Kind::File, [&] {
-      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-      error = errno;
-      return fd >= 0;
-    });
-    if (fd >= 0) {
-      fd_ = fd;
-      tempPath_ = std::move(candidate);
-      return;
-    }
-    if (error != EEXIST && error != EINTR)
-      ThrowErrno(error, path_);
-  }
-  ThrowErrno(EEXIST, path_);
+  std::tie(fd_, tempPath_) = CreateTemporaryFile(
+      tempRegistration_, folder, name, path_,
+      [&](const std::string& candidate) {
+        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      },
+      [](const std::string& candidate) { return candidate; });
 }
 
 SafeFileWriter::~SafeFileWriter() {
