@@ -168,7 +168,7 @@
     </message>
     <message>
         <source>プログラムの情報、バージョンそして著作権を表示</source>
-        <translation>Show the program's version and copyright</translation>
+        <translation>Show the program&apos;s version and copyright</translation>
     </message>
     <message>
         <source>バージョン情報</source>
@@ -184,7 +184,7 @@
     </message>
     <message>
         <source>Plimtoneの開発情報ページを開きます。</source>
-        <translation>Open Plimtone's manual.</translation>
+        <translation>Open Plimtone&apos;s manual.</translation>
     </message>
     <message>
         <source>直前の変更を元に戻す</source>
@@ -346,6 +346,18 @@
         <source>もう少し変える</source>
         <translation>Vary More</translation>
     </message>
+    <message>
+        <source>書き出す音の形式、サンプリング周波数、ビット数、ピークと末尾の無音を選びます</source>
+        <translation>Choose the file format, sample rate, bit depth, peak level and tail trimming of exported sounds</translation>
+    </message>
+    <message>
+        <source>書き出しの設定</source>
+        <translation>Export Settings</translation>
+    </message>
+    <message>
+        <source>Waveファイル保存(&amp;W)...</source>
+        <translation>Save &amp;WAV...</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>
@@ -366,6 +378,37 @@ Put ROM files (*.rom) in this folder:
 %1
 
 Tonekiln makes a ROM file from a WAV file (16-bit mono 44.1 kHz).</translation>
+    </message>
+</context>
+<context>
+    <name>ExportSettings</name>
+    <message>
+        <source>書き出しの設定...</source>
+        <translation>Export Settings...</translation>
+    </message>
+    <message>
+        <source>書き出しの設定</source>
+        <translation>Export Settings</translation>
+    </message>
+    <message>
+        <source>形式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>サンプリング周波数:</source>
+        <translation>Sample rate:</translation>
+    </message>
+    <message>
+        <source>ビット数:</source>
+        <translation>Bit depth:</translation>
+    </message>
+    <message>
+        <source>ピークを揃える:</source>
+        <translation>Normalize peak to:</translation>
+    </message>
+    <message>
+        <source>末尾の無音 (-60 dB 未満) を削る</source>
+        <translation>Trim trailing silence (below -60 dB)</translation>
     </message>
 </context>
 <context>
@@ -513,6 +556,12 @@ another copy of the program.)</translation>
         <source>音を出せませんでした。サウンドサーバーが動いているか、出力デバイスがつながっているかを確かめてください。</source>
         <translation>The sound could not be played. Check that a sound server is running and an output device is connected.</translation>
     </message>
+    <message>
+        <source>%1 を書き出せませんでした。
+%2</source>
+        <translation>Could not export %1.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>plim::CAboutDlg</name>
@@ -570,10 +619,6 @@ This program is freeware.</translation>
     <message>
         <source>終了(&amp;X)</source>
         <translation>E&amp;xit</translation>
-    </message>
-    <message>
-        <source>Waveファイル保存(&amp;W)...</source>
-        <translation>Save &amp;WAV...</translation>
     </message>
     <message>
         <source>ランダマイズ(&amp;R)</source>

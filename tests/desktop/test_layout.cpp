@@ -23,6 +23,7 @@
 #include "desktop_harness.h"
 #include "layout_checks.h"
 #include "samples/rom_selector.h"
+#include "ui/desktop/export_settings_dialog.h"
 #include "ui/model/control_ids.h"
 #include "ui/qt/file_dialog_look.h"
 #include "ui/qt/language.h"
@@ -145,12 +146,22 @@ class Layout : public QObject {
     CRomSelectDlg rom(selector, {"a.rom"}, RomFolders{{"/tmp"}}, messages);
     rom.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rom));
-    for (QWidget* dialog : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&rom)}) {
+    ExportSettingsDialog exportSettings(
+        ExportChoice{ExportFormat::Wav, 22050, ExportDepth::F32, -1.0, true});
+    exportSettings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exportSettings));
+    for (QWidget* dialog : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&rom),
+                            static_cast<QWidget*>(&exportSettings)}) {
       const QStringList findings = ButtonCaptionsWithoutRoom(dialog, 6);
       for (const QString& finding : findings)
         qWarning("%s", qPrintable(finding));
       QVERIFY(findings.isEmpty());
     }
+    // The export settings' labels and check boxes show whole beside their fields.
+    const QStringList findings = CaptionsThatDoNotFit(&exportSettings);
+    for (const QString& finding : findings)
+      qWarning("%s", qPrintable(finding));
+    QVERIFY(findings.isEmpty());
     // The half-width kana of "ｷｬﾝｾﾙ" are drawn as tall as a row of the form's text.
     QPushButton* cancel = nullptr;
     for (QPushButton* b : rom.findChildren<QPushButton*>()) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "samples/sample_rom.h"
+#include "tests/support/failing_allocation.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -296,6 +298,7 @@ class MainWindow : public QObject {
     QTest::addColumn<QStringList>("bar");
     QTest::addColumn<QStringList>("file");
     QTest::addColumn<QStringList>("edit");
+    QTest::addColumn<QStringList>("wave");
     QTest::addColumn<QStringList>("randomize");
     QTest::addColumn<QStringList>("help");
     QTest::addColumn<QStringList>("tips");
@@ -308,11 +311,12 @@ class MainWindow : public QObject {
                         "名前を付けて保存(&A)...", "-", "最新のファイル", "-",
                         "pl2ファイルの関連付け(&B)...", "言語 / Language", "-", "終了(&X)"})
         << QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"})
+        << QStringList({"Waveファイル保存(&W)...", "書き出しの設定..."})
         << QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
                         "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
                         "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
                         "-", "少しだけ変える(&V)\tV", "もう少し変える\tShift+V",
-                        "バリエーションを書き出す(&X)..."})
+                        "バリエーションを書き出す(&X)...", "書き出しの設定..."})
         << QStringList({"オンラインヘルプ(&H)...", "-", "バージョン情報(&V)..."})
         << QStringList({"新規ファイル", "開く", "保存", "-", "WaveIn G1", "ROM G1", "-",
                         "WaveIn G2", "ROM G2", "-", "バージョン情報"})
@@ -326,10 +330,12 @@ class MainWindow : public QObject {
                         "Recent Files", "-", "Associate .pl2 Fi&les...", "言語 / Language", "-",
                         "E&xit"})
         << QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"})
+        << QStringList({"Save &WAV...", "Export Settings..."})
         << QStringList({"&All Parameters\tShift+A", "All but &Length\tL", "&Generators Only\tG",
                         "&Mix Only\tM", "&Options Only\tO", "&Edit Effects Only\tE",
                         "&Filters Only\tF", "&Amp Envelope Only\tA", "&Distortion Only\tD", "-",
-                        "&Vary a Little\tV", "Vary More\tShift+V", "E&xport Variations..."})
+                        "&Vary a Little\tV", "Vary More\tShift+V", "E&xport Variations...",
+                        "Export Settings..."})
         << QStringList({"Online &Help...", "-", "&About Plimtone..."})
         << QStringList({"New", "Open", "Save", "-", "WaveIn G1", "ROM G1", "-", "WaveIn G2",
                         "ROM G2", "-", "About"})
@@ -359,6 +365,7 @@ class MainWindow : public QObject {
     QTEST(menuTexts(0), "file");
     QTEST(menuTexts(1), "edit");
     // The randomize items name their keys in the key column, after a tab.
+    QTEST(menuTexts(2), "wave");
     QTEST(menuTexts(4), "randomize");
     QTEST(menuTexts(6), "help");
 
@@ -1516,6 +1523,53 @@ class MainWindow : public QObject {
              (h.path("exports") + "/").toStdString());
   }
 
+  // The file type chosen in WaveOut's dialog and the export settings make the file; the status
+  // bar says what was written, in the program's language, and the profile keeps both for the
+  // next time.
+  void waveOutWritesTheChosenFileTypeAndSaysSo_data() {
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("oggStatus");
+    QTest::addColumn<QString>("wavStatus");
+    QTest::newRow("Japanese") << UiLanguage::Japanese
+                              << QString("coin-01.ogg を書き出しました (Ogg Vorbis, 22 050 Hz)")
+                              << QString("second.wav を書き出しました (WAV 16-bit, 22 050 Hz)");
+    QTest::newRow("English") << UiLanguage::English
+                             << QString("Wrote coin-01.ogg (Ogg Vorbis, 22 050 Hz)")
+                             << QString("Wrote second.wav (WAV 16-bit, 22 050 Hz)");
+  }
+
+  void waveOutWritesTheChosenFileTypeAndSaysSo() {
+    QFETCH(UiLanguage, language);
+    QVERIFY(ApplyLanguage(language, QStringLiteral("plimtone")));
+    Harness h;
+    QDir().mkpath(h.path("exports"));
+    h.dialogs.exportChoices.push_back(
+        ExportChoice{ExportFormat::Wav, 22050, ExportDepth::S16, std::nullopt, false});
+    h.frame->ExecuteCommand(ids::kCmdExportSettings);
+    QVERIFY(h.dialogs.exportShown && ExportOptionsFor(ExportFormat::Wav, *h.dialogs.exportShown)
+                                         .IsDefault());  // a fresh profile: the default
+    QCOMPARE(h.settings->ReadInt("Export", "Rate", 0), 22050);
+
+    h.dialogs.waveOutPaths.push_back(h.path("exports/coin-01.ogg"));
+    h.frame->ExecuteCommand(ids::kCmdWaveOut);
+    QFile ogg(h.path("exports/coin-01.ogg"));
+    QVERIFY(ogg.open(QIODevice::ReadOnly));
+    QVERIFY(ogg.read(4) == "OggS");
+    QTEST(h.frame->statusText(), "oggStatus");
+    QCOMPARE(h.settings->ReadString("Export", "Format", ""), std::string("ogg"));
+
+    // The next dialog proposes the kept type; a WAV file takes the kept rate.
+    h.dialogs.waveOutPaths.push_back(h.path("exports/second.wav"));
+    h.frame->ExecuteCommand(ids::kCmdWaveOut);
+    QVERIFY(h.dialogs.waveOutProposed.endsWith(".ogg"));
+    QTEST(h.frame->statusText(), "wavStatus");
+    QFile wav(h.path("exports/second.wav"));
+    QVERIFY(wav.open(QIODevice::ReadOnly));
+    QCOMPARE(wav.size(), qint64{44 + 2 * 16538});  // 33075 samples at half the rate
+    QCOMPARE(h.sound.playCount(), size_t{0});      // WaveOut plays nothing
+    ApplyLanguage(UiLanguage::Japanese, QStringLiteral("plimtone"));
+  }
+
   void waveOutRemembersTheFolderOnlyOnceTheFileIsWritten() {
     const char* const unwritable[] = {
         "missing/out.wav",      // a folder that does not exist
@@ -1804,6 +1858,28 @@ class MainWindow : public QObject {
     QCOMPARE(h.dialogs.progressMaximum, -1);
     QVERIFY(TakeSnapshot(h.session()) == patch);
     QCOMPARE(h.session().history().undoCount(), undoSteps);
+  }
+
+  void aVariationsExportShortOfMemorySaysSoAndWritesNothing() {
+    Harness h;
+    QDir().mkpath(h.path("short"));
+    const Snapshot patch = TakeSnapshot(h.session());
+    h.dialogs.variationCounts.push_back(3);
+    h.dialogs.variationFolders.push_back(h.path("short"));
+    {
+      // Each variation's sound (33075 samples) is more than that.
+      FailLargeAllocations shortOfMemory(60000);
+      QVERIFY(h.frame->ExecuteCommand(ids::kCmdWriteVariations));
+    }
+    QCOMPARE(h.messages.texts, std::vector<std::string>{"メモリが足りません。"});
+    QVERIFY(!h.dialogs.progressOpen);
+    QCOMPARE(QDir(h.path("short")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(TakeSnapshot(h.session()) == patch);
+    // The program goes on: with memory, the export is made.
+    h.dialogs.variationCounts.push_back(1);
+    h.dialogs.variationFolders.push_back(h.path("short"));
+    h.frame->ExecuteCommand(ids::kCmdWriteVariations);
+    QCOMPARE(QDir(h.path("short")).entryList(QDir::Files).size(), 2);
   }
 
   void theTitleMarksChangesUntilTheyAreSavedOrUndone() {

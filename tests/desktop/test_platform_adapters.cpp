@@ -1,7 +1,10 @@
 // The Qt-backed platform services: settings profile, web pages, the *.pl2 association and the
 // WAV reader of the sound output.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -11,6 +14,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "document/document.h"
 #include "samples/file_error.h"
 #include "ui/desktop/platform_qt.h"
 #include "ui/desktop/sound_output_qt.h"
@@ -91,6 +95,29 @@ class PlatformAdapters : public QObject {
     QCOMPARE(again.ReadInt("Wave", "GeneralPitch", 3), 3);
   }
 
+  void aProfileThatIsNoRegularFileIsNeitherReadNorWritten() {
+    // A pipe where the profile should be would hold the program at its first lookup.
+    const QString path = home_.path() + "/config/plimtone.ini";
+    const QString kept = path + ".kept";
+    QFile::remove(kept);
+    QVERIFY(QDir().mkpath(home_.path() + "/config"));
+    QVERIFY(!QFile::exists(path) || QFile::rename(path, kept));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    {
+      QtSettingsSource settings;
+      QVERIFY(settings.profileIgnored());
+      QCOMPARE(settings.ReadInt("Wave", "MaxSize", 441000), 441000);
+      settings.WriteString("String", "FileFolder", "/tmp/x/");
+      QCOMPARE(settings.ReadString("String", "FileFolder", ""), std::string("/tmp/x/"));
+      settings.Remove("String", "FileFolder");
+      QCOMPARE(settings.ReadString("String", "FileFolder", "none"), std::string("none"));
+    }
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!QFile::exists(kept) || QFile::rename(kept, path));
+  }
+
   void webPagesReportAFailedBrowserOnly() {
     RecordingMessages messages;
     QString opened;
@@ -138,6 +165,9 @@ class PlatformAdapters : public QObject {
     const std::string clash =
         FillText(kVariationsOverwriteInput, {"/x/p-v01.pl2", kReadFileDocument, "/x/p-v01.pl2"});
     const std::string range = FillText(kMsgIntegerRange, {"-96", "96"});
+    // The library's reason stays as the library gives it, on a line of its own.
+    const std::string exportFailed =
+        FillText(kMsgExportFailed, {"/x/coin.ogg", "libsndfile refused the file: System error."});
     const struct {
       const char* name;
       std::string core;
@@ -149,6 +179,9 @@ class PlatformAdapters : public QObject {
          "Writing /x/p-v01.pl2 would replace the open patch file /x/p-v01.pl2. No variations "
          "were written."},
         {"numbers", range, "Enter a whole number from -96 to 96."},
+        {"export", exportFailed,
+         "Could not export /x/coin.ogg.\nlibsndfile refused the file: System error."},
+        {"memory", kMsgOutOfMemory, "Not enough memory."},
         {"unknown", "何か別の話", QString::fromUtf8("何か別の話")},
     };
     for (const auto& row : rows) {

@@ -62,6 +62,11 @@ inline constexpr CommandText kCommandTexts[] = {
      QT_TRANSLATE_NOOP("Commands", "Vary More")},
     {ids::kCmdAutoPlay,
      QT_TRANSLATE_NOOP("Commands", "フォームで音を変えるたびに、変えた音を再生します"), ""},
+    {ids::kCmdExportSettings,
+     QT_TRANSLATE_NOOP(
+         "Commands",
+         "書き出す音の形式、サンプリング周波数、ビット数、ピークと末尾の無音を選びます"),
+     QT_TRANSLATE_NOOP("Commands", "書き出しの設定")},
     {ids::kCmdWriteVariations,
      QT_TRANSLATE_NOOP("Commands",
                        "今の音を少しずつ変えた音をいくつか作り、フォルダに書き出します"),
@@ -131,6 +136,15 @@ inline constexpr const char* kVariationsProgressText =
 inline constexpr const char* kVariationsWrittenStatus =
     QT_TRANSLATE_NOOP("Commands", "バリエーションを %1 個 %2 に書き出しました");
 inline constexpr int kMaxVariationCount = 99;
+
+// The "Waveファイル保存(&W)..." menu: its key on the menu bar, Alt+W, opens WaveOut's dialog at
+// once, as it did before the item held a menu; a click opens the menu, which also holds
+// "書き出しの設定..." (also offered after "バリエーションを書き出す(&X)...").
+inline constexpr const char* kWaveOutMenuText =
+    QT_TRANSLATE_NOOP("Commands", "Waveファイル保存(&W)...");
+inline constexpr const char* kWaveOutItemText =
+    QT_TRANSLATE_NOOP("Commands", "Waveファイル保存(&W)...");
+
 inline constexpr int kDefaultVariationCount = 4;
 
 // The "プレビュー再生(&P)" menu. Its key on the menu bar, Alt+P, previews at once, as it did

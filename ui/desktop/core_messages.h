@@ -3,6 +3,7 @@
 // need no entry: they are found by their source text. A new template goes here.
 #pragma once
 
+#include "document/document.h"
 #include "samples/file_error.h"
 #include "ui/model/export_names.h"
 #include "ui/model/form_model.h"
@@ -14,6 +15,7 @@ inline constexpr const char* kCoreMessageTemplates[] = {
     kMsgFileNotFound,          kMsgFileBadPath,     kMsgFileAccessDenied,  kMsgFileDiskFull,
     kMsgFileEndOfFile,         kMsgFileNoReader,    kMsgFileGeneric,       kMsgIntegerRange,
     kVariationsOverwriteInput, kVariationsSameFile, kVariationsNoNewSound, kExportWrittenStatus,
+    kMsgExportFailed,
 };
 
 }  // namespace plim

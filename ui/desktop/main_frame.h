@@ -82,7 +82,8 @@ class CMainFrame : public QMainWindow {
   ~CMainFrame() override;
 
   // Runs a command by its number, as a menu item, toolbar button, accelerator or form button
-  // does. Returns false for a number nothing handles.
+  // does. Returns false for a number nothing handles. A command short of memory shows
+  // "メモリが足りません。" and the program goes on.
   bool ExecuteCommand(CommandId command);
   // The framework's open-document path: opens a patch, titles the window and puts the file on
   // the recent-file list. False when the file was not opened (the message has been shown).
@@ -111,6 +112,7 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  bool RunCommand(CommandId command);
   void CreateMenus();
   // "言語 / Language": Japanese, English or the system's, kept in the profile for the next
   // start.
@@ -133,6 +135,8 @@ class CMainFrame : public QMainWindow {
   // "バリエーションを書き出す(&X)...": asks for the count and the folder, then writes the
   // variations with a progress window that can cancel them (PlimtoneSession::WriteVariations).
   void WriteVariations();
+  // "書き出しの設定...": the export settings dialog over the settings profile's "Export" section.
+  void ChooseExportSettings();
 
   DesktopServices services_;
   StdFileOps fileOps_;
