@@ -39,6 +39,12 @@ std::optional<std::vector<uint8_t>> MadeBatch::SoundFile(PlimtoneDocument& docum
   return document.ExportedBytes(exportOptions_);
 }
 
+std::optional<std::vector<uint8_t>> MadeBatch::RenderSoundFile(PlimtoneDocument& document) const {
+  if (exportOptions_.IsDefault())
+    return RenderWavBytes(document);
+  return document.RenderExportedBytes(exportOptions_);
+}
+
 std::vector<std::string> MadeBatch::outputs() const {
   std::vector<std::string> paths;
   paths.reserve(2 * files_.size());

@@ -39,6 +39,11 @@ class MadeBatch {
   // said why).
   std::optional<std::vector<uint8_t>> SoundFile(PlimtoneDocument& document,
                                                 const std::vector<uint8_t>& wav) const;
+  // The sound file of the patch open in document, from one render: the bytes of the preview's
+  // WAV file (RenderWavBytes) for the default format, else the render encoded straight from
+  // its samples, with no WAV file between. Nothing when it cannot be made (the document has
+  // said why).
+  std::optional<std::vector<uint8_t>> RenderSoundFile(PlimtoneDocument& document) const;
 
   size_t size() const { return files_.size(); }
   const MadeFiles& files(size_t index) const { return files_[index]; }
