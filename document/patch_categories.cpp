@@ -117,15 +117,12 @@ EditorPoints PointsOfShape(Shape shape) {
 }
 
 void SetAmp(Patch& patch, const Shape& shape) {
-  patch.ampPoints = PointsOfShape(shape);
-  patch.params.ampEnvelope = EnvelopeOf(patch.ampPoints);
+  patch.params.ampEnvelope = EnvelopeOf(PointsOfShape(shape));
 }
 
 // Filter 1's cutoff envelope, shown in the filter editor (the first tab).
 void SetFilter1(Patch& patch, const Shape& shape) {
-  patch.filterTab = 0;
-  patch.filterPoints = PointsOfShape(shape);
-  patch.params.filter[0].envelope = EnvelopeOf(patch.filterPoints);
+  patch.params.filter[0].envelope = EnvelopeOf(PointsOfShape(shape));
 }
 
 // A filter's cutoff level for a frequency: 125 Hz * 2^((level - 25) / 10).

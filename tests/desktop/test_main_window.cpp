@@ -191,7 +191,7 @@ Snapshot TakeSnapshot(PlimtoneSession& session) {
     s[key + ".lp"] = std::to_string(v.lowPassOn);
     s[key + ".res"] = std::to_string(v.resonance);
     std::string env;
-    for (const EnvelopePoint& p : FilterEnvelope(session.document().patch(), k).points)
+    for (const EnvelopePoint& p : session.document().patch().params.filter[k].envelope.points)
       env += std::to_string(p.x) + "," + std::to_string(p.y) + ";";
     s[key + ".env"] = env;
     s["rom" + std::to_string(k)] = session.document().patch().sources[k].romName;
@@ -456,7 +456,8 @@ class MainWindow : public QObject {
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
     h.frame->ExecuteCommand(ids::kCmdEditUndo);
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - kept.pl2"));
-    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 1);
+    // The tab shown is the form's, not the patch's: File New showed filter 1, and so it stays.
+    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 0);
   }
 
   void previewButtonAndEnterRenderAndPlay() {
@@ -1603,7 +1604,7 @@ class MainWindow : public QObject {
     h.ShowActive();
     h.dialogs.savePaths.push_back(h.path("tune.pl2"));
     h.frame->ExecuteCommand(ids::kCmdFileSave);
-    h.frame->ExecuteCommand(ids::kCmdVary);  // a step the history keeps
+    h.frame->ExecuteCommand(ids::kCmdVary);               // a step the history keeps
     QTRY_VERIFY(h.frame->waveform()->sampleCount() > 0);  // the varied sound, shown
     const Snapshot patch = TakeSnapshot(h.session());
     const QString title = h.frame->windowTitle();

@@ -84,16 +84,15 @@ TEST(PatchCategoriesTest, DrawsStayWithinEveryLimitAndReopenAsTheSamePatch) {
         EXPECT_GE(value, integer.min) << integer.name;
         EXPECT_LE(value, integer.max) << integer.name;
       }
-      const PatchParams params = ParamsOf(patch);
+      const PatchParams& params = patch.params;
       for (const FilterParams& filter : params.filter) {
         EXPECT_GE(filter.resonance, kResonanceLimits.min);
         EXPECT_LE(filter.resonance, kResonanceLimits.max);
         EXPECT_EQ(EnvelopeFault(filter.envelope), "");
       }
       EXPECT_EQ(EnvelopeFault(params.ampEnvelope), "");
-      EXPECT_EQ(patch.filterTab, 0);
-      for (const EditorPoints* points : {&patch.ampPoints, &patch.filterPoints}) {
-        for (const PixelPoint& point : *points)
+      for (const Envelope* envelope : {&params.ampEnvelope, &params.filter[0].envelope}) {
+        for (const PixelPoint& point : EditorPixelsOf(*envelope))
           EXPECT_TRUE(InsideEditor(point)) << point.x << "," << point.y;
       }
       // A computed waveform on both generators (never a sample source).
@@ -111,7 +110,6 @@ TEST(PatchCategoriesTest, KeepsTheMasterVolumeAndTheSampleSourcesAndTakesEveryth
   Patch before = ResetPatch({GeneratorSource{"/music/a.wav", "bell.rom", "/rom/bell.rom"},
                              GeneratorSource{"", "drum.rom", "/rom/drum.rom"}});
   before.params.masterVolume = 37;
-  before.filterTab = 1;
   before.params.editShiftOn = 1;  // nothing of the patch before survives but what is kept
   before.params.highPassOn = 1;
   before.params.filter[1].lowPassOn = 1;

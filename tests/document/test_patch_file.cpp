@@ -346,6 +346,61 @@ TEST(PatchFileRoundTrip, BytesAfterMasterVolumeAreIgnored) {
   EXPECT_EQ(EncodePatch(decoded.patch), valid);
 }
 
+// What may follow the master volume: an extension block of values this reader does not know,
+// of a later version, cut off, or bytes that are no block. Each file opens as the same patch
+// as the file without them and saves as that file (no extension value differs from its
+// default, so no block is written).
+TEST(PatchFileExtensions, UnknownOrBrokenBlocksOpenAsThePlainPatch) {
+  StoredPatch stored = ResetStoredPatch();
+  stored.params.masterVolume = 42;
+  stored.params.gen1Pitch = -7;
+  const std::vector<uint8_t> plain = EncodePatch(stored);
+  ASSERT_EQ(plain.size(), kPatchFixedBytes);
+  const std::vector<uint8_t> header = {'P', 'l', 'E', 'x'};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> tail;
+  };
+  const Case cases[] = {
+      {"an unknown tag", {'P', 'l', 'E', 'x', 1, 0, 8, 0, 0, 0, 0xFF, 0x7F, 4, 0, 1, 2, 3, 4}},
+      {"two unknown tags, one of 6 bytes",
+       {'P', 'l', 'E', 'x', 1, 0, 18,   0,    0, 0, 0xFE, 0x7F, 6, 0,
+        1,   2,   3,   4,   5, 6, 0xFF, 0x7F, 4, 0, 9,    9,    9, 9}},
+      {"a later version", {'P', 'l', 'E', 'x', 9, 0, 8, 0, 0, 0, 0xFF, 0x7F, 4, 0, 1, 2, 3, 4}},
+      {"an entry cut off", {'P', 'l', 'E', 'x', 1, 0, 8, 0, 0, 0, 0xFF, 0x7F, 4, 0, 1, 2}},
+      {"a length beyond the file", {'P', 'l', 'E', 'x', 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"tag 0", {'P', 'l', 'E', 'x', 1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 1, 2, 3, 4}},
+      {"the block's start only", {'P', 'l', 'E', 'x', 1}},
+      {"no block", {'p', 'l', 'e', 'x', 1, 0, 8, 0, 0, 0, 1, 0, 4, 0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = plain;
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    const PatchDecodeResult decoded = DecodePatch(bytes);
+    ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+    EXPECT_EQ(decoded.patch.params.masterVolume, 42);
+    EXPECT_EQ(decoded.patch.params.gen1Pitch, -7);
+    EXPECT_EQ(EncodePatch(decoded.patch), plain);
+  }
+}
+
+// The fixed layout holds every value of the table once, in the order of kFileRowNames, and
+// the patch after File New (every value at its default) is written without a block.
+TEST(PatchFileExtensions, TheFixedRowsAreTheFileOrderAndDefaultsWriteNoBlock) {
+  ASSERT_EQ(kFileRows.size(), 53u);
+  EXPECT_STREQ(kPatchValues[kFileRows[0]].name, "optOneBit");
+  EXPECT_STREQ(kPatchValues[kFileRows[45]].name, "optMinusZ8");
+  EXPECT_STREQ(kPatchValues[kFileRows[46]].name, "ampEnvelope");
+  EXPECT_STREQ(kPatchValues[kFileRows[52]].name, "filter[1].envelope");
+  StoredPatch defaults;
+  for (const PatchValue& value : kPatchValues) {
+    if (IsInteger(value))
+      ValueOf(defaults.params, value) = value.defaultValue;
+  }
+  EXPECT_EQ(EncodePatch(defaults).size(), kPatchFixedBytes);
+}
+
 TEST(PatchFileStrings, NamesAreCodePage932) {
   struct Case {
     std::string utf8;

@@ -1,7 +1,10 @@
 // The randomize commands and "少しだけ変える" pinned to the patch files they produce: the same
 // starting patch and the same seed give the same file, byte for byte, through the program's
 // session. The hashes were taken from the program before the randomizer and the variation
-// worked on patches without a form; they hold the draws' order and arithmetic.
+// worked on patches without a form; they hold the draws' order and arithmetic. A look at
+// filter 2's tab once rounded its envelope to the editor's pixels; it changes nothing now, so
+// the files of the second-tab start whose group leaves the filters keep filter 2 as loaded
+// (those twelve hashes were taken again; every draw is the same).
 #include <gtest/gtest.h>
 
 #include <cinttypes>

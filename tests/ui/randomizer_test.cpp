@@ -33,7 +33,9 @@ struct Randomizing {
       source.romName = romList.at(k);
       source.romPath = "/rom/" + source.romName;
     };
-    RandomizePatch(host.patch_, random, group, roms);
+    RandomizePatch(host.patch_, random, group, roms, form.activeFilterTab());
+    if (DrawsFilters(group))
+      form.SelectFilterTab(0);
     form.ShowAll();
     form.UpdateSourceButtons();
   }
@@ -54,7 +56,7 @@ std::map<std::string, double> Snapshot(const FormModel& form, FakeHost& host) {
   for (int f = 0; f < 2; ++f) {
     const std::string k = "f" + std::to_string(f);
     const FilterParams& filter = host.patch_.params.filter[f];
-    const Envelope envelope = FilterEnvelope(host.patch_, f);
+    const Envelope envelope = host.patch_.params.filter[f].envelope;
     s[k + "lp"] = filter.lowPassOn;
     s[k + "res"] = filter.resonance;
     for (int i = 0; i < 5; ++i) {
@@ -250,16 +252,28 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     x[0][4] = x[1][4] = 100;
     y[0][4] = r(101);
     y[1][4] = r(101);
+    // Filter 1 is shown in the editor: it holds the percentages of the pixels its draws fall
+    // on, on the inner rectangle (6, 6, 201, 104); filter 2 holds its draws.
+    const double L = 6, T = 6, R = 201, B = 104;
+    for (int i = 0; i < 5; ++i) {
+      const double px = std::trunc(L - (L - R) * x[0][i] / 100);
+      const double py = std::trunc(B - y[0][i] * (B - T) / 100);
+      EXPECT_EQ(form.filterEditor.points[i].x, static_cast<int>(px)) << i;
+      EXPECT_EQ(form.filterEditor.points[i].y, static_cast<int>(py)) << i;
+      EXPECT_EQ(filters[0].envelope.points[i].x, (L - px) * 100 / (L - R)) << i;
+      EXPECT_EQ(filters[0].envelope.points[i].y, (B - py) * 100 / (B - T)) << i;
+    }
     for (int f = 0; f < 2; ++f) {
       for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(filters[f].envelope.points[i].x, x[f][i]) << f << i;
-        EXPECT_EQ(filters[f].envelope.points[i].y, y[f][i]) << f << i;
+        if (f == 1) {
+          EXPECT_EQ(filters[f].envelope.points[i].x, x[f][i]) << f << i;
+          EXPECT_EQ(filters[f].envelope.points[i].y, y[f][i]) << f << i;
+        }
         EXPECT_GE(x[f][i], i == 0 ? 0 : x[f][i - 1]);
         EXPECT_LE(x[f][i], 20 * (i + 1));
       }
     }
-    // Amp, on the pixels of the inner rectangle (6, 6, 201, 104).
-    const double L = 6, T = 6, R = 201, B = 104;
+    // Amp, on the pixels of the same rectangle.
     const auto& amp = form.ampEditor.points;
     EXPECT_EQ(amp[0].x, 6);
     EXPECT_EQ(amp[0].y, static_cast<int>(std::trunc(B - r(101) * (B - T) / 100)));

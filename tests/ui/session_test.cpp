@@ -122,11 +122,11 @@ TEST_F(SessionFixture, TheRenderGetsTheAmpEditorsPointsInPercent) {
     }
   };
   RenderInput input;
-  input.patch = ParamsOf(session->document().patch());
+  input.patch = session->document().patch().params;
   expectSameBits(input.patch.ampEnvelope, EditorResetEnvelope());
   session->form().ampEditor.points = {PixelPoint{6, 6}, {55, 6}, {104, 6}, {152, 6}, {201, 6}};
   session->form().ampEditor.Repaint();  // an editor's points are the patch's once painted
-  input.patch = ParamsOf(session->document().patch());
+  input.patch = session->document().patch().params;
   expectSameBits(input.patch.ampEnvelope, EditorFlatTopEnvelope());
 }
 
@@ -214,7 +214,7 @@ TEST_F(SessionFixture, OutOfRangeValuesShowAsTheControlsCanShowThem) {
   EXPECT_EQ(form.button(ids::kGen2SourceButton).caption, "ROM");
   // The render reads what the controls show.
   RenderInput input;
-  input.patch = ParamsOf(session->document().patch());
+  input.patch = session->document().patch().params;
   EXPECT_EQ(input.patch.gen1Waveform, -1);
   EXPECT_EQ(input.patch.mixMode, -1);
   EXPECT_EQ(input.patch.gen1Pitch, -96);

@@ -8,10 +8,12 @@
 #include <set>
 
 #include "document/envelope_pixels.h"
+#include "document/patch_file.h"
 #include "document/wav_writer.h"
 #include "fakes.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "tests/support/files.h"
 #include "tests/support/id_printing.h"
 #include "ui/model/headless_session.h"
 #include "ui/model/randomizer.h"
@@ -283,6 +285,32 @@ TEST_F(UndoTest, ListeningSavingAndLookingMakeNoStepAndANewChangeDropsTheRedo) {
   EXPECT_EQ(f.editText(ids::kLengthDisplay), "0.75");
 }
 
+// Which filter the tab shows is the form's, not the sound's: a look at filter 2 of a file
+// whose filter 2 lies off the editor's pixels (fractional times, a resonance beyond "Reso")
+// makes no step, leaves the patch unmodified and saves the very bytes read.
+TEST_F(UndoTest, LookingAtTheOtherFilterTabChangesNothingOfThePatch) {
+  StoredPatch stored;
+  stored.params.ampEnvelope = ResetEnvelope();  // on the editor's pixels, as saved by the form
+  stored.params.filter[0].envelope = ResetEnvelope();
+  for (int i = 0; i < 5; ++i)
+    stored.params.filter[1].envelope.points[i] = {i * 24.9, 95.5 - i * 11.1};
+  stored.params.filter[1].resonance = 150;
+  stored.params.filter[1].lowPassOn = 5;
+  const std::vector<uint8_t> bytes = EncodePatch(stored);
+  ASSERT_TRUE(WriteAll(temp / "look.pl2", bytes));
+  auto s = NewSession();
+  ASSERT_TRUE(s->OpenPatch(temp / "look.pl2"));
+  const size_t steps = s->history().undoCount();
+  s->form().OnFilterTabSelected(1);
+  EXPECT_EQ(s->form().slider(ids::kResoSlider).position, 99);  // shown at its limit
+  s->form().OnFilterTabSelected(0);
+  s->form().OnFilterTabSelected(1);
+  EXPECT_FALSE(s->Modified());
+  EXPECT_EQ(s->history().undoCount(), steps);
+  ASSERT_TRUE(s->SavePatch(temp / "again.pl2"));
+  EXPECT_EQ(ReadAll(temp / "again.pl2"), bytes);
+}
+
 TEST_F(UndoTest, UndoingAnOpenBringsBackThePatchTitleAndFileName) {
   auto s = NewSession();
   s->runState().random.Seed(11);
@@ -301,7 +329,9 @@ TEST_F(UndoTest, UndoingAnOpenBringsBackThePatchTitleAndFileName) {
   ASSERT_TRUE(s->Undo());
   EXPECT_EQ(s->document().title(), "first.pl2");
   EXPECT_EQ(s->document().documentPath(), temp / "first.pl2");
-  EXPECT_EQ(s->form().activeFilterTab(), 1);
+  // The filter tab shown is the form's own: undo brings back the sound, not the view.
+  EXPECT_EQ(s->document().patch().params.filter[1].resonance, 77);
+  s->form().OnFilterTabSelected(1);
   EXPECT_EQ(s->form().slider(ids::kResoSlider).position, 77);
   EXPECT_EQ(Render(*s), first);
 

@@ -92,6 +92,7 @@ PlimtoneSession::~PlimtoneSession() {
 
 void PlimtoneSession::Start() {
   document_->NewPatch();
+  form_->SelectFilterTab(0);
   form_->ShowAll();
   history_.Clear();
   KeepUnchanged();
@@ -102,6 +103,7 @@ void PlimtoneSession::NewDocument() {
   documentNumber_ = ++lastDocumentNumber_;
   document_->NewPatch();
   form_->ResetLists();
+  form_->SelectFilterTab(0);
   form_->ShowAll();
   KeepUnchanged();
 }
@@ -128,6 +130,7 @@ bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
     case PlimtoneDocument::OpenResult::Opened:
       documentNumber_ = ++lastDocumentNumber_;
       KeepUnchanged();
+      form_->SelectFilterTab(0);
       form_->ShowAll();
       form_->RequestFocus(ids::kMasterVolume);
       form_->UpdateSourceButtons();
@@ -176,7 +179,9 @@ void PlimtoneSession::Randomize(RandomizeGroup group) {
     source.romName = selector.chosenName;
     source.romPath = document_->RomPathFor(source.romName);
   };
-  RandomizePatch(document_->patch(), runState_.random, group, roms);
+  RandomizePatch(document_->patch(), runState_.random, group, roms, form_->activeFilterTab());
+  if (DrawsFilters(group))
+    form_->SelectFilterTab(0);
   ShowMadePatch();
 }
 
@@ -186,13 +191,14 @@ void PlimtoneSession::MakeCategory(size_t index) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
   MakeCategoryPatch(document_->patch(), runState_.random, index);
+  form_->SelectFilterTab(0);
   ShowMadePatch();
 }
 
 void PlimtoneSession::Vary() {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
-  VaryPatch(document_->patch(), runState_.random);
+  VaryPatch(document_->patch(), runState_.random, form_->activeFilterTab());
   ShowMadePatch();
 }
 
@@ -280,7 +286,8 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
   };
   run.progress = progress;
   run.cancel = cancel;
-  const VariationsResult result = MakeVariations(original, runState_.random, run);
+  const VariationsResult result =
+      MakeVariations(original, runState_.random, run, form_->activeFilterTab());
   switch (result.outcome) {
     case VariationsOutcome::Made:
       break;
