@@ -108,7 +108,7 @@ void PlimtoneDocument::NewPatch() {
   runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
 }
 
-PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path) {
+PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path, EmptyFile empty) {
   FileBytes file;
   try {
     file = ReadFileBytes(path);
@@ -116,17 +116,24 @@ PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatch(const std::string& path
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
     return error.kind() == FileErrorKind::NotFound ? OpenResult::Missing : OpenResult::Refused;
   }
-  return OpenPatchData(file, path);
+  return OpenPatchData(file, path, empty);
 }
 
 PlimtoneDocument::OpenResult PlimtoneDocument::OpenPatchData(const FileBytes& file,
-                                                             const std::string& path) {
+                                                             const std::string& path,
+                                                             EmptyFile empty) {
   const PatchDecodeResult result = DecodePatchFile(file);
   switch (result.status) {
     case PatchDecodeStatus::Ok:
       patch_ = PatchFromStored(result.patch, patch_.sources, romFolders_);
       break;
     case PatchDecodeStatus::Empty:
+      if (empty == EmptyFile::Refused) {
+        // Nothing to read is a patch cut short before its first byte.
+        messages_.ShowMessage(PatchDecodeMessage(PatchDecodeStatus::UnexpectedFormat),
+                              MessageIcon::Warning);
+        return OpenResult::Malformed;
+      }
       // Nothing is read; the document still takes the file's name.
       SetDocumentPath(path);
       runState_.random.Seed(ReadSeconds(runState_.clockSeconds));
@@ -264,23 +271,32 @@ void PlimtoneDocument::OnReplay() {
   }
 }
 
-void PlimtoneDocument::OnWaveOut() {
+std::optional<std::string> PlimtoneDocument::OnWaveOut(const std::string& proposedName) {
   if (!rendered_ && !RenderSound()) {
-    return;
+    return std::nullopt;
   }
-  const std::string proposedName =
-      FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
-  const std::string initialFolder = settings_.ReadString(kSectionString, kKeyFileFolder, "");
-  const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposedName, initialFolder);
+  const std::string proposed =
+      !proposedName.empty() ? proposedName
+                            : FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+  const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposed, ExportFolder());
   if (!chosen) {
-    return;
+    return std::nullopt;
   }
   // The sound is rendered once more, straight into the user's file, which is replaced only
   // when complete: a failure (a full disk, a read-only file) is reported, and the file that
   // was there stays as it was. Only a folder that now holds the sound is remembered.
-  if (RenderSoundTo(*chosen, FileDurability::Durable)) {
-    settings_.WriteString(kSectionString, kKeyFileFolder, FolderOf(*chosen));
-  }
+  if (!RenderSoundTo(*chosen, FileDurability::Durable))
+    return std::nullopt;
+  RememberExportFolder(FolderOf(*chosen));
+  return chosen;
+}
+
+std::string PlimtoneDocument::ExportFolder() const {
+  return settings_.ReadString(kSectionString, kKeyFileFolder, "");
+}
+
+void PlimtoneDocument::RememberExportFolder(const std::string& folder) {
+  settings_.WriteString(kSectionString, kKeyFileFolder, folder);
 }
 
 std::string PlimtoneDocument::RomPathFor(const std::string& name) const {

@@ -59,14 +59,17 @@ class PlimtoneDocument {
   // File Open. The whole file is read and decoded before anything changes, and every failure
   // shows its message and changes nothing: a file that is not there, nor perhaps its folder
   // (Missing), an unreadable file or a wrong signature (Refused), a malformed or too large file
-  // (Malformed). An empty file keeps the patch and takes the file's name (Empty). Opened and
-  // empty files reseed the random generator from the clock.
+  // (Malformed). An empty file keeps the patch and takes the file's name (Empty), unless the
+  // caller refuses empty files: then it is Malformed with the message of a truncated file, and
+  // nothing changes. Opened and empty files reseed the random generator from the clock.
   enum class OpenResult { Opened, Empty, Missing, Refused, Malformed };
+  enum class EmptyFile { Opens, Refused };
   static bool OpenSucceeded(OpenResult result) {
     return result == OpenResult::Opened || result == OpenResult::Empty;
   }
-  OpenResult OpenPatch(const std::string& path);
-  OpenResult OpenPatchData(const FileBytes& file, const std::string& path);
+  OpenResult OpenPatch(const std::string& path, EmptyFile empty = EmptyFile::Opens);
+  OpenResult OpenPatchData(const FileBytes& file, const std::string& path,
+                           EmptyFile empty = EmptyFile::Opens);
   // File Save / Save As: the form's typing is committed first (a refused number shows its
   // message; saving goes on with the patch's value); true when written, and the document takes the
   // name. A failure shows its message and leaves any file that was there as it was.
@@ -76,7 +79,14 @@ class PlimtoneDocument {
   // the play file is the one of the last preview).
   bool OnPreview();
   void OnReplay();
-  void OnWaveOut();
+  // WaveOut: asks for the file (proposing proposedName, or the document's title, else the
+  // program's, when it is empty) and writes the sound there; the path written, or nothing when
+  // the dialog was cancelled or the write failed (its message has been shown).
+  std::optional<std::string> OnWaveOut(const std::string& proposedName = {});
+  // The folder the last sound export went to (WaveOut, the variations): where the next one's
+  // dialog starts. "" before the first.
+  std::string ExportFolder() const;
+  void RememberExportFolder(const std::string& folder);
   bool ExitEnabled() const { return playing_.load() == 0; }
 
   // One render into renderWavPath. False when the WAV file could not be written: the file

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 
 #include "engine/sample_math.h"
@@ -121,50 +122,72 @@ constexpr std::array<size_t, kPatchValueCount> RowsInDrawOrder() {
 }
 constexpr std::array<size_t, kPatchValueCount> kRowsInDrawOrder = RowsInDrawOrder();
 
-// ---- "少しだけ変える" ----
+// ---- "少しだけ変える" and "もう少し変える" ----
 
-// One value on a coin: off leaves it as it is (no more draws); on draws the amount
-// r(maxStep) + 1, then a coin for the direction (on: up, off: down), and clamps the result to
-// min..max. True when the value was drawn.
-bool VaryValue(int32_t& value, int32_t min, int32_t max, int32_t maxStep, Draws& d) {
+// How far one press moves a value, by amount.
+struct VarySteps {
+  double length;       // largest fraction of itself a length moves by
+  int32_t semitones;   // largest move of a pitch
+  int32_t cents;       // largest move of a fine tuning
+  double relative;     // largest fraction of itself a volume or an amp level moves by
+  int32_t rangeParts;  // an amount moves by at most its range over this
+  int32_t percent;     // largest move of a filter level, and of a time (of the room it has)
+};
+constexpr VarySteps kLittle{0.12, 2, 15, 0.1, 50, 2};
+constexpr VarySteps kMore{0.35, 4, 50, 0.3, 15, 7};
+const VarySteps& StepsOf(VaryAmount amount) {
+  return amount == VaryAmount::More ? kMore : kLittle;
+}
+
+// The shortest length a variation makes: 20 ms at the default MaxSize, or the length itself
+// when it was shorter.
+constexpr int32_t kAudiblePermille = 2;
+
+// The row of an amount and its limits.
+const PatchInteger& RowFor(int32_t PatchParams::*member) {
+  return kPatchIntegers[RowOf(member)];
+}
+
+// A fraction in (0, largest], drawn in hundredths: r(100 * largest) + 1 hundredths.
+double DrawFraction(double largest, Draws& d) {
+  const int32_t hundredths =
+      std::max<int32_t>(1, static_cast<int32_t>(std::lround(largest * 100.0)));
+  return (d.r(hundredths) + 1) / 100.0;
+}
+
+// One value on a coin: off leaves it (no more draws); on draws a step of 1..maxStep, then a
+// coin for the direction (on: up, off: down), and clamps to min..max.
+bool VaryBy(int32_t& value, int32_t min, int32_t max, int32_t maxStep, Draws& d) {
   if (d.coin() == 0)
     return false;
-  const int32_t amount = d.r(maxStep) + 1;
+  const int32_t amount = d.r(std::max<int32_t>(1, maxStep)) + 1;
   const bool up = d.coin() == 1;
-  int64_t moved = std::clamp<int64_t>(value, min, max) + (up ? amount : -int64_t{amount});
+  const int64_t moved = std::clamp<int64_t>(value, min, max) + (up ? amount : -int64_t{amount});
   value = static_cast<int32_t>(std::clamp<int64_t>(moved, min, max));
   return true;
 }
 
-// A step of at most a twentieth of the range, at least one.
-int32_t VaryStep(int32_t min, int32_t max) {
-  return std::max<int32_t>(1, static_cast<int32_t>((int64_t{max} - min) / 20));
-}
-
-// An amount moves as its slider's position would.
-void VaryAmount(PatchParams& p, int32_t PatchParams::*member, Draws& d) {
-  const PatchValue& integer = kPatchValues[RowOf(member)];
-  const SliderLimits slider = SliderLimitsOf(integer);
-  int32_t position = WrapAdd(p.*member, integer.storedOffset);
-  if (VaryValue(position, slider.min, slider.max, VaryStep(slider.min, slider.max), d))
-    p.*member = WrapSub(position, integer.storedOffset);
-}
-
-constexpr int32_t kEnvelopeStep = 5;  // percentage points
-
-// The same for a percentage: r(5) + 1 points up or down, clamped to low..high.
-bool VaryPercent(double& value, double low, double high, Draws& d) {
+// A value that moves by a fraction of itself: up times (1 + f), down divided by it, so that
+// a press never more than doubles nor halves it; it keeps at least `floor` (or what it was,
+// when less) and stays within min..max.
+bool VaryRelative(int32_t& value, int32_t min, int32_t max, double largest, int32_t floor,
+                  Draws& d) {
   if (d.coin() == 0)
     return false;
-  const int32_t amount = d.r(kEnvelopeStep) + 1;
+  const double f = DrawFraction(largest, d);
   const bool up = d.coin() == 1;
-  double moved = value + (up ? amount : -amount);
-  if (moved < low)
-    moved = low;
-  if (moved > high)
-    moved = high;
-  value = moved;
+  const int32_t now = std::clamp(value, min, max);
+  const double moved = up ? now * (1.0 + f) : now / (1.0 + f);
+  const int32_t lowest = std::max(min, std::min(now, floor));
+  value = std::clamp<int32_t>(static_cast<int32_t>(std::lround(moved)), lowest, max);
   return true;
+}
+
+// An amount of the table: a step of at most its range over rangeParts.
+void VaryAmountRow(PatchParams& p, int32_t PatchParams::*member, const VarySteps& steps, Draws& d) {
+  const PatchInteger& row = RowFor(member);
+  VaryBy(p.*member, row.min, row.max,
+         static_cast<int32_t>((int64_t{row.max} - row.min) / steps.rangeParts), d);
 }
 
 // A time moves between its neighbours: it never passes a neighbour it was not already past
@@ -178,35 +201,64 @@ void TimeBounds(T before, T at, T after, T& low, T& high) {
     high = after;
 }
 
+// A point's time on a coin: it moves toward a neighbour by a fraction (at most
+// steps.percent / 20, so 10 % or 35 %) of the room between them, so that a point close to
+// the start or to another stays close to it.
+bool VaryTime(double& x, double low, double high, const VarySteps& steps, Draws& d) {
+  if (d.coin() == 0)
+    return false;
+  const double f = DrawFraction(steps.percent / 20.0, d);
+  const bool later = d.coin() == 1;
+  if (later && std::isfinite(high))
+    x += f * std::max(0.0, high - x);
+  else if (!later && std::isfinite(low))
+    x -= f * std::max(0.0, x - low);
+  return true;
+}
+
+// A level on a coin: an amp level moves by a fraction of itself (a silence stays silent, full
+// level may fall), a cutoff level by a few points.
+bool VaryLevel(double& y, bool amp, const VarySteps& steps, Draws& d) {
+  if (d.coin() == 0)
+    return false;
+  if (amp) {
+    const double f = DrawFraction(steps.relative, d);
+    y = d.coin() == 1 ? y * (1.0 + f) : y / (1.0 + f);
+  } else {
+    const int32_t points = d.r(steps.percent) + 1;
+    y += d.coin() == 1 ? points : -points;
+  }
+  y = std::clamp(y, 0.0, 100.0);
+  return true;
+}
+
 // An envelope held as percentages (the filter whose tab is not shown).
-void VaryPercentEnvelope(Envelope& env, Draws& d) {
+void VaryPercentEnvelope(Envelope& env, const VarySteps& steps, Draws& d) {
   for (int i = 0; i < 5; ++i) {
-    VaryPercent(env.points[i].y, 0.0, 100.0, d);
+    VaryLevel(env.points[i].y, false, steps, d);
     if (i >= 1 && i <= 3) {
       double low = -std::numeric_limits<double>::infinity();
       double high = std::numeric_limits<double>::infinity();
       TimeBounds(env.points[i - 1].x, env.points[i].x, env.points[i + 1].x, low, high);
-      VaryPercent(env.points[i].x, low, high, d);
+      VaryTime(env.points[i].x, low, high, steps, d);
     }
   }
 }
 
-// An envelope shown by an editor is worked on its pixels: the moved percentage goes back to a
-// whole pixel, which then stays between the neighbours' pixels (truncation could otherwise
-// pass one) and inside the rectangle. A point whose coins are off keeps its pixels exactly.
-void VaryEditorPoints(EditorPoints& points, Draws& d) {
+// An envelope held by an editor in pixels: the moved percentage goes back to a whole pixel,
+// which then stays between the neighbours' pixels (truncation could otherwise pass one) and
+// inside the rectangle. A point whose coins are off keeps its pixels exactly.
+void VaryEditorPoints(EditorPoints& points, bool amp, const VarySteps& steps, Draws& d) {
   const PixelRect& inner = kEditorInnerRect;
   for (int i = 0; i < 5; ++i) {
     PixelPoint& point = points[i];
     EnvelopePoint percent = PointToPercent(inner, point);
-    if (VaryPercent(percent.y, 0.0, 100.0, d)) {
+    if (VaryLevel(percent.y, amp, steps, d)) {
       const int32_t y = PercentToPoint(inner, percent).y;
       point.y = std::clamp(y, std::min(inner.top, inner.bottom), std::max(inner.top, inner.bottom));
     }
     if (i < 1 || i > 3)
       continue;
-    // The percentage stays between the neighbours' percentages, and the pixel it gives back
-    // between their pixels (the truncation could otherwise pass one).
     double lowPercent = -std::numeric_limits<double>::infinity();
     double highPercent = std::numeric_limits<double>::infinity();
     TimeBounds(PointToPercent(inner, points[i - 1]).x, percent.x,
@@ -214,14 +266,15 @@ void VaryEditorPoints(EditorPoints& points, Draws& d) {
     int32_t low = INT32_MIN;
     int32_t high = INT32_MAX;
     TimeBounds(points[i - 1].x, point.x, points[i + 1].x, low, high);
-    if (VaryPercent(percent.x, lowPercent, highPercent, d))
+    if (VaryTime(percent.x, lowPercent, highPercent, steps, d))
       point.x = std::clamp(PercentToPoint(inner, percent).x, low, high);
   }
 }
 
-void VaryEditorEnvelope(Envelope& envelope, Draws& d) {
+// An envelope shown by an editor: its pixels from the percentages, varied there, and back.
+void VaryEditorEnvelope(Envelope& envelope, bool amp, const VarySteps& steps, Draws& d) {
   EditorPoints points = EditorPixelsOf(envelope);
-  VaryEditorPoints(points, d);
+  VaryEditorPoints(points, amp, steps, d);
   envelope = EnvelopeOf(points);
 }
 
@@ -270,48 +323,70 @@ void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
   ShowResonance(patch, DrawsFilters(group) ? 0 : shownFilter);
 }
 
-// Draws, in this order (r(n): a draw modulo n; coin: on when odd):
-//  1. Amounts, each one coin; off: unchanged, no more draws; on: amount = r(m) + 1 with
-//     m = max(1, (slider max - min) / 20) in integers, then a coin for the direction (on: up,
-//     off: down), and the slider position moves by the amount, clamped to the slider's
-//     limits. Order: length (m 49); generator 1 pitch (9), fine (10), volume (5); generator 2
-//     pitch (9), fine (10), volume (5); the edit amounts Shift (5), n Times (5),
-//     Sqrt - Pulse (5), Mod (4), 1Step IIR (10), Nazo Filter (4), FIR Sweep (4), Phase (4);
-//     HPF (5); the resonance of filter 1, then of filter 2 (1..99, m 4).
-//  2. The envelopes of filter 1, filter 2 and the amp, in that order; in each, points 0..4:
-//     the level takes a coin; on: r(5) + 1 percentage points, a coin for the direction, the
-//     level clamped to 0..100. Points 1..3 then do the same for their time, clamped between
-//     the times of the points before and after (equal is allowed, as when dragging). An
-//     envelope shown in an editor is worked on its pixels through PointToPercent and
-//     PercentToPoint; the filter whose tab is hidden is worked on its percentages.
-//  3. Dist amount (m 4), Hard - Soft (5), as in 1.
-void VaryPatch(Patch& patch, RandomGenerator& random, int shownFilter) {
+// Draws, in this order (r(n): a draw modulo n; coin: on when odd). Every value takes a coin
+// first; off leaves it with no more draws. The steps are those of the amount (little / more):
+//  1. The length: a fraction f = (r(12 / 35) + 1) / 100, a coin for the direction; up
+//     multiplies by 1 + f, down divides by it; never under 20 ms (2 thousandths, or the length
+//     itself when shorter).
+//  2. Generator 1's pitch, fine and volume, then generator 2's: a pitch r(2 / 4) + 1
+//     semitones, a fine r(15 / 50) + 1 cents, each then a coin for the direction; a volume as
+//     the length, f up to 10 / 30 hundredths, never under 1 when it was not 0.
+//  3. The edit amounts (Shift, n Times, Sqrt - Pulse, Mod, 1Step IIR, Nazo Filter, FIR Sweep,
+//     Phase), HPF, the resonance of filter 1 and of filter 2: a step r(range / 50 or / 15) + 1,
+//     then the direction; all clamped to their limits.
+//  4. The envelopes of filter 1, filter 2 and the amp, in that order; in each, points 0..4:
+//     the level takes a coin: a cutoff level moves r(2 / 7) + 1 points, an amp level by a
+//     fraction up to 10 / 30 hundredths of itself (silence stays silent); points 1..3 then
+//     their time: a fraction up to 10 / 35 hundredths of the room toward the neighbour it
+//     moves to (a coin: on, later). An envelope shown in an editor (the amp's, and the
+//     filter's whose tab is shown, shownFilter) is worked on its pixels (EditorPixelsOf)
+//     through PointToPercent and PercentToPoint and goes back to percentages (EnvelopeOf);
+//     the hidden filter is worked on its percentages.
+//  5. Dist amount and Hard - Soft, as in 3.
+// Switches, waveforms, the mix mode, options, sources and the master volume stay.
+void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount, int shownFilter) {
   Draws d(random);
+  const VarySteps& steps = StepsOf(amount);
   PatchParams& p = patch.params;
   ShowResonance(patch, shownFilter);
-  for (int32_t PatchParams::*member :
-       {&PatchParams::lengthPermille, &PatchParams::gen1Pitch, &PatchParams::gen1Fine,
-        &PatchParams::gen1Volume, &PatchParams::gen2Pitch, &PatchParams::gen2Fine,
-        &PatchParams::gen2Volume, &PatchParams::editShift, &PatchParams::editTimes,
-        &PatchParams::editSqrtPulse, &PatchParams::editMod, &PatchParams::editIir,
-        &PatchParams::editNazo, &PatchParams::editFirSweep, &PatchParams::editPhase,
-        &PatchParams::highPass})
-    VaryAmount(p, member, d);
+  const PatchInteger& length = RowFor(&PatchParams::lengthPermille);
+  VaryRelative(p.lengthPermille, length.min, length.max, steps.length, kAudiblePermille, d);
+  for (int g = 0; g < 2; ++g) {
+    int32_t& pitch = g == 0 ? p.gen1Pitch : p.gen2Pitch;
+    int32_t& fine = g == 0 ? p.gen1Fine : p.gen2Fine;
+    int32_t& volume = g == 0 ? p.gen1Volume : p.gen2Volume;
+    const PatchInteger& pitchRow =
+        RowFor(g == 0 ? &PatchParams::gen1Pitch : &PatchParams::gen2Pitch);
+    const PatchInteger& fineRow = RowFor(g == 0 ? &PatchParams::gen1Fine : &PatchParams::gen2Fine);
+    const PatchInteger& volumeRow =
+        RowFor(g == 0 ? &PatchParams::gen1Volume : &PatchParams::gen2Volume);
+    VaryBy(pitch, pitchRow.min, pitchRow.max, steps.semitones, d);
+    VaryBy(fine, fineRow.min, fineRow.max, steps.cents, d);
+    VaryRelative(volume, volumeRow.min, volumeRow.max, steps.relative, 1, d);
+  }
 
-  const int32_t resoStep = VaryStep(kResonanceLimits.min, kResonanceLimits.max);
+  for (int32_t PatchParams::*member :
+       {&PatchParams::editShift, &PatchParams::editTimes, &PatchParams::editSqrtPulse,
+        &PatchParams::editMod, &PatchParams::editIir, &PatchParams::editNazo,
+        &PatchParams::editFirSweep, &PatchParams::editPhase, &PatchParams::highPass})
+    VaryAmountRow(p, member, steps, d);
+
+  const int32_t resoStep = std::max<int32_t>(
+      1, static_cast<int32_t>((int64_t{kResonanceLimits.max} - kResonanceLimits.min) /
+                              steps.rangeParts));
   for (FilterParams& filter : p.filter)
-    VaryValue(filter.resonance, kResonanceLimits.min, kResonanceLimits.max, resoStep, d);
+    VaryBy(filter.resonance, kResonanceLimits.min, kResonanceLimits.max, resoStep, d);
 
   for (int f = 0; f < 2; ++f) {
     if (f == shownFilter)
-      VaryEditorEnvelope(p.filter[f].envelope, d);
+      VaryEditorEnvelope(p.filter[f].envelope, false, steps, d);
     else
-      VaryPercentEnvelope(p.filter[f].envelope, d);
+      VaryPercentEnvelope(p.filter[f].envelope, steps, d);
   }
-  VaryEditorEnvelope(p.ampEnvelope, d);
+  VaryEditorEnvelope(p.ampEnvelope, true, steps, d);
 
-  VaryAmount(p, &PatchParams::distAmount, d);
-  VaryAmount(p, &PatchParams::distHardness, d);
+  VaryAmountRow(p, &PatchParams::distAmount, steps, d);
+  VaryAmountRow(p, &PatchParams::distHardness, steps, d);
 }
 
 }  // namespace plim

@@ -30,11 +30,17 @@ void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
                     const RomChoices& roms = {}, int shownFilter = 0);
 bool DrawsFilters(RandomizeGroup group);
 
-// "少しだけ変える": the sliders of the Long, Generator, Edit, Filter and Dist groups and the
-// points of the three envelopes move a little, each on a coin. Switches, waveforms, the mix
-// mode, options, sources, ROM names and the master volume stay. The amp envelope and the
-// envelope of the filter whose tab is shown (shownFilter) move on the editors' pixels, the
-// other filter's on its percentages.
-void VaryPatch(Patch& patch, RandomGenerator& random, int shownFilter = 0);
+// How far a variation moves: "少しだけ変える" (V) or "もう少し変える" (Shift+V).
+enum class VaryAmount { Little, More };
+
+// A variation of the sound: the lengths, pitches, volumes and amounts of the Long, Generator,
+// Edit, Filter and Dist groups and the points of the three envelopes move, each on a coin, by
+// a step relative to its range and to what it is now (a length by a fraction of itself, a
+// pitch by a few semitones, the shapes slightly). Switches, waveforms, the mix mode, options,
+// sources, ROM names and the master volume stay. The amp envelope and the envelope of the
+// filter whose tab is shown (shownFilter) move on the editors' pixels, the other filter's on
+// its percentages.
+void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount = VaryAmount::Little,
+               int shownFilter = 0);
 
 }  // namespace plim

@@ -101,7 +101,7 @@ VariationsResult MakeVariations(const Patch original, RandomGenerator& random,
         return {VariationsOutcome::Cancelled, k};
       Variation variation{k, {}, {}};
       Patch patch = original;
-      VaryPatch(patch, random, shownFilter);
+      VaryPatch(patch, random, run.amount, shownFilter);
       variation.patchFile = EncodePatch(ToStoredPatch(patch));
       std::optional<std::vector<uint8_t>> wav = run.render(variation.patchFile, k);
       if (!wav)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/patch.h"
+#include "document/patch_making.h"
 #include "engine/render.h"
 #include "engine/services.h"
 
@@ -84,6 +85,7 @@ struct Variation {
 
 struct VariationRun {
   int32_t count = 1;
+  VaryAmount amount = VaryAmount::Little;  // each variation's step
   // Renders a patch file's bytes as a fresh run of the program renders that file (see
   // OpenAsFreshRun), giving the WAV file's bytes: variation 0 is the patch itself, k a draw
   // for variation k. Nothing when it could not be rendered (the caller has said why).

@@ -112,7 +112,18 @@ void FirSweepStage::Run(int32_t* buf, int32_t begin, int32_t end) {
   previous_ = prev;
 }
 
+// The reseed comes after every draw of the stages before it only because they finish the
+// whole sound before this stage starts.
+static_assert(PhaseStage::kTraits.kind == StageKind::kReadsAhead);
+
+void PhaseStage::Reseed() const {
+  if (reseed_.random != nullptr)
+    reseed_.random->Seed(reseed_.seed);
+}
+
 void PhaseStage::Run(int32_t* buf, int32_t begin, int32_t end) {
+  if (begin == 0)
+    Reseed();
   const int32_t n = n_;
   const int32_t step = step_;
   // Earlier samples are this effect's own results: in the buffer itself when nothing else
@@ -132,7 +143,8 @@ void PhaseStage::Run(int32_t* buf, int32_t begin, int32_t end) {
   acc_ = acc;
 }
 
-EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phasePast) {
+EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phasePast,
+                                 RunState& state) {
   if (p.editShiftOn != 0)
     shift.emplace(LimitedAmount<&PatchParams::editShift>(p));
   if (p.editTimesOn != 0)
@@ -148,7 +160,8 @@ EditChainStages::EditChainStages(const PatchParams& p, int32_t n, int32_t* phase
   if (p.editFirSweepOn != 0)
     firSweep.emplace(LimitedAmount<&PatchParams::editFirSweep>(p), n);
   if (p.editPhaseOn != 0)
-    phase.emplace(LimitedAmount<&PatchParams::editPhase>(p), n, phasePast);
+    phase.emplace(LimitedAmount<&PatchParams::editPhase>(p), n, phasePast,
+                  PhaseReseed{&state.random, ReadSeconds(state.clockSeconds)});
 }
 
 void EditChainStages::AddTo(StageList& list) {
@@ -168,11 +181,6 @@ void EditChainStages::AddTo(StageList& list) {
     list.Add(*firSweep);
   if (phase)
     list.Add(*phase);
-}
-
-void SeedForEditChain(const PatchParams& p, RunState& state) {
-  if (p.editPhaseOn != 0)
-    state.random.Seed(ReadSeconds(state.clockSeconds));
 }
 
 }  // namespace plim

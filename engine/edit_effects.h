@@ -90,27 +90,41 @@ class FirSweepStage {
   double previous_ = 0.0;  // the last input
 };
 
+// The program-wide random generator's reseed that "Phase" does before its first sample: the
+// generator and the seed read from the clock when the chain was built.
+struct PhaseReseed {
+  RandomGenerator* random = nullptr;  // nullptr: no reseed (the effect alone, in the tests)
+  uint32_t seed = 0;
+};
+
 // Sample i is averaged with sample d = i - (i * step) / n (in 32-bit arithmetic), which may lie
 // before it (already processed) or, once i * step has wrapped, after it (not yet processed).
 // `past`, when given, receives every processed sample and is read for the earlier ones, so
 // that stages after this one may change the buffer meanwhile.
+// Its first step, before its first sample, is the reseed. The stage reads ahead, so every
+// stage before it in the chain (the generators' "Noise" draws among them) has finished the
+// whole sound by then: the random sequence is used in the order the sound is made.
 class PhaseStage {
  public:
   static constexpr StageTraits kTraits{StageKind::kReadsAhead, 1.8};
-  PhaseStage(int32_t a, int32_t n, int32_t* past = nullptr)
-      : step_(22050 / a), n_(n), past_(past) {}
+  PhaseStage(int32_t a, int32_t n, int32_t* past = nullptr, PhaseReseed reseed = {})
+      : step_(22050 / a), n_(n), past_(past), reseed_(reseed) {}
   void Run(int32_t* buf, int32_t begin, int32_t end);
+  // The reseed alone, for a sound of no samples, over which no stage runs.
+  void Reseed() const;
 
  private:
   int32_t step_;
   int32_t n_;
   int32_t* past_;
+  PhaseReseed reseed_;
   int32_t acc_ = 0;
 };
 
 // The effects that are on, in chain order, with room for what they keep.
+// "Phase" reseeds state.random from state's clock at its place in the chain.
 struct EditChainStages {
-  EditChainStages(const PatchParams& patch, int32_t n, int32_t* phasePast);
+  EditChainStages(const PatchParams& patch, int32_t n, int32_t* phasePast, RunState& state);
   void AddTo(StageList& list);
 
   std::optional<ShiftStage> shift;
@@ -122,9 +136,5 @@ struct EditChainStages {
   std::optional<FirSweepStage> firSweep;
   std::optional<PhaseStage> phase;
 };
-
-// "Phase" reseeds the program-wide random generator from the clock in whole seconds before the
-// chain runs.
-void SeedForEditChain(const PatchParams& patch, RunState& state);
 
 }  // namespace plim

@@ -24,6 +24,14 @@ inline bool On(int32_t value) {
   return value != 0;
 }
 
+// A mode that plays one generator only skips the other.
+inline bool RunsGenerator1(const PatchParams& p) {
+  return p.mixMode != kMixG2;
+}
+inline bool RunsGenerator2(const PatchParams& p) {
+  return p.mixMode != kMixG1;
+}
+
 // Whether a waveform writes every one of the count samples: the computed ones do; a sample
 // source may write fewer or more, no selection writes nothing.
 inline bool WritesWholeSound(int32_t waveform) {
@@ -112,14 +120,12 @@ class ChainRun {
   FixedList<int, 9> pending_;  // a render reports nine positions
 };
 
-// Steps 13 to 23, from the mixed sound to the finished one, on the chain's buffer (the main
-// buffer). `scratch` holds count samples that nothing else reads meanwhile.
-void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState& state,
-                 int32_t* scratch) {
-  // Steps 13 to 16: options before or after the edit chain.
-  SeedForEditChain(p, state);
-  OptionChainStages options(p);
-  EditChainStages edits(p, count, scratch);
+// Steps 13 to 16: the option chain before or after the edit chain.
+void AddEditsAndOptions(ChainRun& chain, OptionChainStages& options, EditChainStages& edits,
+                        const PatchParams& p, int32_t count) {
+  // A sound of no samples runs no stage; "Phase" reseeds all the same (nothing has drawn).
+  if (count == 0 && edits.phase)
+    edits.phase->Reseed();
   if (!On(p.optInsertEdit))
     options.AddTo(chain.list());
   chain.Reach(50);
@@ -127,25 +133,35 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   if (On(p.optInsertEdit))
     options.AddTo(chain.list());
   chain.Reach(60);
+}
 
-  // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
+// The output filters' stages, alive until the chain has run them.
+struct OutputFilterStages {
   std::optional<EnvelopeLowPassStage> lowPass[2];
   std::optional<RescaleStage> rescale[2];
+};
+
+// Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
+void AddOutputFilters(ChainRun& chain, OutputFilterStages& stages, const PatchParams& p,
+                      int32_t count) {
   for (int f = 0; f < 2; ++f) {
     const FilterParams& filter = p.filter[f];
     if (!On(filter.lowPassOn) || On(filter.insert))
       continue;
-    lowPass[f].emplace(LowPassSettings(filter, 100), count, chain.tuning().filterRounding);
-    chain.Add(*lowPass[f]);
+    stages.lowPass[f].emplace(LowPassSettings(filter, 100), count, chain.tuning().filterRounding);
+    chain.Add(*stages.lowPass[f]);
     chain.Run();
-    if (const std::optional<double> factor = lowPass[f]->RescaleFactor()) {
-      rescale[f].emplace(*factor);
-      chain.Add(*rescale[f]);
+    if (const std::optional<double> factor = stages.lowPass[f]->RescaleFactor()) {
+      stages.rescale[f].emplace(*factor);
+      chain.Add(*stages.rescale[f]);
     }
   }
   chain.Reach(65);
+}
 
-  // Steps 19 to 21: high-pass, amplitude envelope, distortion; then the peak for step 22.
+// Steps 19 to 23: high-pass, amplitude envelope, distortion, normalisation and master volume.
+// Runs the chain to its end.
+void FinishSound(ChainRun& chain, const PatchParams& p, int32_t count) {
   std::optional<HighPassStage> highPass;
   if (On(p.highPassOn)) {
     highPass.emplace(LimitedAmount<&PatchParams::highPass>(p), chain.tuning().filterRounding);
@@ -161,6 +177,7 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
     chain.Add(*distortion);
   }
   chain.Reach(75);
+  // The peak for step 22.
   PeakStage peak;
   chain.Add(peak);
   chain.Run();
@@ -178,6 +195,46 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   chain.Reach(90);
   chain.Run();
 }
+
+// Steps 13 to 23, from the mixed sound to the finished one, on the chain's buffer (the main
+// buffer). `scratch` holds count samples that nothing else reads meanwhile. Runs the chain to
+// its end.
+void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState& state,
+                 int32_t* scratch) {
+  OptionChainStages options(p);
+  EditChainStages edits(p, count, scratch, state);
+  AddEditsAndOptions(chain, options, edits, p, count);
+  OutputFilterStages outputFilters;
+  AddOutputFilters(chain, outputFilters, p, count);
+  FinishSound(chain, p, count);
+}
+
+// The generators' stages (steps 6 and 7), alive until the chain has run them.
+struct GeneratorStages {
+  std::optional<GeneratorStage> gen1;
+  std::optional<GeneratorStage> gen2;
+  std::optional<MixStage> gen2Copy;  // generator 1's samples, when generator 2's are the same
+};
+
+// The inserted filters' stages (steps 10 and 11).
+struct InsertedFilterStages {
+  std::optional<EnvelopeLowPassStage> lowPass[2];
+  std::optional<RescaleStage> rescale[2];
+};
+
+// The mix's stages (step 12).
+struct MixStages {
+  std::optional<MixStage> mix;
+  std::optional<ModulatedLowPassStage> lowPass;  // "Lpf"
+  std::optional<RescaleStage> rescale;
+};
+
+// The generators' levels as the sliders show them (values outside their limits, possible from
+// a patch file, at the nearest limit).
+struct GeneratorLevels {
+  int32_t volume[2];
+  int32_t gen2Lfo;
+};
 
 }  // namespace
 
@@ -206,6 +263,19 @@ struct Renderer::Impl {
   Generator gen1;
   Generator gen2;
   int32_t sampleCount = 0;
+
+  // The steps of Render (the table in docs/ARCHITECTURE.md).
+  void ClearBuffers(const PatchParams& p, int32_t count);
+  void SetPeriods(const PatchParams& p, const RenderSettings& settings,
+                  const GeneratorLevels& levels);
+  void AddGenerators(ChainRun& chain, GeneratorStages& stages, const PatchParams& p,
+                     const GeneratorLevels& levels, int32_t count, RunState& state,
+                     SampleSourceSeam* sources);
+  void SyncGenerator2(ChainRun& chain, const PatchParams& p, int32_t count);
+  void AddInsertedFilters(ChainRun& chain, InsertedFilterStages& stages, const PatchParams& p,
+                          const GeneratorLevels& levels, int32_t count);
+  void AddMix(ChainRun& chain, MixStages& stages, const PatchParams& p,
+              const GeneratorLevels& levels, int32_t count);
 };
 
 Renderer::Renderer(int32_t capacity, const RenderTuning& tuning)
@@ -243,141 +313,157 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   // Slider values outside their limits (possible from a patch file) are used as the slider
   // shows them, at the nearest limit. The form never gives a length outside 1..1000.
   const int32_t length = LimitedAmount<&PatchParams::lengthPermille>(p);
-  const int32_t gen1Volume = LimitedAmount<&PatchParams::gen1Volume>(p);
-  const int32_t gen2Volume = LimitedAmount<&PatchParams::gen2Volume>(p);
-  const int32_t gen2Lfo = On(p.gen2Lfo) ? 1 : 0;
+  const GeneratorLevels levels{
+      {LimitedAmount<&PatchParams::gen1Volume>(p), LimitedAmount<&PatchParams::gen2Volume>(p)},
+      On(p.gen2Lfo) ? 1 : 0};
 
   // The length follows the "MaxSize" setting read now; the buffers keep the capacity they were
   // made with, so a setting larger than that (changed while the program runs) is cut to it.
   const int32_t maxSize = SanitizedMaxSize(settings.maxSize);
   const int32_t count = std::min(SampleCountFor(maxSize, length), r.capacity);
 
-  // Step 2: clear the three sample buffers. Samples that a generator or the mix is about to
-  // write in full are left for them to overwrite.
-  const bool runGen1 = p.mixMode != kMixG2;
-  const bool runGen2 = p.mixMode != kMixG1;
-  const bool mixWrites = p.mixMode >= kMixAverage && p.mixMode <= kMixLpf;
-  // Nothing reads past count + 1: the "FM" mix reads generator 1 one sample beyond the sound.
-  const int32_t needed = count + 1;
-  r.main.Clear(mixWrites ? count : 0, needed);
-  r.gen1Buffer.Clear(runGen1 && WritesWholeSound(p.gen1Waveform) ? count : 0, needed);
-  r.gen2Buffer.Clear(runGen2 && WritesWholeSound(p.gen2Waveform) ? count : 0, needed);
-
-  // Steps 4 and 5: periods and flags.
-  r.gen1.period = GeneratorPeriod(p.gen1Pitch, p.gen1Fine, settings.generalPitch);
-  r.gen1.lfo = 0;
-  r.gen2.period = GeneratorPeriod(p.gen2Pitch, p.gen2Fine, settings.generalPitch);
-  if (gen2Lfo == 1)
-    r.gen2.period *= 16.0;
-  r.gen2.lfo = gen2Lfo;
-  r.gen2.reverse = 0;
+  r.ClearBuffers(p, count);
+  r.SetPeriods(p, settings, levels);
 
   // From here on the work is done as chains of stages over the sound.
-  int32_t* buf = r.main.data();
-  int32_t* g1 = r.gen1.samples;
-  int32_t* g2 = r.gen2.samples;
-  ChainRun chain(buf, count, r.tuning, progress);
-
-  // Steps 6 and 7: the generators; a mode that plays one generator only skips the other. A
-  // sample source is read at once; a computed waveform is a stage of the chain.
+  ChainRun chain(r.main.data(), count, r.tuning, progress);
   r.sampleCount = count;
-  std::optional<GeneratorStage> gen1Stage;
-  std::optional<GeneratorStage> gen2Stage;
-  std::optional<MixStage> gen2Copy;
-  if (runGen1) {
-    r.gen1.reverse = On(p.gen1Reverse) ? 1 : 0;
-    if (GeneratorStage::Computes(p.gen1Waveform)) {
-      r.gen1.count = count;
-      gen1Stage.emplace(r.gen1, p.gen1Waveform, gen1Volume, state);
-      chain.Add(*gen1Stage, g1);
-    } else {
-      GenerateFromSource(r.gen1, p.gen1Waveform, count, gen1Volume, sources);
-    }
-    r.gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : r.capacity);
-  }
-  if (runGen2) {
-    // A waveform whose samples depend only on period, direction and count gives the same
-    // buffer for the same settings.
-    const bool sameAsGen1 = runGen1 && GeneratorStage::Independent(p.gen2Waveform) &&
-                            p.gen2Waveform == p.gen1Waveform && gen2Volume == gen1Volume &&
-                            r.gen1.reverse == 0 && r.gen1.lfo == r.gen2.lfo &&
-                            r.gen1.period == r.gen2.period;
-    if (sameAsGen1) {
-      // Identical settings give identical samples: copy instead of computing them again.
-      r.gen2.count = count;
-      gen2Copy.emplace(kMixG1, g1, r.gen1Buffer.capacity, g2, count);
-      chain.Add(*gen2Copy, g2);
-    } else if (GeneratorStage::Computes(p.gen2Waveform)) {
-      // "Noise" and "FeedBack" carry one state for both generators: generator 1 draws all its
-      // samples first.
-      if (gen1Stage && p.gen2Waveform == p.gen1Waveform &&
-          !GeneratorStage::Independent(p.gen2Waveform))
-        chain.Run();
-      r.gen2.count = count;
-      gen2Stage.emplace(r.gen2, p.gen2Waveform, gen2Volume, state);
-      chain.Add(*gen2Stage, g2);
-    } else {
-      GenerateFromSource(r.gen2, p.gen2Waveform, count, gen2Volume, sources);
-    }
-    r.gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : r.capacity);
-  }
+  GeneratorStages generators;
+  r.AddGenerators(chain, generators, p, levels, count, state, sources);
   chain.Reach(20);
-
-  // Step 8: hard sync of generator 2 to generator 1's period; it reads back a whole period.
-  if (On(p.gen2Sync)) {
-    chain.Run();
-    SyncToPeriod(r.gen1.period, g2, count);
-  }
-
-  // Step 9: filter 1 works on generator 1's buffer, filter 2 on generator 2's.
-  // Steps 10 and 11: an inserted filter runs there, at its generator's volume.
-  const FilterParams* filters[2] = {&p.filter[0], &p.filter[1]};
-  int32_t* generatorSamples[2] = {g1, g2};
-  const int32_t volumes[2] = {gen1Volume, gen2Volume};
-  std::optional<EnvelopeLowPassStage> inserted[2];
-  for (int f = 0; f < 2; ++f) {
-    if (On(filters[f]->lowPassOn) && On(filters[f]->insert)) {
-      inserted[f].emplace(LowPassSettings(*filters[f], volumes[f]), count, r.tuning.filterRounding);
-      chain.Add(*inserted[f], generatorSamples[f]);
-    }
-  }
-  std::optional<RescaleStage> insertedRescale[2];
-  if (inserted[0] || inserted[1]) {
-    chain.Run();
-    for (int f = 0; f < 2; ++f) {
-      if (!inserted[f])
-        continue;
-      if (const std::optional<double> factor = inserted[f]->RescaleFactor()) {
-        insertedRescale[f].emplace(*factor);
-        chain.Add(*insertedRescale[f], generatorSamples[f]);
-      }
-    }
-  }
-
-  // Step 12: the mix.
-  std::optional<MixStage> mix;
-  std::optional<ModulatedLowPassStage> mixLowPass;
-  std::optional<RescaleStage> mixRescale;
-  if (p.mixMode == kMixLpf) {
-    // Filter 1's modulated run on generator 1, then its rescaling into the main buffer; a
-    // silent result is copied as it is (times 1 is exact).
-    mixLowPass.emplace(g2, gen2Lfo, r.tuning.filterRounding);
-    chain.Add(*mixLowPass, g1);
-    chain.Run();
-    mixRescale.emplace(mixLowPass->RescaleFactor().value_or(1.0), g1);
-    chain.Add(*mixRescale);
-  } else if (MixStage::Mixes(p.mixMode)) {
-    mix.emplace(p.mixMode, g1, r.gen1Buffer.capacity, g2, count);
-    chain.Add(*mix);
-  }
-  r.main.MarkWritten(count);
+  r.SyncGenerator2(chain, p, count);
+  InsertedFilterStages inserted;
+  r.AddInsertedFilters(chain, inserted, p, levels, count);
+  MixStages mix;
+  r.AddMix(chain, mix, p, levels, count);
   chain.Reach(40);
 
   // Generator 2's buffer is used up by the mix: "Phase" keeps a copy of its results there.
-  AddAfterMix(chain, count, p, state, g2);
+  AddAfterMix(chain, count, p, state, r.gen2.samples);
   if (On(p.editPhaseOn))
     r.gen2Buffer.MarkWritten(count);
   return count;
+}
+
+// Step 2: clear the three sample buffers. Samples that a generator or the mix is about to
+// write in full are left for them to overwrite.
+void Renderer::Impl::ClearBuffers(const PatchParams& p, int32_t count) {
+  const bool mixWrites = p.mixMode >= kMixAverage && p.mixMode <= kMixLpf;
+  // Nothing reads past count + 1: the "FM" mix reads generator 1 one sample beyond the sound.
+  const int32_t needed = count + 1;
+  main.Clear(mixWrites ? count : 0, needed);
+  gen1Buffer.Clear(RunsGenerator1(p) && WritesWholeSound(p.gen1Waveform) ? count : 0, needed);
+  gen2Buffer.Clear(RunsGenerator2(p) && WritesWholeSound(p.gen2Waveform) ? count : 0, needed);
+}
+
+// Steps 4 and 5: periods and flags.
+void Renderer::Impl::SetPeriods(const PatchParams& p, const RenderSettings& settings,
+                                const GeneratorLevels& levels) {
+  gen1.period = GeneratorPeriod(p.gen1Pitch, p.gen1Fine, settings.generalPitch);
+  gen1.lfo = 0;
+  gen2.period = GeneratorPeriod(p.gen2Pitch, p.gen2Fine, settings.generalPitch);
+  if (levels.gen2Lfo == 1)
+    gen2.period *= 16.0;
+  gen2.lfo = levels.gen2Lfo;
+  gen2.reverse = 0;
+}
+
+// Steps 6 and 7: the generators; a mode that plays one generator only skips the other. A
+// sample source is read at once; a computed waveform is a stage of the chain.
+void Renderer::Impl::AddGenerators(ChainRun& chain, GeneratorStages& stages, const PatchParams& p,
+                                   const GeneratorLevels& levels, int32_t count, RunState& state,
+                                   SampleSourceSeam* sources) {
+  const bool runGen1 = RunsGenerator1(p);
+  if (runGen1) {
+    gen1.reverse = On(p.gen1Reverse) ? 1 : 0;
+    if (GeneratorStage::Computes(p.gen1Waveform)) {
+      gen1.count = count;
+      stages.gen1.emplace(gen1, p.gen1Waveform, levels.volume[0], state);
+      chain.Add(*stages.gen1, gen1.samples);
+    } else {
+      GenerateFromSource(gen1, p.gen1Waveform, count, levels.volume[0], sources);
+    }
+    gen1Buffer.MarkWritten(WritesWholeSound(p.gen1Waveform) ? count : capacity);
+  }
+  if (!RunsGenerator2(p))
+    return;
+  // A waveform whose samples depend only on period, direction and count gives the same
+  // buffer for the same settings.
+  const bool sameAsGen1 = runGen1 && GeneratorStage::Independent(p.gen2Waveform) &&
+                          p.gen2Waveform == p.gen1Waveform &&
+                          levels.volume[1] == levels.volume[0] && gen1.reverse == 0 &&
+                          gen1.lfo == gen2.lfo && gen1.period == gen2.period;
+  if (sameAsGen1) {
+    // Identical settings give identical samples: copy instead of computing them again.
+    gen2.count = count;
+    stages.gen2Copy.emplace(kMixG1, gen1.samples, gen1Buffer.capacity, gen2.samples, count);
+    chain.Add(*stages.gen2Copy, gen2.samples);
+  } else if (GeneratorStage::Computes(p.gen2Waveform)) {
+    // "Noise" and "FeedBack" carry one state for both generators: generator 1 draws all its
+    // samples first, so the two never share a chain.
+    if (stages.gen1 && p.gen2Waveform == p.gen1Waveform &&
+        !GeneratorStage::Independent(p.gen2Waveform))
+      chain.Run();
+    gen2.count = count;
+    stages.gen2.emplace(gen2, p.gen2Waveform, levels.volume[1], state);
+    chain.Add(*stages.gen2, gen2.samples);
+  } else {
+    GenerateFromSource(gen2, p.gen2Waveform, count, levels.volume[1], sources);
+  }
+  gen2Buffer.MarkWritten(WritesWholeSound(p.gen2Waveform) ? count : capacity);
+}
+
+// Step 8: hard sync of generator 2 to generator 1's period; it reads back a whole period.
+void Renderer::Impl::SyncGenerator2(ChainRun& chain, const PatchParams& p, int32_t count) {
+  if (!On(p.gen2Sync))
+    return;
+  chain.Run();
+  SyncToPeriod(gen1.period, gen2.samples, count);
+}
+
+// Step 9: filter 1 works on generator 1's buffer, filter 2 on generator 2's.
+// Steps 10 and 11: an inserted filter runs there, at its generator's volume.
+void Renderer::Impl::AddInsertedFilters(ChainRun& chain, InsertedFilterStages& stages,
+                                        const PatchParams& p, const GeneratorLevels& levels,
+                                        int32_t count) {
+  int32_t* generatorSamples[2] = {gen1.samples, gen2.samples};
+  for (int f = 0; f < 2; ++f) {
+    const FilterParams& filter = p.filter[f];
+    if (On(filter.lowPassOn) && On(filter.insert)) {
+      stages.lowPass[f].emplace(LowPassSettings(filter, levels.volume[f]), count,
+                                tuning.filterRounding);
+      chain.Add(*stages.lowPass[f], generatorSamples[f]);
+    }
+  }
+  if (!stages.lowPass[0] && !stages.lowPass[1])
+    return;
+  chain.Run();
+  for (int f = 0; f < 2; ++f) {
+    if (!stages.lowPass[f])
+      continue;
+    if (const std::optional<double> factor = stages.lowPass[f]->RescaleFactor()) {
+      stages.rescale[f].emplace(*factor);
+      chain.Add(*stages.rescale[f], generatorSamples[f]);
+    }
+  }
+}
+
+// Step 12: the mix into the main buffer.
+void Renderer::Impl::AddMix(ChainRun& chain, MixStages& stages, const PatchParams& p,
+                            const GeneratorLevels& levels, int32_t count) {
+  if (p.mixMode == kMixLpf) {
+    // Filter 1's modulated run on generator 1, then its rescaling into the main buffer; a
+    // silent result is copied as it is (times 1 is exact).
+    stages.lowPass.emplace(gen2.samples, levels.gen2Lfo, tuning.filterRounding);
+    chain.Add(*stages.lowPass, gen1.samples);
+    chain.Run();
+    stages.rescale.emplace(stages.lowPass->RescaleFactor().value_or(1.0), gen1.samples);
+    chain.Add(*stages.rescale);
+  } else if (MixStage::Mixes(p.mixMode)) {
+    stages.mix.emplace(p.mixMode, gen1.samples, gen1Buffer.capacity, gen2.samples, count);
+    chain.Add(*stages.mix);
+  }
+  main.MarkWritten(count);
 }
 
 }  // namespace plim

@@ -12,7 +12,6 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,11 +20,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
-#include <QTranslator>
 #include <QUrl>
 #include <cmath>
 
 #include "ui/qt/file_dialog_look.h"
+#include "ui/qt/qt_helpers.h"
 
 namespace plim {
 namespace {
@@ -54,16 +53,6 @@ QFont DialogFont() {
   font.setPixelSize(12);
   font.setStretch(80);
   return font;
-}
-
-// A rectangle in dialog units as logical pixels (x * 1.5, y * 1.625), each edge rounded on its
-// own so that neighbouring controls keep their spacing.
-QRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  const int left = static_cast<int>(std::lround(x * 1.5));
-  const int top = static_cast<int>(std::lround(y * 1.625));
-  const int right = static_cast<int>(std::lround((x + width) * 1.5));
-  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
-  return QRect(left, top, right - left, bottom - top);
 }
 
 }  // namespace
@@ -132,17 +121,6 @@ void QtTonekilnMessageBoxes::ShowInformation(QWidget* parent, const QString& tex
 void QtTonekilnMessageBoxes::ShowAbout(QWidget* parent) {
   CTonekilnAboutDlg about(parent);
   about.exec();
-}
-
-bool InstallJapaneseQtTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  // "qt_ja" gathers the catalogues of every Qt module.
-  if (!translator->load(QStringLiteral("qt_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
 }
 
 QIcon TonekilnIcon() {

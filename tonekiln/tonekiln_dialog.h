@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "tonekiln/tonekiln_core.h"
+#include "ui/qt/qt_helpers.h"  // InstallJapaneseQtTranslations, shared with Plimtone
 
 class QAction;
 class QApplication;
@@ -62,10 +63,6 @@ class QtTonekilnMessageBoxes : public TonekilnMessageBoxes {
 void ConfigureOpenWaveDialog(QFileDialog& dialog);
 void ConfigureSaveRomDialog(QFileDialog& dialog, const QString& proposedName,
                             const QString& folder);
-
-// Qt's own texts (file dialogs, standard buttons) in Japanese from the Qt translations
-// installed on the system. False when none are installed.
-bool InstallJapaneseQtTranslations(QApplication& app);
 
 // The program's icon, drawn in code so that the program needs no resource files.
 QIcon TonekilnIcon();

@@ -51,6 +51,10 @@ _plimtone_render()
             COMPREPLY=($(compgen -W '"${ids[@]}"' -- "$cur"))
             return
             ;;
+        --amount)
+            COMPREPLY=($(compgen -W 'little more' -- "$cur"))
+            return
+            ;;
         --max-size | --general-pitch | --seed | -j | --jobs | --count | --vary)
             return # a number
             ;;

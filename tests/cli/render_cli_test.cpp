@@ -922,10 +922,23 @@ TEST_F(RenderCliTest, VariationsSoundUnlikeThePatchAndEachOtherAndRenderAsTheirF
     session.Start();
     ASSERT_TRUE(session.OpenPatch(patch));
     Patch first = session.document().patch();
+    Patch firstMore = first;
     RandomGenerator draws;
     draws.Seed(7);
     VaryPatch(first, draws);
     EXPECT_EQ(ReadAll(temp / "varied/tune-v01.pl2"), EncodePatch(ToStoredPatch(first)));
+    // --amount more takes the larger steps from the same draws; little is the default.
+    for (const char* amount : {"more", "little"}) {
+      args = settings;
+      args.insert(args.end(), {"--vary", "1", "--amount", amount, "-o", temp / amount, patch});
+      ASSERT_EQ(Run(args).exitCode, 0);
+    }
+    RandomGenerator moreDraws;
+    moreDraws.Seed(7);
+    VaryPatch(firstMore, moreDraws, VaryAmount::More);
+    EXPECT_EQ(ReadAll(temp / "more/tune-v01.pl2"), EncodePatch(ToStoredPatch(firstMore)));
+    EXPECT_NE(ReadAll(temp / "more/tune-v01.pl2"), ReadAll(temp / "varied/tune-v01.pl2"));
+    EXPECT_EQ(ReadAll(temp / "little/tune-v01.pl2"), ReadAll(temp / "varied/tune-v01.pl2"));
   }
   // The same seed gives the same files.
   args = settings;
@@ -998,6 +1011,8 @@ TEST_F(RenderCliTest, MisusedCategoryAndVaryOptionsAreUsageErrorsThatWriteNothin
       {{"--category", "coin", "--count", "0", "-o", out}, "--count needs a number from 1"},
       {{"--category", "coin", "--count", "10000", "-o", out}, "--count needs a number from 1"},
       {{"--vary", "many", "-o", out, patch}, "--vary needs a number from 1"},
+      {{"--amount", "more", "-o", out, patch}, "--amount goes with --vary"},
+      {{"--vary", "2", "--amount", "lots", "-o", out, patch}, "--amount needs little or more"},
       {{"--category"}, "--category needs a category id"},
   };
   for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "ui/desktop/form_view.h"
 #include "ui/desktop/main_frame.h"
 #include "ui/desktop/platform_qt.h"
+#include "ui/desktop/sound_output_qt.h"
 #include "ui/model/session.h"
 
 namespace plim::testing {
@@ -75,8 +78,31 @@ class FakeSound : public SoundOutput {
 
 struct RecordingMessages : MessageSink {
   std::vector<std::string> texts;
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
+  // What happens while the message is up (a test shows a real modal box here).
+  std::function<void(const std::string& text)> whileShown;
+  void ShowMessage(const std::string& text, MessageIcon) override {
+    texts.push_back(text);
+    if (whileShown)
+      whileShown(text);
+  }
 };
+
+// A real modal message box, as the program shows one, which the user closes with Enter: the
+// focus leaves the window while it is up and comes back after.
+inline void ShowModalBoxClosedByEnter(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Plimtone"), QString::fromStdString(text),
+                  QMessageBox::Ok, parent);
+  // Enter goes to the box's own focused button once the box is up, however long that takes.
+  QTimer press;
+  press.setInterval(20);
+  QObject::connect(&press, &QTimer::timeout, &box, [&box] {
+    if (!box.isVisible())
+      return;
+    QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
+  });
+  press.start();
+  box.exec();
+}
 
 // Dialog answers set by the test; a missing answer is a cancel.
 struct FakeDialogs : DesktopDialogs {
@@ -124,8 +150,12 @@ struct FakeDialogs : DesktopDialogs {
     return Take(savePaths);
   }
   std::optional<QString> AskWaveInPath(QWidget*) override { return Take(waveInPaths); }
-  std::optional<QString> AskWaveOutPath(QWidget*, const QString&, const QString&) override {
+  QString waveOutProposed, waveOutFolder;  // what the last WaveOut dialog showed first
+  std::optional<QString> AskWaveOutPath(QWidget*, const QString& proposed,
+                                        const QString& folder) override {
     ++waveOutAsked;
+    waveOutProposed = proposed;
+    waveOutFolder = folder;
     return Take(waveOutPaths);
   }
   AssociationAnswer AskAssociation(QWidget*) override { return association; }
@@ -162,9 +192,17 @@ struct FakeDialogs : DesktopDialogs {
 // the tests of auto-play turn it on, or leave the profile without the key.
 enum class AutoPlay { Off, On, Unset };
 
+// The sound output the window is given: the recording fake, or the program's own output
+// looking for a device where there is none (a run without a sound server).
+enum class Sound { Fake, NoDevice };
+
 class Harness {
  public:
-  explicit Harness(AutoPlay autoPlay = AutoPlay::Off) {
+  explicit Harness(AutoPlay autoPlay = AutoPlay::Off, Sound soundKind = Sound::Fake) {
+    if (soundKind == Sound::NoDevice) {
+      qtSound = std::make_unique<QtSoundOutput>();
+      qtSound->setDeviceSource([] { return QAudioDevice(); });
+    }
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     // QSettings takes the user folder once per process; each harness has its own.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
@@ -200,6 +238,7 @@ class Harness {
   std::unique_ptr<QtSettingsSource> settings;
   RecordingMessages messages;
   FakeSound sound;
+  std::unique_ptr<QtSoundOutput> qtSound;  // used in place of sound when set
   FakeDialogs dialogs;
   std::vector<QStringList> processRuns;
   std::vector<QString> openedUrls;
@@ -212,7 +251,7 @@ class Harness {
     DesktopServices services;
     services.settings = settings.get();
     services.messages = &messages;
-    services.sound = &sound;
+    services.sound = qtSound ? static_cast<SoundOutput*>(qtSound.get()) : &sound;
     services.dialogs = &dialogs;
     if (urlOpener) {
       services.urlOpener = urlOpener;

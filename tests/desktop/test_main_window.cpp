@@ -305,12 +305,12 @@ class MainWindow : public QObject {
                           "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
     QCOMPARE(menuTexts(1), QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"}));
     // The randomize items name their keys in the key column, after a tab.
-    QCOMPARE(
-        menuTexts(4),
-        QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
-                     "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
-                     "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
-                     "-", "少しだけ変える(&V)\tV", "バリエーションを書き出す(&X)..."}));
+    QCOMPARE(menuTexts(4),
+             QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
+                          "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
+                          "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA",
+                          "Distのみ(&D)\tD", "-", "少しだけ変える(&V)\tV",
+                          "もう少し変える\tShift+V", "バリエーションを書き出す(&X)..."}));
     QCOMPARE(menuTexts(6),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));
@@ -448,6 +448,21 @@ class MainWindow : public QObject {
     QTRY_COMPARE(h.sound.playCount(), plays + 1);
     h.control<QTabWidget>(ids::kFilterTab)->setCurrentIndex(1);
     QCOMPARE(h.session().history().undoCount(), before + 1);
+
+    // Shift+V, "もう少し変える": the larger step, from the run's generator, one step too; filter
+    // 2's tab is shown, so its envelope moves on the editor's pixels.
+    QTRY_VERIFY(!h.session().previewPosted());
+    Patch expected = h.session().document().patch();
+    RandomGenerator draws = h.session().runState().random;
+    VaryPatch(expected, draws, VaryAmount::More, 1);
+    QTest::keyClick(volume, Qt::Key_V, Qt::ShiftModifier);
+    QVERIFY(SamePatch(h.session().document().patch(), expected));
+    QTRY_COMPARE(h.sound.playCount(), plays + 2);
+    QCOMPARE(h.session().history().undoCount(), before + 2);
+    const QList<QAction*> randomItems = h.frame->menuBar()->actions()[4]->menu()->actions();
+    QVERIFY(std::any_of(randomItems.begin(), randomItems.end(), [](QAction* a) {
+      return a->text() == QString::fromUtf8("もう少し変える\tShift+V");
+    }));
 
     // Undoing File New brings back the saved patch's title.
     h.dialogs.savePaths.push_back(h.path("kept.pl2"));
@@ -764,11 +779,14 @@ class MainWindow : public QObject {
     QCOMPARE(kinds->actions().size(), static_cast<qsizetype>(categories.size()));
     QCOMPARE(kinds->actions()[0]->text(), QString::fromUtf8(categories[0].caption) + "\tCtrl+1");
     QCOMPARE(kinds->actions()[7]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_8));
+    QVERIFY(categories.size() >= 12);
+    QCOMPARE(kinds->actions()[9]->text(), QString::fromUtf8(categories[9].caption) + "\tCtrl+0");
+    QCOMPARE(kinds->actions()[10]->shortcut(), QKeySequence());  // the menu only from here
 
     h.control<QSlider>(ids::kMasterVolume)->setValue(37);
     QTest::keyClick(h.control<QSlider>(ids::kMasterVolume), Qt::Key_Left);  // a step of its own
     const int32_t volume = h.session().document().patch().params.masterVolume;
-    for (size_t k = 0; k < 8; ++k) {
+    for (size_t k = 0; k < categories.size(); ++k) {
       QTRY_VERIFY(!h.session().previewPosted());
       const Patch before = h.session().document().patch();
       RandomGenerator expectedDraws = h.session().runState().random;
@@ -780,8 +798,12 @@ class MainWindow : public QObject {
       QWidget* from = k % 2 == 0 ? static_cast<QWidget*>(h.control<QLineEdit>(ids::kGen1PitchEdit))
                                  : h.control<QSlider>(ids::kGen2Volume);
       from->setFocus();
-      QTest::keyClick(from, static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)),
-                      Qt::ControlModifier);
+      if (k < 10)
+        QTest::keyClick(from,
+                        k == 9 ? Qt::Key_0 : static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)),
+                        Qt::ControlModifier);
+      else
+        kinds->actions()[static_cast<qsizetype>(k)]->trigger();
       QVERIFY(SamePatch(h.session().document().patch(), expected));
       QCOMPARE(h.session().document().patch().params.masterVolume, volume);
       QCOMPARE(h.session().history().undoCount(), steps + 1);

@@ -1,7 +1,9 @@
 // The sound output end to end: plays generated WAV files through QAudioSink to the private
 // sound server's null sink while parec records its monitor, then looks at what arrived.
 // Skipped unless PLIMTONE_TEST_SINK names the null sink (scripts/test sets it).
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -245,6 +247,44 @@ class SoundOutputEndToEnd : public QObject {
     while (lastAudible > 0 && std::abs(original[lastAudible]) <= 50)
       --lastAudible;
     QVERIFY2(matched >= lastAudible + 1 - kRate / 40, qPrintable(QString::number(matched)));
+  }
+
+  // Without an output the window says so and makes the sound all the same; once the output is
+  // back, a replay of that sound is heard and the status line is clear again.
+  void aReplayIsHeardOnceTheOutputIsBack() {
+    testing::Harness h;
+    QtSoundOutput sound;
+    bool outputThere = false;
+    sound.setDeviceSource([&outputThere] {
+      return outputThere ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+    });
+    DesktopServices services;
+    services.settings = h.settings.get();
+    services.messages = &h.messages;
+    services.sound = &sound;
+    services.dialogs = &h.dialogs;
+    services.programPath = h.path("program/plimtone");
+    services.tempFolder = h.path("temp");
+    CMainFrame frame(services);
+
+    QSignalSpy unheard(&sound, &QtSoundOutput::unheard);
+    frame.ExecuteCommand(ids::kCmdPreview);
+    QCOMPARE(unheard.size(), 1);
+    QVERIFY(!sound.isPlaying());
+    QTRY_VERIFY(frame.statusText().contains("サウンドサーバー"));
+    QCOMPARE(h.messages.texts.size(), size_t{1});
+
+    outputThere = true;
+    Recorder recorder(dir_.filePath("rec4.raw"));
+    QVERIFY(recorder.Start(sink_));
+    QSignalSpy finished(&sound, &QtSoundOutput::finished);
+    frame.ExecuteCommand(ids::kCmdReplay);
+    QVERIFY(finished.wait(10000));
+    QTest::qWait(300);
+    QCOMPARE(FindSegments(recorder.Stop()).size(), size_t{1});
+    QCOMPARE(frame.statusText(), QString("レディ"));
+    QCOMPARE(unheard.size(), 1);
+    QCOMPARE(h.messages.texts.size(), size_t{1});
   }
 
   void stopEndsTheSoundAtOnce() {

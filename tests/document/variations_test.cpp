@@ -10,6 +10,7 @@
 #include <set>
 
 #include "document/document.h"
+#include "document/made_batch.h"
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "samples/safe_file.h"
@@ -389,6 +390,35 @@ TEST(WriteMadeFiles, BothFilesReplaceTheirTargetsAtTheBatchsCommitOnly) {
   }
   EXPECT_EQ(NamesIn(temp.path().string()), (std::set<std::string>{"song-v01.pl2", "song-v01.wav"}));
   EXPECT_EQ(ReadAll(files.patch), (std::vector<uint8_t>{'p', 'l'}));
+}
+
+TEST(MadeBatch, EachPatchFileGoesWithItsSoundAndAllReplaceTheirTargetsAtTheCommit) {
+  TempFolder temp;
+  const std::string folder = temp.path().string();
+  MadeBatch batch = MadeBatch::Numbered(folder, "coin-", 3);
+  ASSERT_EQ(batch.size(), 3u);
+  EXPECT_EQ(batch.outputs(),
+            (std::vector<std::string>{folder + "/coin-01.pl2", folder + "/coin-01.wav",
+                                      folder + "/coin-02.pl2", folder + "/coin-02.wav",
+                                      folder + "/coin-03.pl2", folder + "/coin-03.wav"}));
+  // A clash names outputs by their place in outputs(): coin-02.wav is the input here.
+  const std::string input = folder + "/coin-02.wav";
+  testing::WriteAll(input, std::string("old"));
+  const FileClash clash = batch.FindClash({input});
+  EXPECT_EQ(clash.kind, FileClash::Kind::OutputOnInput);
+  EXPECT_EQ(clash.output, 3u);
+  EXPECT_EQ(batch.FindClash({folder + "/other.pl2"}).kind, FileClash::Kind::None);
+
+  batch.Write(2, {'c'}, {'3'});
+  batch.Write(1, {'b'}, {'2'});
+  EXPECT_EQ(ReadAll(input), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(batch.Commit().empty());
+  EXPECT_EQ(NamesIn(folder),
+            (std::set<std::string>{"coin-02.pl2", "coin-02.wav", "coin-03.pl2", "coin-03.wav"}));
+  EXPECT_EQ(ReadAll(folder + "/coin-02.pl2"), (std::vector<uint8_t>{'b'}));
+  EXPECT_EQ(ReadAll(input), (std::vector<uint8_t>{'2'}));
+  EXPECT_EQ(ReadAll(folder + "/coin-03.wav"), (std::vector<uint8_t>{'3'}));
+  EXPECT_EQ(MadeBatch::Variations(folder, "song", 2).files(1).wav, folder + "/song-v02.wav");
 }
 
 }  // namespace

@@ -208,6 +208,80 @@ TEST(Render, PhaseReseedsFromTheClock) {
   RandomGenerator expected;
   expected.Seed(FixedClock());
   EXPECT_EQ(f.state.random.Next(), expected.Next());
+  // A sound of no samples (MaxSize 1 at length 75) runs no stage, and still reseeds.
+  f.state.random.Seed(99);
+  ASSERT_EQ(f.Render(in, 1), 0);
+  expected.Seed(FixedClock());
+  EXPECT_EQ(f.state.random.Next(), expected.Next());
+}
+
+// Two "Noise" generators and "Phase" share the program's one random generator: generator 1
+// draws all its samples, then generator 2 goes on from there, and only then does "Phase"
+// reseed it from the clock. The expected sounds (FNV-1a of the int32 samples, and a few
+// samples) were computed apart from the engine, from the formulas of each stage, with seed 7
+// and the clock at 424242; generator 2 is 7 semitones up, "Phase" at 50, MaxSize 8820 (661
+// samples).
+TEST(Render, TwoNoiseGeneratorsDrawInTurnBeforePhaseReseeds) {
+  struct Case {
+    int32_t mixMode;
+    uint64_t hash;
+    int32_t samples[5];  // at 1, 2, 3, 100 and 330
+  };
+  const Case cases[] = {
+      {kMixAverage, 0x90c86baf591c7055ull, {1152900, 1781800, 6503300, 1284268200, -297190800}},
+      {kMixFm, 0x4991366d0d06a445ull, {-1591500, 6466500, -86143700, -761778600, -198723700}},
+      {kMixProduct, 0x5c25d2079bea4f26ull, {11200, 12400, 86300, 447582000, 144275000}},
+      {kMixRemainder, 0xe95bceb42f3be08dull, {721700, 810700, 2395000, 746950100, 8972900}},
+      {kMixG1, 0xb0f4521ba557280dull, {572600, 1572900, 1900300, 1544642200, -230384200}},
+      {kMixG2, 0x7a8ff710a8099800ull, {842800, 2315100, 2797000, -1459831400, -28090200}},
+      {kMixSweep, 0x0b678dfc085cc0ceull, {629100, 1722600, 2115900, 1544721700, -329313400}},
+      {kMixLpf, 0xe571fbe5153f4c9full, {0, 0, 100, 767191600, -909748700}},
+  };
+  // As the program runs, and with the chains on two threads in blocks of a few samples.
+  const RenderTuning tunings[] = {RenderTuning{}, RenderTuning{.parallelMinimum = 2},
+                                  RenderTuning{.parallelMinimum = 2, .pipelineBlock = 7}};
+  for (const RenderTuning& tuning : tunings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.mixMode);
+      Renderer renderer(8820, tuning);
+      RunState state;
+      state.clockSeconds = FixedClock;
+      state.random.Seed(7);
+      RenderInput in = ResetInput();
+      in.patch.gen1Waveform = in.patch.gen2Waveform = 5;  // Noise
+      in.patch.gen2Pitch = 7;
+      in.patch.mixMode = c.mixMode;
+      in.patch.editPhaseOn = 1;
+      in.patch.editPhase = 50;
+      RecordingProgress progress;
+      ASSERT_EQ(renderer.Render(in, RenderSettings{8820, 3}, state, progress, nullptr), 661);
+      const int32_t* out = renderer.mainBuffer();
+      EXPECT_EQ(testing::Fnv1a64(out, 661), c.hash);
+      const int32_t at[5] = {out[1], out[2], out[3], out[100], out[330]};
+      EXPECT_TRUE(std::equal(at, at + 5, c.samples));
+      // The reseed came last: the generator goes on from the clock's seed.
+      EXPECT_EQ(state.random.Next(), 9178);
+    }
+  }
+}
+
+TEST(Render, ResetPatchWithTwoNoiseGeneratorsInRemainderModeIsNotSilent) {
+  // Equal periods and the seed equal to the clock (a patch just opened): if generator 2 drew
+  // after the reseed it would replay generator 1's samples, and g1 % g1 is 0 throughout.
+  RenderFixture f(441000);
+  f.state.random.Seed(FixedClock());
+  RenderInput in = ResetInput();
+  in.patch.gen1Waveform = in.patch.gen2Waveform = 5;
+  in.patch.mixMode = kMixRemainder;
+  in.patch.editPhaseOn = 1;
+  ASSERT_EQ(f.Render(in), 33075);
+  const std::vector<int32_t> out = f.Main();
+  // Computed apart from the engine as above: 33072 samples are not 0.
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0), 3);
+  EXPECT_EQ(testing::Fnv1a64(out), 0x45ae93ccad8598b4ull);
+  EXPECT_EQ(out[1], 2000);
+  EXPECT_EQ(out[1000], 68576100);
+  EXPECT_EQ(out[20000], -98194100);
 }
 
 struct FillEverythingSource : SampleSourceSeam {

@@ -89,7 +89,7 @@ check_options() {
 }
 
 render_options="-o --output --max-size --general-pitch --rom-dir --wave1 --wave2 --seed
-  --dump-int32 -j --jobs -h --help --version"
+  --dump-int32 -j --jobs --amount -h --help --version"
 convert_options="-o --output --no-trim -h --help --version"
 
 while IFS='|' read -r path line expected; do
@@ -113,6 +113,8 @@ $scratch/fake|plimtone-render --category |coin explosion laser
 $scratch/fake|plimtone-render --category l|laser
 $scratch/fake|plimtone-render --category=c|coin
 $scratch/failing|plimtone-render --category |
+$programs|plimtone-render --vary 3 --amount |little more
+$programs|plimtone-render --amount m|more
 $programs|tonekiln-convert |c.wav d.WAV sub
 $programs|tonekiln-convert c.wav -o |e.rom sub
 $programs|tonekiln-convert c.wav --output=|e.rom sub

@@ -53,11 +53,11 @@ inline void EditPhase(int32_t* buf, int32_t n, int32_t a, const RenderTuning& tu
   RunWholeSound(PhaseStage(a, n), buf, n, tuning);
 }
 
-// Every effect that is on, in order, as the render adds them; "Phase" reseeds first.
+// Every effect that is on, in order, as the render adds them; "Phase" reseeds before its
+// first sample.
 inline void ApplyEditChain(int32_t* buf, int32_t n, const PatchParams& patch, RunState& state,
                            const RenderTuning& tuning = {}) {
-  SeedForEditChain(patch, state);
-  EditChainStages chain(patch, n, nullptr);
+  EditChainStages chain(patch, n, nullptr, state);
   StageList list;
   chain.AddTo(list);
   RunStages(buf, n, list.stages(), tuning);

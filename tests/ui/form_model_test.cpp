@@ -225,6 +225,10 @@ TEST_F(FormModelTest, TypedNumbersOutsideTheirRangeAreRefusedAndLeaveTheSliderAl
     form.CommitTypedNumber(c.edit);
     EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.text;
     EXPECT_EQ(focus, std::vector<ControlId>{c.edit}) << c.text;
+    // The refused box shows its slider's number again; leaving it once more says nothing.
+    EXPECT_EQ(form.editText(c.edit), "0") << c.text;
+    form.CommitTypedNumber(c.edit);
+    EXPECT_EQ(host.messages.size(), 1u) << c.text;
     for (ControlId slider : {ids::kGen1PitchSlider, ids::kGen2PitchSlider})
       EXPECT_EQ(form.slider(slider).position, 96) << c.text;
     for (ControlId slider : {ids::kGen1FineSlider, ids::kGen2FineSlider})
@@ -260,11 +264,13 @@ TEST_F(FormModelTest, ReadingStopsAtTheFirstRefusedEdit) {
   // A check box clicked meanwhile counts at once: it is the patch's.
   form.OnCheckClicked(ids::kDistOn, true);
   EXPECT_EQ(host.patch_.params.distOn, 1);
-  // A scroll still rewrites every edit from its slider.
+  // The refused box shows its slider's number at once, so a scroll, which reads every box,
+  // finds nothing more to refuse; it rewrites every edit from its slider.
+  EXPECT_EQ(form.editText(ids::kGen1FineEdit), "0");
   host.messages.clear();
   form.OnSliderScrolled(ids::kGen1Volume, 50);
   EXPECT_EQ(form.editText(ids::kGen1FineEdit), "0");
-  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(FormModelTest, ValuesFromOutsideShowAtTheNearestLimitOrWithoutSelection) {

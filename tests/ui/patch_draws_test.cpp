@@ -1,10 +1,11 @@
 // The randomize commands and "少しだけ変える" pinned to the patch files they produce: the same
 // starting patch and the same seed give the same file, byte for byte, through the program's
-// session. The hashes were taken from the program before the randomizer and the variation
-// worked on patches without a form; they hold the draws' order and arithmetic. A look at
-// filter 2's tab once rounded its envelope to the editor's pixels; it changes nothing now, so
-// the files of the second-tab start whose group leaves the filters keep filter 2 as loaded
-// (those twelve hashes were taken again; every draw is the same).
+// session. The randomizer's hashes were taken from the program before it worked on patches
+// without a form; the variations' were taken again when their steps became relative to each
+// value ("少しだけ変える" and "もう少し変える"). They hold the draws' order and arithmetic. A
+// look at filter 2's tab once rounded its envelope to the editor's pixels; it changes nothing
+// now, so the files of the second-tab start whose group leaves the filters keep filter 2 as
+// loaded (those twelve hashes were taken again; every draw is the same).
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -53,7 +54,7 @@ std::vector<uint8_t> UnusualPatch() {
 }
 
 enum class Start { Reset, Unusual, UnusualSecondTab };
-enum class Action { Group, Vary, VaryThrice };
+enum class Action { Group, Vary, VaryThrice, VaryMore };
 
 struct DrawCase {
   Start start;
@@ -96,6 +97,9 @@ class PatchDraws : public ::testing::Test {
         session.Vary();
         session.Vary();
         break;
+      case Action::VaryMore:
+        session.Vary(VaryAmount::More);
+        break;
     }
     const std::string out = temp / "out.pl2";
     EXPECT_TRUE(session.SavePatch(out));
@@ -107,16 +111,19 @@ class PatchDraws : public ::testing::Test {
 TEST_F(PatchDraws, SameStartAndSeedGiveTheSameFile) {
   if (std::getenv("PLIM_DRAWS_PRINT") != nullptr) {
     const char* starts[] = {"Start::Reset", "Start::Unusual", "Start::UnusualSecondTab"};
-    const char* actions[] = {"Action::Group", "Action::Vary", "Action::VaryThrice"};
+    const char* actions[] = {"Action::Group", "Action::Vary", "Action::VaryThrice",
+                             "Action::VaryMore"};
+    const int dist = static_cast<int>(RandomizeGroup::Dist);
     for (Start start : {Start::Reset, Start::Unusual, Start::UnusualSecondTab}) {
-      for (int g = 0; g <= static_cast<int>(RandomizeGroup::Dist) + 2; ++g) {
+      for (int g = 0; g <= dist + 3; ++g) {
         for (uint32_t seed : {1u, 99991u}) {
           DrawCase c{start, Action::Group, kAll, seed, 0};
-          if (g <= static_cast<int>(RandomizeGroup::Dist))
+          if (g <= dist)
             c.group = static_cast<RandomizeGroup>(g);
           else
-            c.action =
-                g == static_cast<int>(RandomizeGroup::Dist) + 1 ? Action::Vary : Action::VaryThrice;
+            c.action = g == dist + 1   ? Action::Vary
+                       : g == dist + 2 ? Action::VaryThrice
+                                       : Action::VaryMore;
           std::printf("    {%s, %s, RandomizeGroup(%d), %uu, 0x%016" PRIx64 "ull},\n",
                       starts[static_cast<int>(start)], actions[static_cast<int>(c.action)],
                       static_cast<int>(c.group), seed, Run(c));

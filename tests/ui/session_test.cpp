@@ -283,7 +283,7 @@ TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould
       {"vol.pl2", insideVolume, false, kMsgUnexpectedFormat, nullptr},
       {"name.pl2", hugeName, false, kMsgUnexpectedFormat, nullptr},
       {"large.pl2", tooLarge, false, kMsgOpenFailed, nullptr},
-      {"empty.pl2", {}, true, nullptr, "empty.pl2"},
+      {"empty.pl2", {}, false, kMsgUnexpectedFormat, nullptr},  // no patch in it at all
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(session->OpenPatch(temp / "good.pl2"));

@@ -2,10 +2,12 @@
 // the desktop drives it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "document/envelope_pixels.h"
 #include "document/patch_file.h"
@@ -364,15 +366,16 @@ TEST_F(UndoTest, TheHistoryKeepsItsLimitDroppingTheOldestSteps) {
 
 struct VariedSlider {
   ControlId id;
-  int32_t maxStep;  // a twentieth of the range, at least 1
+  int32_t maxStep;  // a fiftieth of the range, at least 1; a pitch 2 semitones, a fine 15 cents
+  double ofItself;  // or, for a length and a volume, this fraction of the position (and one)
 };
 constexpr VariedSlider kVaried[] = {
-    {ids::kLengthSlider, 49},   {ids::kGen1PitchSlider, 9}, {ids::kGen1FineSlider, 10},
-    {ids::kGen1Volume, 5},      {ids::kGen2PitchSlider, 9}, {ids::kGen2FineSlider, 10},
-    {ids::kGen2Volume, 5},      {ids::kShiftSlider, 5},     {ids::kTimesSlider, 5},
-    {ids::kSqrtPulseSlider, 5}, {ids::kModSlider, 4},       {ids::kIirSlider, 10},
-    {ids::kNazoSlider, 4},      {ids::kFirSweepSlider, 4},  {ids::kPhaseSlider, 4},
-    {ids::kHpfSlider, 5},       {ids::kDistAmount, 4},      {ids::kDistHardness, 5},
+    {ids::kLengthSlider, 0, 0.12}, {ids::kGen1PitchSlider, 2, 0}, {ids::kGen1FineSlider, 15, 0},
+    {ids::kGen1Volume, 0, 0.1},    {ids::kGen2PitchSlider, 2, 0}, {ids::kGen2FineSlider, 15, 0},
+    {ids::kGen2Volume, 0, 0.1},    {ids::kShiftSlider, 2, 0},     {ids::kTimesSlider, 2, 0},
+    {ids::kSqrtPulseSlider, 2, 0}, {ids::kModSlider, 1, 0},       {ids::kIirSlider, 4, 0},
+    {ids::kNazoSlider, 1, 0},      {ids::kFirSweepSlider, 1, 0},  {ids::kPhaseSlider, 1, 0},
+    {ids::kHpfSlider, 2, 0},       {ids::kDistAmount, 1, 0},      {ids::kDistHardness, 2, 0},
 };
 
 TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
@@ -411,13 +414,14 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
       EXPECT_EQ(s->document().patch().sources[g].wavePath, sourcesBefore[g].wavePath);
       EXPECT_EQ(s->document().patch().params.filter[g].lowPassOn, filtersBefore[g].lowPassOn);
     }
-    // Sliders: within their limits, by at most a twentieth of the range.
+    // Sliders: within their limits, by a step relative to their range or to themselves.
     for (const VariedSlider& v : kVaried) {
       const SliderState& b = before.sliders.at(v.id);
       const SliderState& a = after.sliders.at(v.id);
       EXPECT_GE(a.position, a.min);
       EXPECT_LE(a.position, a.max);
-      EXPECT_LE(std::abs(a.position - b.position), v.maxStep) << v.id;
+      const double step = v.ofItself > 0.0 ? v.ofItself * b.position + 1.0 : v.maxStep;
+      EXPECT_LE(std::abs(a.position - b.position), step) << v.id;
       if (a.position > b.position)
         movedUp.insert(v.id);
       if (a.position < b.position)
@@ -428,21 +432,23 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
       const int32_t now = k == shown ? f.slider(ids::kResoSlider).position
                                      : s->document().patch().params.filter[k].resonance;
       EXPECT_LE(std::abs(now - (k == shown ? before.sliders.at(ids::kResoSlider).position : was)),
-                4);
+                1);
       EXPECT_GE(now, 1);
       EXPECT_LE(now, 99);
       resoMoves[k] += now != (k == shown ? before.sliders.at(ids::kResoSlider).position : was);
     }
-    // Envelopes: levels by at most 5 points (one pixel more for the truncation to pixels),
-    // times in order.
-    auto checkEditor = [&](const EditorPoints& bp, const EditorPoints& ap) {
+    // Envelopes: a cutoff level by at most 2 points, an amp level by at most a tenth of itself
+    // (one pixel more for the truncation to pixels), times in order.
+    auto checkEditor = [&](const EditorPoints& bp, const EditorPoints& ap, bool amp) {
       struct {
         const EditorPoints& points;
       } a{ap}, b{bp};
       const PixelRect inner = kEditorInnerRect;
       const double pixelsPerPoint = (inner.bottom - inner.top) / 100.0;
       for (int i = 0; i < 5; ++i) {
-        EXPECT_LE(std::abs(a.points[i].y - b.points[i].y), 5 * pixelsPerPoint + 1) << i;
+        const double level = (inner.bottom - b.points[i].y) / pixelsPerPoint;
+        const double points = amp ? 0.1 * level : 2.0;
+        EXPECT_LE(std::abs(a.points[i].y - b.points[i].y), points * pixelsPerPoint + 1) << i;
         EXPECT_GE(a.points[i].y, inner.top);
         EXPECT_LE(a.points[i].y, inner.bottom);
         // A pair in order stays in order (the randomizer's truncation to pixels can leave
@@ -454,15 +460,16 @@ TEST_F(UndoTest, VaryMovesOnlyWhatItMayWithinItsLimitsAndPreviews) {
       EXPECT_EQ(a.points[0].x, b.points[0].x);
       EXPECT_EQ(a.points[4].x, b.points[4].x);
     };
-    checkEditor(before.ampEditor, after.ampEditor);
-    checkEditor(before.filterEditor, after.filterEditor);
+    checkEditor(before.ampEditor, after.ampEditor, true);
+    checkEditor(before.filterEditor, after.filterEditor, false);
     for (int i = 0; i < 5; ++i)
       ampLevelMoves += after.ampEditor[i].y != before.ampEditor[i].y;
     const Envelope& hiddenBefore = filtersBefore[1 - shown].envelope;
     const Envelope& hiddenAfter = s->document().patch().params.filter[1 - shown].envelope;
     for (int i = 0; i < 5; ++i) {
-      EXPECT_LE(std::abs(hiddenAfter.points[i].y - hiddenBefore.points[i].y), 5.0);
-      EXPECT_LE(std::abs(hiddenAfter.points[i].x - hiddenBefore.points[i].x), 5.0);
+      // A time moves by at most a tenth of the room to the neighbour it moves toward.
+      EXPECT_LE(std::abs(hiddenAfter.points[i].y - hiddenBefore.points[i].y), 2.0);
+      EXPECT_LE(std::abs(hiddenAfter.points[i].x - hiddenBefore.points[i].x), 10.0);
       EXPECT_GE(hiddenAfter.points[i].y, 0.0);
       EXPECT_LE(hiddenAfter.points[i].y, 100.0);
       if (i > 0 && hiddenBefore.points[i - 1].x <= hiddenBefore.points[i].x) {
@@ -495,19 +502,28 @@ TEST_F(UndoTest, RandomizingOneGroupKeepsTheSwitchesJustClicked) {
 }
 
 TEST(VaryDraws, VaryTakesItsDrawsInTheDocumentedOrder) {
-  // Reset patch, a generator seeded alike: the Long slider takes the first draws.
-  Patch patch = ResetPatch();
-  RandomGenerator random;
-  random.Seed(3);
-  RandomGenerator expected;
-  expected.Seed(3);
-  int32_t length = 75;
-  if (expected.Next() % 2 == 1) {
-    const int32_t amount = expected.Next() % 49 + 1;
-    length += expected.Next() % 2 == 1 ? amount : -amount;
+  // Reset patch, a generator seeded alike: the Long slider takes the first draws, a coin, a
+  // fraction of itself in hundredths (up to 12 or 35) and the direction.
+  int moved = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    for (auto [amount, hundredths] : {std::pair{VaryAmount::Little, 12}, {VaryAmount::More, 35}}) {
+      Patch patch = ResetPatch();
+      RandomGenerator random;
+      random.Seed(seed);
+      RandomGenerator expected;
+      expected.Seed(seed);
+      int32_t length = 75;
+      if (expected.Next() % 2 == 1) {
+        const double f = (expected.Next() % hundredths + 1) / 100.0;
+        length = static_cast<int32_t>(
+            std::lround(expected.Next() % 2 == 1 ? 75.0 * (1.0 + f) : 75.0 / (1.0 + f)));
+      }
+      VaryPatch(patch, random, amount);
+      EXPECT_EQ(patch.params.lengthPermille, length) << seed;
+      moved += length != 75;
+    }
   }
-  VaryPatch(patch, random);
-  EXPECT_EQ(patch.params.lengthPermille, length);
+  EXPECT_GT(moved, 10);
 }
 
 }  // namespace

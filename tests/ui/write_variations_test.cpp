@@ -224,13 +224,14 @@ TEST_F(WriteVariationsTest, ACancelOrAFailureLeavesTheFolderAsItWas) {
   EXPECT_EQ(messages.texts[0], temp / "missing/tone-v01.pl2" + " が見つかりません。");
   EXPECT_FALSE(fs::exists(temp / "missing"));
 
-  // At master volume 0 every draw is as silent as the patch.
+  // At master volume 0 every draw is as silent as the patch; the message says why.
   messages.texts.clear();
   session->document().patch().params.masterVolume = 0;
   EXPECT_EQ(session->WriteVariations(temp / "out", 2), ExportResult::Failed);
   EXPECT_EQ(messages.texts,
             std::vector<std::string>{"100 回引き直しても、元の音ともそれまでのバリエーションとも"
-                                     "違う音になりませんでした。バリエーションは書き出しませんで"
+                                     "違う音になりませんでした。マスターの Volume が 0 なので、"
+                                     "どう変えても音が出ません。バリエーションは書き出しませんで"
                                      "した。"});
   unchanged("silent");
 }

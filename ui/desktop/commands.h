@@ -36,6 +36,7 @@ inline constexpr CommandText kCommandTexts[] = {
     {ids::kCmdEditUndo, "直前の変更を元に戻す", "元に戻す"},
     {ids::kCmdEditRedo, "元に戻した変更をやり直す", "やり直し"},
     {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
+    {ids::kCmdVaryMore, "今の音をもう少し大きく変化させる", "Vary More"},
     {ids::kCmdAutoPlay, "フォームで音を変えるたびに、変えた音を再生します", ""},
     {ids::kCmdWriteVariations, "今の音を少しずつ変えた音をいくつか作り、フォルダに書き出します",
      ""},
@@ -80,6 +81,8 @@ inline constexpr const char* kCategoryMenuText = "音の種類(&K)";
 
 // The tenth item of "ランダマイズ(&R)", after a separator: varies the current sound a little.
 inline constexpr RandomizeItem kVaryItem = {ids::kCmdVary, "少しだけ変える(&V)", "V"};
+// The next item: the same with a larger step.
+inline constexpr RandomizeItem kVaryMoreItem = {ids::kCmdVaryMore, "もう少し変える", "Shift+V"};
 
 // The last item of "ランダマイズ(&R)": variations of the current sound written to a folder, with
 // the texts of its questions and of its progress window.

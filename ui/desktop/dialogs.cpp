@@ -27,6 +27,13 @@ namespace plim {
 
 namespace {
 
+int TitleBarWidthFor(const QWidget& dialog, const QString& title) {
+  // A title bar's font is about a fifth wider than a dialog's; the icon and the buttons take
+  // about 160 pixels.
+  constexpr int kTitleBarButtons = 160;
+  return dialog.fontMetrics().horizontalAdvance(title) * 6 / 5 + kTitleBarButtons;
+}
+
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
   PrepareFileDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -115,7 +122,7 @@ std::optional<QString> QtDialogs::AskWaveOutPath(QWidget* parent, const QString&
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // Qt asks before a file that is there is replaced.
   dialog.setNameFilter(QString::fromUtf8(kWaveOutFilterLabel));
   dialog.setDefaultSuffix(QString::fromUtf8(kWaveOutExtension));
   if (!initialFolder.isEmpty())
@@ -172,6 +179,14 @@ std::optional<int> QtDialogs::AskVariationCount(QWidget* parent) {
   dialog.setInputMode(QInputDialog::IntInput);
   dialog.setIntRange(1, kMaxVariationCount);
   dialog.setIntValue(kDefaultVariationCount);
+  // Wide enough for the whole title beside the title bar's icon and buttons. The dialog's
+  // layout sets its own size limits, so the room is asked of the label that spans it.
+  if (auto* label = dialog.findChild<QLabel*>()) {
+    const QMargins margins =
+        dialog.layout() != nullptr ? dialog.layout()->contentsMargins() : QMargins();
+    label->setMinimumWidth(TitleBarWidthFor(dialog, dialog.windowTitle()) - margins.left() -
+                           margins.right());
+  }
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   return dialog.intValue();

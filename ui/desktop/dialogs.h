@@ -45,8 +45,8 @@ class DesktopDialogs {
   virtual std::optional<QString> AskSavePatchPath(QWidget* parent, const QString& proposed) = 0;
   // "waveﾌｧｲﾙ 16bit mono (*.wav)".
   virtual std::optional<QString> AskWaveInPath(QWidget* parent) = 0;
-  // "Waveﾌｧｲﾙ (*.wav)", proposed name, initial folder (empty: the dialog's own), no overwrite
-  // question.
+  // "Waveﾌｧｲﾙ (*.wav)", proposed name, initial folder (empty: the dialog's own); a file that is
+  // there is replaced only once the user has said so.
   virtual std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
                                                 const QString& initialFolder) = 0;
   virtual AssociationAnswer AskAssociation(QWidget* parent) = 0;

@@ -27,19 +27,10 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
+#include "ui/qt/qt_helpers.h"
 
 namespace plim {
 namespace {
-
-// Dialog units of the form template to logical pixels: x * 1.5, y * 1.625. Edges are rounded
-// separately so that neighbouring controls keep their spacing.
-QRect DialogUnitsToPixels(int x, int y, int width, int height) {
-  const int left = static_cast<int>(std::lround(x * 1.5));
-  const int top = static_cast<int>(std::lround(y * 1.625));
-  const int right = static_cast<int>(std::lround((x + width) * 1.5));
-  const int bottom = static_cast<int>(std::lround((y + height) * 1.625));
-  return QRect(left, top, right - left, bottom - top);
-}
 
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -75,6 +66,17 @@ CPlimtoneView::CPlimtoneView(FormModel& model, QWidget* parent) : QWidget(parent
     Q_EMIT modelChanged();
   };
   model_.onFocusRequest = [this](ControlId id) {
+    // The user typing in a number box keeps it: a command from there (a randomize key, a
+    // starting point, vary) would otherwise take the focus to the master volume, and the
+    // digits typed next would be lost. A refused number still calls its own box.
+    if (!IsNumberBox(id)) {
+      QWidget* focus = QApplication::focusWidget();
+      for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
+        QWidget* box = control(e.edit);
+        if (box == focus && box->isEnabled() && box->isVisible())
+          return;
+      }
+    }
     // Queued: a request made while the focus is on its way elsewhere must come last.
     if (QWidget* w = control(id))
       QMetaObject::invokeMethod(
@@ -289,6 +291,10 @@ void CPlimtoneView::Build() {
   AddSlider(ids::kLengthSlider, 156, 190, 77, 15);
   QLineEdit* length = AddEdit(ids::kLengthDisplay, 235, 191, 24, 14);
   length->setReadOnly(true);
+  // Drawn on the window's colour, as a box that only shows a value: nothing to type here.
+  QPalette readOnly = length->palette();
+  readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+  length->setPalette(readOnly);
   ampEditor_ = AddEditor(ids::kAmpEditor, model_.ampEditor, 122, 211);
 
   // Filters: the tab control first, its controls in front of it.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include "ui/desktop/form_view.h"
 #include "ui/desktop/sound_output_qt.h"
 #include "ui/desktop/waveform_view.h"
+#include "ui/model/export_names.h"
 #include "ui/model/randomizer.h"
 #include "ui/model/session.h"
 
@@ -36,6 +38,9 @@ namespace {
 QString Q(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
+
+// How long an export's report stays on the status line.
+constexpr int kExportStatusMs = 10000;
 
 // The WaveOut save dialog of the document, shown through the program's dialogs.
 class DialogSaveFile : public SaveFileDialog {
@@ -233,8 +238,22 @@ CMainFrame::CMainFrame(const DesktopServices& services, QWidget* parent)
           [this] { ExecuteCommand(ids::kCmdPreview); });
 
   // Exit comes back when the sound ends (the File menu also asks when it opens).
-  if (auto* output = dynamic_cast<QtSoundOutput*>(services_.sound))
+  if (auto* output = dynamic_cast<QtSoundOutput*>(services_.sound)) {
     connect(output, &QtSoundOutput::finished, this, &CMainFrame::UpdateCommandStates);
+    // A sound that cannot be heard is said on the status line until one is heard again.
+    // Queued: the message box waits until the command that played has returned.
+    connect(
+        output, &QtSoundOutput::unheard, this,
+        [this] {
+          statusBar()->showMessage(Q(PlimtoneSession::kSoundUnheardText));
+          session_->SoundUnheard();
+        },
+        Qt::QueuedConnection);
+    connect(output, &QtSoundOutput::heard, this, [this] {
+      if (statusBar()->currentMessage() == Q(PlimtoneSession::kSoundUnheardText))
+        statusBar()->clearMessage();
+    });
+  }
 
   recentFiles_.Load();
   CreateMenus();
@@ -341,18 +360,21 @@ void CMainFrame::CreateMenus() {
     random->addAction(MakeAction(item.id, withKey(item)));
   random->addSeparator();
   random->addAction(MakeAction(kVaryItem.id, withKey(kVaryItem)));
+  random->addAction(MakeAction(kVaryMoreItem.id, withKey(kVaryMoreItem)));
   random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
 
-  // The starting points by category, Ctrl+1 ... Ctrl+9 in menu order. The keys are window
-  // shortcuts, so they act from every control. (The toolbar has no room for eight named
-  // buttons beside the sample sources; the menu and the keys are the way in.)
+  // The starting points by category, Ctrl+1 ... Ctrl+9 and Ctrl+0 for the first ten in menu
+  // order, the menu for all. The keys are window shortcuts, so they act from every control.
+  // (The toolbar has no room for a dozen named buttons beside the sample sources; the menu
+  // and the keys are the way in.)
   QMenu* kinds = menuBar()->addMenu(Q(kCategoryMenuText));
   const std::span<const PatchCategory> categories = PatchCategories();
   for (size_t k = 0; k < categories.size() && k < size_t{ids::kMaxCategoryCommands}; ++k) {
     QString text = Q(categories[k].caption);
     QList<QKeySequence> keys;
-    if (k < 9) {
-      const QKeySequence key(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(k)));
+    if (k < 10) {
+      const QKeySequence key(
+          Qt::CTRL | static_cast<Qt::Key>(k == 9 ? Qt::Key_0 : Qt::Key_1 + static_cast<int>(k)));
       text += QStringLiteral("\t") + key.toString(QKeySequence::NativeText);
       keys << key;
     }
@@ -404,6 +426,7 @@ void CMainFrame::CreateAccelerators() {
   // menu items only name their keys: a key set on an item as well would make it ambiguous.
   std::vector<RandomizeItem> keys(std::begin(kRandomizeItems), std::end(kRandomizeItems));
   keys.push_back(kVaryItem);
+  keys.push_back(kVaryMoreItem);
   for (const RandomizeItem& item : keys) {
     auto* accel = new QAction(this);
     accel->setShortcuts({QKeySequence(QString::fromLatin1(item.key))});
@@ -517,6 +540,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
       case ids::kCmdVary:
         session_->Vary();
         break;
+      case ids::kCmdVaryMore:
+        session_->Vary(VaryAmount::More);
+        break;
       case ids::kCmdWriteVariations:
         WriteVariations();
         break;
@@ -530,7 +556,9 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         session_->SetAutoPlay(!session_->autoPlay());
         break;
       case ids::kCmdWaveOut:
-        session_->WaveOut();
+        if (const std::optional<std::string> written = session_->WaveOut())
+          statusBar()->showMessage(QString::fromStdString(ExportWrittenStatus(*written)),
+                                   kExportStatusMs);
         break;
       case ids::kCmdWaveInG1:
       case ids::kCmdWaveInG2:
@@ -634,10 +662,11 @@ void CMainFrame::WriteVariations() {
   const std::optional<int> count = services_.dialogs->AskVariationCount(this);
   if (!count)
     return;
+  // The folder starts where the last export went (WaveOut's or these), else beside the patch.
   const std::string& documentPath = session_->document().documentPath();
-  const QString initialFolder =
-      documentPath.empty() ? QString()
-                           : QFileInfo(QString::fromStdString(documentPath)).absolutePath();
+  QString initialFolder = QString::fromStdString(session_->document().ExportFolder());
+  if (initialFolder.isEmpty() && !documentPath.empty())
+    initialFolder = QFileInfo(QString::fromStdString(documentPath)).absolutePath();
   const std::optional<QString> folder = services_.dialogs->AskVariationFolder(this, initialFolder);
   if (!folder)
     return;
@@ -656,11 +685,17 @@ void CMainFrame::WriteVariations() {
       &cancel);
   progress.reset();
   writingVariations_ = false;
-  if (result == PlimtoneSession::ExportResult::Written)
-    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder), 10000);
+  if (result == PlimtoneSession::ExportResult::Written) {
+    session_->document().RememberExportFolder(QDir(*folder).absolutePath().toStdString() + "/");
+    statusBar()->showMessage(Q(kVariationsWrittenStatus).arg(variations).arg(*folder),
+                             kExportStatusMs);
+  }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A number typed and not yet taken counts as for every other command: it may be what makes
+  // the patch differ from its file.
+  session_->TakeTypedNumbers();
   // A changed patch is not lost without asking: Yes saves it (naming an untitled one), and a
   // save that does not happen keeps the window open.
   if (session_->Modified()) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -15,7 +14,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
-#include <QTranslator>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -271,17 +269,6 @@ QFont CaptionFont() {
   font.setPixelSize(12);
   font.setStretch(kCaptionStretch);
   return font;
-}
-
-bool InstallJapaneseQtTranslations(QApplication& app) {
-  auto* translator = new QTranslator(&app);
-  // "qt_ja" gathers the catalogues of every Qt module.
-  if (!translator->load(QStringLiteral("qt_ja"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
 }
 
 QString UserDataHome() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/services.h"
+#include "ui/qt/qt_helpers.h"  // InstallJapaneseQtTranslations, shared with Tonekiln
 
 class QApplication;
 class QWidget;
@@ -112,9 +113,5 @@ QString GothicFamily();
 // The one font of every caption on the form.
 inline constexpr int kCaptionStretch = 80;
 QFont CaptionFont();
-
-// Qt's own texts (file dialogs, standard buttons, edit menus) in Japanese, like the rest of the
-// program, from the Qt translations installed on the system. False when none are installed.
-bool InstallJapaneseQtTranslations(QApplication& app);
 
 }  // namespace plim

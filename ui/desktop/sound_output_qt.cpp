@@ -74,9 +74,11 @@ void QtSoundOutput::PlayNow(const QString& path) {
   if (!samples)
     return;
 
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull())
+  const QAudioDevice device = deviceSource_ ? deviceSource_() : QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) {
+    Q_EMIT unheard();
     return;
+  }
   QAudioFormat format;
   format.setSampleRate(44100);
   format.setChannelCount(1);
@@ -90,8 +92,12 @@ void QtSoundOutput::PlayNow(const QString& path) {
   sink_ = std::make_unique<QAudioSink>(device, format);
   connect(sink_.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::OnStateChanged);
   sink_->start(&buffer_);
-  if (sink_->error() != QAudio::NoError)
+  if (sink_->error() != QAudio::NoError) {
     StopNow();  // no usable device: silent
+    Q_EMIT unheard();
+    return;
+  }
+  Q_EMIT heard();
 }
 
 void QtSoundOutput::OnStateChanged() {
@@ -106,8 +112,12 @@ void QtSoundOutput::OnStateChanged() {
         this,
         [this, finishedSink = sink_.get()] {
           if (sink_ && sink_.get() == finishedSink && sink_->state() != QAudio::ActiveState) {
+            const bool broke =
+                sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError;
             StopNow();
             Q_EMIT finished();
+            if (broke)
+              Q_EMIT unheard();
           }
         },
         Qt::QueuedConnection);

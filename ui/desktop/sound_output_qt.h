@@ -3,13 +3,17 @@
 // Every play reads the file afresh (a file rewritten since the last play is heard as it is
 // now), appends about 0.3 s of silence in memory so that the sound server's drain does not
 // swallow the end of the sound, and starts a sink. Stop ends the sound at once. A missing file
-// gives the desktop's default beep; without an output device nothing is heard or reported.
+// gives the desktop's default beep. A sound that cannot be heard (no output device, a sound
+// server that is not there or fails) is signalled, and every play tries the output afresh:
+// once it is back, the next play is heard.
 #pragma once
 
+#include <QAudioDevice>
 #include <QBuffer>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +34,11 @@ class QtSoundOutput : public QObject, public SoundOutput {
   explicit QtSoundOutput(QObject* parent = nullptr);
   ~QtSoundOutput() override;
 
+  // Where a play looks for its output device (the system's default unless a test says
+  // otherwise); asked at every play.
+  using DeviceSource = std::function<QAudioDevice()>;
+  void setDeviceSource(DeviceSource source) { deviceSource_ = std::move(source); }
+
   // Both may be called from any thread; the work happens on this object's thread.
   void Play(const std::string& path) override;
   void Stop() override;
@@ -42,12 +51,17 @@ class QtSoundOutput : public QObject, public SoundOutput {
  Q_SIGNALS:
   // The sink has played everything (or failed); not emitted by Stop.
   void finished();
+  // A play has started at the output.
+  void heard();
+  // A play could not be heard: no output device, or the output failed.
+  void unheard();
 
  private:
   void PlayNow(const QString& path);
   void StopNow();
   void OnStateChanged();
 
+  DeviceSource deviceSource_;
   std::unique_ptr<QAudioSink> sink_;
   QByteArray pcm_;
   QBuffer buffer_;

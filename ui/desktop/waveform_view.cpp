@@ -85,6 +85,10 @@ void CWaveformView::MoveLine() {
   }
 }
 
+QString CWaveformView::hintText() const {
+  return count_ == 0 ? QString::fromUtf8(kEmptyHint) : QString();
+}
+
 void CWaveformView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect plot = plotRect();
@@ -95,6 +99,11 @@ void CWaveformView::paintEvent(QPaintEvent*) {
     const int top = plot.top() + RowOfValue(columns_[c].max, kPlotRows);
     const int bottom = plot.top() + RowOfValue(columns_[c].min, kPlotRows);
     p.fillRect(plot.left() + static_cast<int>(c), top, 1, bottom - top + 1, kWave);
+  }
+  if (const QString hint = hintText(); !hint.isEmpty()) {
+    p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(plot, Qt::AlignCenter, hint);
+    p.setPen(Qt::black);
   }
   if (lineColumn_ && *lineColumn_ < plot.width())
     p.fillRect(plot.left() + *lineColumn_, plot.top(), 1, plot.height(), kLine);

@@ -54,6 +54,9 @@ class CWaveformView : public QWidget {
   bool linePolling() const { return timer_.isActive(); }
   // The length as written under the picture ("" without a sound).
   QString lengthText() const;
+  // What the empty picture says before there is a sound to show ("" once there is one).
+  static constexpr const char* kEmptyHint = "プレビューするとここに波形が出ます";
+  QString hintText() const;
 
  Q_SIGNALS:
   void replayRequested();

@@ -120,6 +120,7 @@ inline constexpr CommandId kCmdRandomAmp{32800};
 inline constexpr CommandId kCmdRandomDist{32801};
 inline constexpr CommandId kCmdHomePage{32804};
 inline constexpr CommandId kCmdVary{32805};       // "少しだけ変える(&V)"
+inline constexpr CommandId kCmdVaryMore{32806};   // "もう少し変える"
 inline constexpr CommandId kCmdCategory1{32810};  // ... 32825: see CategoryCommand
 inline constexpr CommandId kCmdAutoPlay{32830};   // "変更したら再生(&A)", a check item
 // "バリエーションを書き出す(&X)...": variations of the current sound written to a folder.

@@ -55,6 +55,11 @@ void FormModel::ShowNumbers() {
 }
 
 void FormModel::ShowRangeOrFormatError(const NumberEdit& e, bool notInteger) {
+  // The box shows the number in force (its slider's) before the message does: the form never
+  // shows a number the sound does not use, and a second look at the box (another command, the
+  // focus leaving it again) finds nothing left to refuse.
+  edits_[e.edit] = std::to_string(slider(e.slider).position - kPatchIntegers[e.row].storedOffset);
+  NotifyChanged();
   if (notInteger) {
     dialogs_.ShowWarning(kMsgNotInteger);
   } else {

@@ -1,6 +1,6 @@
-// A run of the program's session without a screen: plimtone-render, the benchmarks, the fuzz
-// targets and the tests build theirs here. The caller names the services it cares about;
-// every other one does nothing.
+// A run of the program's session without a screen: the benchmarks, the fuzz targets and the
+// tests build theirs here (plimtone-render holds a document of its own, cli/cli_session.h). The
+// caller names the services it cares about; every other one does nothing.
 #pragma once
 
 #include <string>

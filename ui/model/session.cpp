@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "document/made_batch.h"
 #include "document/patch_categories.h"
 #include "document/variations.h"
 #include "samples/file_error.h"
@@ -11,6 +12,7 @@
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 #include "samples/wave_format.h"
+#include "ui/model/export_names.h"
 
 namespace plim {
 
@@ -48,6 +50,32 @@ constexpr const char* kVariationsNotWritten = "バリエーションは書き出
 constexpr const char* kReadFileDocument = "開いているパッチファイル";
 constexpr const char* kReadFileRom = "サンプルROM";
 constexpr const char* kReadFileWaveIn = "WaveInのファイル";
+// Why no variation differs, when the sound itself says why.
+constexpr const char* kNoVariationMasterVolume =
+    "マスターの Volume が 0 なので、どう変えても音が出ません。";
+
+// The export's news as message boxes: a patch that cannot be opened or rendered has said why.
+class ExportReport : public MadeBatchReport {
+ public:
+  // reason: what the sound itself says of why no variation differs ("" when nothing).
+  ExportReport(MessageSink& messages, std::string reason)
+      : messages_(messages), reason_(std::move(reason)) {}
+  void NotRendered(const std::string&, int32_t, bool) override {}
+  void FileFailed(const FileError& error) override {
+    messages_.ShowMessage(error.what(), MessageIcon::Warning);
+  }
+  void NoNewSound() override {
+    messages_.ShowMessage(std::to_string(kVariationDraws) +
+                              " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
+                              "なりませんでした。" +
+                              reason_ + kVariationsNotWritten,
+                          MessageIcon::Warning);
+  }
+
+ private:
+  MessageSink& messages_;
+  std::string reason_;
+};
 
 }  // namespace
 
@@ -100,6 +128,7 @@ void PlimtoneSession::Start() {
 
 void PlimtoneSession::NewDocument() {
   const SessionStep step(*this);
+  madeKind_.clear();
   documentNumber_ = ++lastDocumentNumber_;
   document_->NewPatch();
   form_->ResetLists();
@@ -114,20 +143,23 @@ bool PlimtoneSession::OpenPatch(const std::string& path) {
 
 PlimtoneDocument::OpenResult PlimtoneSession::OpenPatchFile(const std::string& path) {
   const SessionStep step(*this);
-  const PlimtoneDocument::OpenResult result = document_->OpenPatch(path);
+  // An empty file holds no patch: it is refused as a truncated one is.
+  const PlimtoneDocument::OpenResult result =
+      document_->OpenPatch(path, PlimtoneDocument::EmptyFile::Refused);
   ShowOpened(result);
   return result;
 }
 
 bool PlimtoneSession::OpenPatchData(const FileBytes& file, const std::string& path) {
   const SessionStep step(*this);
-  return ShowOpened(document_->OpenPatchData(file, path));
+  return ShowOpened(document_->OpenPatchData(file, path, PlimtoneDocument::EmptyFile::Refused));
 }
 
 bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
   // A file refused changes nothing and so makes no step.
   switch (result) {
     case PlimtoneDocument::OpenResult::Opened:
+      madeKind_.clear();
       documentNumber_ = ++lastDocumentNumber_;
       KeepUnchanged();
       form_->SelectFilterTab(0);
@@ -182,6 +214,7 @@ void PlimtoneSession::Randomize(RandomizeGroup group) {
   RandomizePatch(document_->patch(), runState_.random, group, roms, form_->activeFilterTab());
   if (DrawsFilters(group))
     form_->SelectFilterTab(0);
+  madeKind_.clear();
   ShowMadePatch();
 }
 
@@ -192,13 +225,14 @@ void PlimtoneSession::MakeCategory(size_t index) {
   const TypedCommand typed(*this);
   MakeCategoryPatch(document_->patch(), runState_.random, index);
   form_->SelectFilterTab(0);
+  madeKind_ = PatchCategories()[index].id;
   ShowMadePatch();
 }
 
-void PlimtoneSession::Vary() {
+void PlimtoneSession::Vary(VaryAmount amount) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
-  VaryPatch(document_->patch(), runState_.random, form_->activeFilterTab());
+  VaryPatch(document_->patch(), runState_.random, amount, form_->activeFilterTab());
   ShowMadePatch();
 }
 
@@ -222,17 +256,12 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     if (!source.wavePath.empty())
       inputs.emplace_back(kReadFileWaveIn, source.wavePath);
   }
-  std::vector<MadeFiles> files;
-  std::vector<std::string> outputs;
-  for (int32_t k = 1; k <= count; ++k) {
-    files.push_back(VariationFiles(folder, name, k, count));
-    outputs.insert(outputs.end(), {files.back().patch, files.back().wav});
-  }
+  MadeBatch batch = MadeBatch::Variations(folder, name, count);
+  const std::vector<std::string> outputs = batch.outputs();
   std::vector<std::string> inputPaths;
   for (const auto& input : inputs)
     inputPaths.push_back(input.second);
-  if (const FileClash clash = FindFileClash(inputPaths, outputs);
-      clash.kind != FileClash::Kind::None) {
+  if (const FileClash clash = batch.FindClash(inputPaths); clash.kind != FileClash::Kind::None) {
     const std::string& output = outputs[clash.output];
     const std::string text =
         clash.kind == FileClash::Kind::OutputOnInput
@@ -266,48 +295,13 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
   for (size_t g = 0; g < original.sources.size(); ++g)
     fresh.patch().sources[g].wavePath = original.sources[g].wavePath;
 
-  SafeFileBatch batch;
-  VariationRun run;
-  run.count = count;
-  run.render = [&](const std::vector<uint8_t>& patchFile,
-                   int32_t k) -> std::optional<std::vector<uint8_t>> {
-    if (!OpenAsFreshRun(fresh, patchFile, k == 0 ? documentPath : files[k - 1].patch))
-      return std::nullopt;
-    return RenderWavBytes(fresh);
-  };
-  run.take = [&](const Variation& variation) {
-    try {
-      WriteMadeFiles(files[variation.number - 1], variation.patchFile, variation.wav, batch);
-    } catch (const FileError& error) {
-      messages.ShowMessage(error.what(), MessageIcon::Warning);
-      return false;
-    }
-    return true;
-  };
-  run.progress = progress;
-  run.cancel = cancel;
-  const VariationsResult result =
-      MakeVariations(original, runState_.random, run, form_->activeFilterTab());
-  switch (result.outcome) {
-    case VariationsOutcome::Made:
-      break;
-    case VariationsOutcome::Cancelled:
-      return ExportResult::Cancelled;
-    case VariationsOutcome::NoNewSound:
-      messages.ShowMessage(std::to_string(kVariationDraws) +
-                               " 回引き直しても、元の音ともそれまでのバリエーションとも違う音に"
-                               "なりませんでした。" +
-                               kVariationsNotWritten,
-                           MessageIcon::Warning);
-      return ExportResult::Failed;
-    case VariationsOutcome::NotRendered:
-    case VariationsOutcome::NotTaken:
-      return ExportResult::Failed;  // the message is out
-  }
-  const std::vector<FileError> failures = batch.Commit();
-  for (const FileError& failure : failures)
-    messages.ShowMessage(failure.what(), MessageIcon::Warning);
-  return failures.empty() ? ExportResult::Written : ExportResult::Failed;
+  ExportReport report(messages, original.params.masterVolume == 0 ? kNoVariationMasterVolume : "");
+  const VariationsWritten result =
+      plim::WriteVariations(fresh, original, documentPath, runState_.random, batch, report,
+                            progress, cancel, VaryAmount::Little, form_->activeFilterTab());
+  if (result.made.outcome == VariationsOutcome::Cancelled)
+    return ExportResult::Cancelled;
+  return result.written ? ExportResult::Written : ExportResult::Failed;
 }
 
 // ---- Undo history ----
@@ -408,9 +402,14 @@ void PlimtoneSession::Preview() {
     onSoundStarted();
 }
 
-void PlimtoneSession::WaveOut() {
+std::optional<std::string> PlimtoneSession::WaveOut() {
   const TypedCommand typed(*this);
-  document_->OnWaveOut();
+  const std::string name = ProposedExportName({.documentPath = document_->documentPath(),
+                                               .kind = madeKind_,
+                                               .programPath = services_.programPath,
+                                               .folder = document_->ExportFolder(),
+                                               .extension = kWaveOutExtension});
+  return document_->OnWaveOut(name);
 }
 
 void PlimtoneSession::Replay() {
@@ -442,6 +441,14 @@ const std::vector<int16_t>& PlimtoneSession::playedSamples() {
     }
   }
   return playedSamples_;
+}
+
+void PlimtoneSession::SoundUnheard() {
+  // Once per run: a window without sound would otherwise answer every preview with a box.
+  if (soundUnheardShown_)
+    return;
+  soundUnheardShown_ = true;
+  services_.messages.ShowMessage(kSoundUnheardText, MessageIcon::Warning);
 }
 
 void PlimtoneSession::SetAutoPlay(bool on) {

@@ -1,6 +1,7 @@
 // One run of Plimtone without a screen: the run state, the document, the form model and the
-// rom list, wired together. The desktop program drives it from its widgets and dialogs;
-// plimtone-render drives it from the command line. Both therefore render the same bytes.
+// rom list, wired together. The desktop program drives it from its widgets and dialogs, the
+// tests and benchmarks headless. plimtone-render drives the same PlimtoneDocument directly,
+// without the form: both therefore render the same bytes.
 #pragma once
 
 #include <atomic>
@@ -108,6 +109,16 @@ class PlimtoneSession : private FormDocument,
   // holds the new sound).
   std::function<void()> onSoundStarted;
 
+  // ---- A sound that cannot be heard ----
+  // What the window says when the sound output cannot play (no sound server, no output
+  // device): on the status line each time, and in a message the first time in the run. The
+  // render and its files are made all the same.
+  static constexpr const char* kSoundUnheardText =
+      "音を出せませんでした。サウンドサーバーが動いているか、出力デバイスがつながっているかを"
+      "確かめてください。";
+  // The output could not play: shows the message if it is the run's first such failure.
+  void SoundUnheard();
+
   // ---- Commands ----
   // File Open: true when the patch was opened (the document takes the file's name). Every
   // failure shows its message and changes nothing (PlimtoneDocument::OpenPatch).
@@ -123,11 +134,19 @@ class PlimtoneSession : private FormDocument,
   // would play the same patch again.
   void Preview();
   void Replay();
-  void WaveOut();
+  // WaveOut: the dialog proposes the patch's file name, else the starting point's kind
+  // numbered after the files of that kind in the export folder ("coin-03.wav"), else the
+  // program's name numbered the same way. The path written, or nothing (cancelled, or the
+  // failure's message has been shown).
+  std::optional<std::string> WaveOut();
+  // The starting point the patch was made from ("coin"), "" when none: File New and Open and
+  // the randomize commands make it none; vary and the form's edits keep it.
+  const std::string& madeKind() const { return madeKind_; }
   // A randomize command (RandomizePatch) on the patch, shown and previewed.
   void Randomize(RandomizeGroup group);
-  // "少しだけ変える": a small random variation of the current sound (VaryPatch).
-  void Vary();
+  // "少しだけ変える" (Little) and "もう少し変える" (More): a random variation of the current
+  // sound (VaryPatch).
+  void Vary(VaryAmount amount = VaryAmount::Little);
   // A starting point: a new patch of category `index` of PatchCategories()
   // (MakeCategoryPatch with the run's random generator), shown and previewed; the master
   // volume and the sample sources are kept. One undo step.
@@ -135,7 +154,7 @@ class PlimtoneSession : private FormDocument,
 
   // "バリエーションを書き出す": count variations of the patch as it is (after the form's typing
   // is checked, as for saving) go to folder as NAME-v01.pl2 and NAME-v01.wav, ..., made as
-  // plimtone-render --vary makes them (MakeVariations, document/variations.h), NAME being the
+  // plimtone-render --vary makes them (WriteVariations, document/made_batch.h), NAME being the
   // document's file title (untitled: the program's, as WaveOut proposes). The draws come from
   // the run's random generator, which goes on from them: the variations differ from run to run
   // and from one use to the next. Each sound is rendered as a fresh run renders its file, in a
@@ -173,6 +192,10 @@ class PlimtoneSession : private FormDocument,
   // Called when a step was made, undone or redone (the desktop updates its menu items and the
   // window title).
   std::function<void()> onHistoryChanged;
+  // The numbers typed into the form's boxes and not yet taken go into the patch now, as a
+  // command that reads the patch takes them (a refused one shows its message once and the box
+  // shows its slider's number again). Closing the window asks this before it asks Modified().
+  void TakeTypedNumbers() { CommitTyping(); }
   // Exit is refused only while a sound is really heard (the sound output's state), not for
   // the rest of the run after a command that played.
   bool ExitEnabled() const { return !services_.sound.IsPlaying(); }
@@ -218,6 +241,8 @@ class PlimtoneSession : private FormDocument,
   void HistoryChanged();
 
   SessionServices services_;
+  std::string madeKind_;
+  bool soundUnheardShown_ = false;
   RunState runState_;
   std::unique_ptr<PlimtoneDocument> document_;
   std::unique_ptr<FormModel> form_;
