@@ -6,6 +6,9 @@
 #   10-second sine patch       against  sox ... synth 10 sine 523.25
 #   10-second every-stage patch against the same sox run
 #   --category coin --count 100 (200 files) against  sox ... synth 30 sine 523.25
+#   the every-stage patch as Ogg Vorbis (-o x.ogg) against  sox ... x.ogg synth 10 sine 523.25
+#   --category coin --count 100 --format ogg --rate 22050  against  sox -r 22050 ... x.ogg
+#     synth 30 sine 523.25
 # a batch of patches with -j 1 against -j (all processors), and large batches of short
 # patches into one folder, 100 against 400 (the checks that no output lands on an input or
 # on another output must grow with the batch, not with its square).
@@ -13,7 +16,8 @@
 # Targets (medians, 2-core machine): sine <= 0.5 x sox 10 s; every stage <= 1.5 x sox 10 s;
 # reset patch <= 1.0 x sox 0.75 s; a hundred coins <= 1.0 x sox 30 s, into a new folder and
 # over the previous hundred (replacing files adds what the file system takes to free the old
-# ones, which online discard makes slow); batch of 400 <= 5 x batch of 100.
+# ones, which online discard makes slow); batch of 400 <= 5 x batch of 100; the two Ogg Vorbis
+# runs <= 1.5 x sox writing the same format at the same rate.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$top/build/release/bin/plimtone-render}")
@@ -92,6 +96,20 @@ if b"--category" in subprocess.run([binary, "--help"], capture_output=True).stdo
         ("100 coins, new folder", make_coins, lambda: shutil.rmtree(coins, ignore_errors=True)),
         ("100 coins over the last", make_coins, None),
     ]
+if b"--format" in subprocess.run([binary, "--help"], capture_output=True).stdout:
+    ogg = work + "/out.ogg"
+    coins_ogg = work + "/coins-ogg"
+    cases += [
+        ("sox synth 10 ogg", ["sox", "-n", "-r", "44100", "-c", "1", ogg, "synth", "10", "sine",
+                              "523.25"], None),
+        ("every stage, 10 s, ogg", [binary, "--seed", "1", "-o", ogg, work + "/every10s.pl2"],
+         None),
+        ("sox synth 30 ogg 22050", ["sox", "-n", "-r", "22050", "-c", "1", ogg, "synth", "30",
+                                    "sine", "523.25"], None),
+        ("100 coins ogg 22050", [binary, "--seed", "1", "--category", "coin", "--count", "100",
+                                 "--format", "ogg", "--rate", "22050", "-o", coins_ogg],
+         lambda: shutil.rmtree(coins_ogg, ignore_errors=True)),
+    ]
 if b"--jobs" in subprocess.run([binary, "--help"], capture_output=True).stdout:
     cases += [
         ("batch of 8, -j 1", [binary, "--seed", "1", "-j", "1", "-o", work + "/batch"] + batch,
@@ -127,7 +145,9 @@ for name, ref, target in [("reset patch (0.75 s)", "sox synth 0.75", 1.0),
                           ("sine, 10 s", "sox synth 10", 0.5),
                           ("every stage, 10 s", "sox synth 10", 1.5),
                           ("100 coins, new folder", "sox synth 30", 1.0),
-                          ("100 coins over the last", "sox synth 30", 1.0)]:
+                          ("100 coins over the last", "sox synth 30", 1.0),
+                          ("every stage, 10 s, ogg", "sox synth 10 ogg", 1.5),
+                          ("100 coins ogg 22050", "sox synth 30 ogg 22050", 1.5)]:
     if name not in med:
         continue
     print("  %-24s / %-15s %5.2f (target <= %.1f)" % (name, ref, med[name] / med[ref], target))

@@ -1,5 +1,7 @@
 #include "cli/cli_session.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "document/patch_file.h"
 #include "document/variations.h"
 #include "samples/file_error.h"
+#include "samples/private_folder.h"
 #include "samples/safe_file.h"
 #include "samples/sample_sources.h"
 
@@ -17,8 +20,12 @@ namespace plim {
 namespace fs = std::filesystem;
 
 RunFolder::RunFolder(const std::string& root) {
+  const std::string parent = root.empty() ? "/tmp" : root;
+  constexpr const char* kPrefix = "plimtone-render";
+  RemoveStaleFolders(parent, kPrefix);
   std::string pattern =
-      (fs::path(root.empty() ? "/tmp" : root) / "plimtone-render-XXXXXX").string();
+      (fs::path(parent) / (std::string(kPrefix) + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
   if (registration_.Create(pattern, RemoveOnInterrupt::Kind::Folder,
                            [&pattern] { return mkdtemp(pattern.data()) != nullptr; }))
     path_ = pattern;
@@ -129,6 +136,7 @@ std::unique_ptr<CliSession> CliSession::Make(const RenderOptions& o,
       s->settings, s->messages, s->sound, s->saveDialog, s->fileOps, s->runState,
       s->runFolder.path() + "/", RunRomFolders(o, environment), s->progress);
   s->documentPtr->SetProgramPath(environment.programPath);
+  s->exportOptions = o.exportOptions;
   s->document().NewPatch();
   for (int g = 0; g < 2; ++g) {
     if (!wavePaths[g].empty())
@@ -178,7 +186,9 @@ bool CliSession::RenderAndWrite(size_t index, std::ostream& log) {
   const PatchFiles& f = (*files)[index];
   if (f.made) {
     // A made patch's sound goes into the batch beside its patch file.
-    const std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document());
+    std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document());
+    if (wav)
+      wav = batch->SoundFile(document(), *wav);
     if (!wav) {
       log << "plimtone-render: the made patch " << batch->files(f.madeIndex).patch
           << " could not be rendered\n";
@@ -194,7 +204,7 @@ bool CliSession::RenderAndWrite(size_t index, std::ostream& log) {
   }
   // The preview's render, written once, straight into the output: the same bytes as the
   // preview's file. A failure has shown its message (the file that was there stays).
-  if (!document().RenderSoundTo(f.output, FileDurability::Durable))
+  if (!document().RenderSoundTo(f.output, FileDurability::Durable, exportOptions))
     return false;
   if (!f.dump.empty()) {
     std::error_code ec;
@@ -235,6 +245,9 @@ void WarnOfLargeProfiles(std::ostream& err) {
   for (const std::string& profile : ProfileStore::Default().TooLargeFiles())
     err << "plimtone-render: warning: the settings profile " << profile
         << " is larger than 1 MiB and was not read\n";
+  for (const std::string& profile : ProfileStore::Default().NotRegularFiles())
+    err << "plimtone-render: warning: the settings profile " << profile
+        << " is not a regular file and was not read\n";
 }
 
 }  // namespace plim

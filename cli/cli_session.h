@@ -43,7 +43,9 @@ class StderrMessages : public MessageSink {
 
 // A private temporary folder for the run's "Plimtone.wav" and "Plimtone2.wav", so that the
 // desktop program's files in the shared temporary folder are never touched. It is removed at
-// the end of the run, and when the run is interrupted (samples/interrupt_cleanup.h).
+// the end of the run, and when the run is interrupted (samples/interrupt_cleanup.h). Its name
+// carries the process id, so that one left by a run killed outright is removed by a later run
+// (samples/private_folder.h), as the desktop program's are.
 class RunFolder {
  public:
   explicit RunFolder(const std::string& root);
@@ -117,7 +119,8 @@ struct CliSession : BatchSession {
   RunState runState;
   std::unique_ptr<PlimtoneDocument> documentPtr;
   const std::vector<PatchFiles>* files = nullptr;
-  MadeBatch* batch = nullptr;  // where made patches and their sounds go
+  MadeBatch* batch = nullptr;   // where made patches and their sounds go
+  ExportOptions exportOptions;  // the format of the sounds of patch files (RenderOptions)
 
  private:
   CliSession(const RenderOptions& o, const CliEnvironment& environment, std::ostream* err);
@@ -129,8 +132,9 @@ struct CliSession : BatchSession {
 bool ImportWaveSources(const RenderOptions& o, CliSession& session,
                        std::array<std::string, 2>& wavePaths, std::ostream& err);
 
-// The desktop program reads a settings profile over 1 MiB as no profile, too; here the user is
-// told.
+// A settings profile left unread (over 1 MiB, or no regular file) is no silent default: the
+// user is told why. (The desktop program reads a profile of any size; it too leaves one that is
+// no regular file unread.)
 void WarnOfLargeProfiles(std::ostream& err);
 
 }  // namespace plim

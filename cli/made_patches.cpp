@@ -98,8 +98,9 @@ int RunCategory(const RenderOptions& o, const CliEnvironment& environment, CliSe
         return worker;
       },
       err);
-  const bool committed = CommitBatch(batch, err);
-  return failures == 0 && committed ? 0 : 1;
+  // Whole or untouched: a patch that was not made leaves every old file as it was.
+  const bool committed = failures == 0 && CommitBatch(batch, err);
+  return committed ? 0 : 1;
 }
 
 // --vary's news on stderr.
@@ -167,8 +168,9 @@ int RunMadePatches(const RenderOptions& o, const CliEnvironment& environment, st
   }
   MadeBatch batch =
       category ? MadeBatch::Numbered(folder, std::string(PatchCategories()[*category].id) + "-",
-                                     o.count.value_or(1))
-               : MadeBatch::Variations(folder, OutputNameOf(o.patches.front()), *o.vary);
+                                     o.count.value_or(1), o.exportOptions)
+               : MadeBatch::Variations(folder, OutputNameOf(o.patches.front()), *o.vary,
+                                       o.exportOptions);
   if (const int refused = RefuseMadeCollisions(o, RunRomFolders(o, environment), batch, err))
     return refused;
 

@@ -224,8 +224,13 @@ ProfileFile ProfileFile::Load(const std::string& path) {
   // no file, is answered without an exception: a program's first exception costs as much as a
   // short render.
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  if (::stat(path.c_str(), &status) != 0)
     return ProfileFile(std::string_view());
+  if (!S_ISREG(status.st_mode)) {
+    ProfileFile ignored{std::string_view()};
+    ignored.notRegular_ = true;
+    return ignored;
+  }
   try {
     ReadOnlyFile file(path);
     if (!file.IsRegularFile())
@@ -284,6 +289,17 @@ std::vector<std::string> ProfileStore::TooLargeFiles() {
   std::vector<std::string> paths;
   for (size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].tooLarge())
+      paths.push_back(paths_[i]);
+  }
+  return paths;
+}
+
+std::vector<std::string> ProfileStore::NotRegularFiles() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  LoadOnce();
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i].notRegular())
       paths.push_back(paths_[i]);
   }
   return paths;

@@ -25,7 +25,9 @@
 //     no sub-section ("[Wave\Hold]" is a section of its own);
 //   - text is taken as the UTF-8 bytes it is: a broken character, or a byte order mark inside a
 //     value, makes it no number;
-//   - a file larger than 1 MiB is no profile (read as empty; plimtone-render warns of it).
+//   - a file larger than 1 MiB is no profile (read as empty; plimtone-render warns of it), and
+//     so is a pipe, device or folder in the profile's place (never read, so never waited on;
+//     both programs warn of it).
 #pragma once
 
 #include <cstdint>
@@ -59,10 +61,14 @@ class ProfileFile {
 
   // The file was larger than 1 MiB, and so read as empty.
   bool tooLarge() const { return tooLarge_; }
+  // Something that is no regular file (a pipe, a device, a folder) stood in the file's place
+  // and was not read.
+  bool notRegular() const { return notRegular_; }
 
  private:
   std::map<std::pair<std::string, std::string>, Value> values_;
   bool tooLarge_ = false;
+  bool notRegular_ = false;
 };
 
 // The files of a profile, the user's first, read once and shared by every session of a run as
@@ -79,6 +85,8 @@ class ProfileStore {
 
   // The files read as empty for being larger than 1 MiB (reads the files if not done yet).
   std::vector<std::string> TooLargeFiles();
+  // The paths where something other than a regular file stood, not read.
+  std::vector<std::string> NotRegularFiles();
 
  private:
   void LoadOnce();  // with mutex_ held

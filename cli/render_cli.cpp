@@ -1,5 +1,10 @@
 #include "cli/render_cli.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "cli/export_args.h"
 #include "cli/made_patches.h"
 #include "cli/render_run.h"
 #include "document/patch_categories.h"
@@ -31,6 +36,19 @@ int RunRenderCli(const std::vector<std::string>& args, const CliEnvironment& env
       out << category.id << "\t" << category.caption << "\n";
     return 0;
   }
+  // The export format, known before anything is written: the file -o names for one sound may
+  // name it by its extension.
+  std::error_code ec;
+  std::optional<std::string> outputFile;
+  if (!MakesPatches(o) && o.patches.size() <= 1 && o.output &&
+      !std::filesystem::is_directory(*o.output, ec))
+    outputFile = o.output;
+  const ResolvedExport exportFormat = ResolveRunExport(o.exportArgs, outputFile);
+  if (!exportFormat.problem.empty()) {
+    err << "plimtone-render: " << exportFormat.problem << "\n" << kRenderUsage;
+    return 2;
+  }
+  o.exportOptions = exportFormat.options;
   if (MakesPatches(o)) {
     const std::string misuse = MadePatchesMisuse(o);
     if (!misuse.empty()) {

@@ -15,7 +15,7 @@ const char* const kRenderUsage =
     "       plimtone-render --list-categories\n"
     "Renders patches exactly as Plimtone previews them after opening them in a fresh run.\n"
     "\n"
-    "  -o, --output PATH       WAV file to write (one patch), or a folder (several patches:\n"
+    "  -o, --output PATH       file to write (one patch), or a folder (several patches:\n"
     "                          each becomes NAME.wav in it). Without patches: the reset patch.\n"
     "                          Default: NAME.wav (reset.wav for the reset patch) in the\n"
     "                          current folder.\n"
@@ -34,6 +34,16 @@ const char* const kRenderUsage =
     "                          the start of the run)\n"
     "      --dump-int32 PATH   also write the final 32-bit samples (little-endian int32);\n"
     "                          with several patches a folder of NAME.int32 files\n"
+    "      --format F          wav, flac, ogg (Ogg Vorbis) or opus (default: the extension\n"
+    "                          of the file -o names, else wav); the files it names take\n"
+    "                          the format's extension\n"
+    "      --rate HZ           11025, 22050, 44100 (default) or 48000 (Opus: 48000 only)\n"
+    "      --bits B            WAV: 8, 16 (default), 24 or 32f; FLAC: 16 or 24\n"
+    "      --peak DB           scale each sound to this peak, -60 to 0 dBFS (default: as\n"
+    "                          rendered; never clipped)\n"
+    "      --trim              remove the end below -60 dBFS, keeping 5 ms of it\n"
+    "                          (without these five, each sound is the preview's 16-bit\n"
+    "                          mono 44100 Hz WAV file, byte for byte)\n"
     "  -j, --jobs N            patches rendered at the same time (default and most: the\n"
     "                          number of processors; fewer when the available memory\n"
     "                          (MemAvailable, and the address-space limit) does not hold\n"
@@ -64,15 +74,19 @@ const char* const kRenderUsage =
     "                          desktop's \"少しだけ変える\") or more (\"もう少し変える\")\n"
     "  Each WAV file is byte for byte what plimtone-render --seed S (the same seed, and the\n"
     "  same --max-size, --general-pitch, --rom-dir, --wave1, --wave2) writes for the patch\n"
-    "  file beside it. The files replace what was there only once all are complete.\n"
+    "  file beside it. The files replace what was there only once all are complete: when\n"
+    "  one of them cannot be made or written, or the run is interrupted, none of the files\n"
+    "  that were there is replaced.\n"
     "\n"
+    "Rendering patch files: each output replaces its file on its own once complete: one that\n"
+    "fails leaves its old file, and the others go on.\n"
     "Each file is written to a hidden temporary file beside it (readable by you only) and\n"
     "takes its place when complete. Interrupted (SIGINT, SIGTERM, SIGHUP), the program\n"
     "removes its temporary files and exits with 128 + the signal's number. Exit status: 0\n"
     "done, 1 a patch not rendered or a file not written (also when memory runs short:\n"
     "\"メモリが足りません。\"), 2 a usage mistake or a run that would write over its own\n"
-    "inputs or twice into one file. A settings profile over 1 MiB is not read (with a\n"
-    "warning).\n";
+    "inputs or twice into one file. A settings profile over 1 MiB, or one that is not a\n"
+    "regular file, is not read (with a warning).\n";
 
 namespace {
 
@@ -130,6 +144,12 @@ std::string TakeNumber(const std::optional<std::string>& value, int64_t low, int
     return problem;
   into = static_cast<Int>(*n);
   return "";
+}
+
+// The export options (cli/export_args.h).
+std::string TakeExportOption(const std::string& name, const std::optional<std::string>& value,
+                             RenderOptions& o) {
+  return TakeExportArg(name, value, o.exportArgs);
 }
 
 const OptionRow kOptions[] = {
@@ -215,6 +235,11 @@ const OptionRow kOptions[] = {
        o.amount = *v == "more" ? VaryAmount::More : VaryAmount::Little;
        return std::string();
      }},
+    {nullptr, "--format", true, &TakeExportOption},
+    {nullptr, "--rate", true, &TakeExportOption},
+    {nullptr, "--bits", true, &TakeExportOption},
+    {nullptr, "--peak", true, &TakeExportOption},
+    {nullptr, "--trim", false, &TakeExportOption},
 };
 
 const OptionRow* FindOption(const std::string& name) {

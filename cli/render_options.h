@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/export_args.h"
 #include "document/patch_making.h"
 
 namespace plim {
@@ -25,6 +26,9 @@ struct RenderOptions {
   std::optional<int32_t> count;         // --count N: how many of them
   std::optional<int32_t> vary;          // --vary N: variations of the one patch given
   std::optional<VaryAmount> amount;     // --amount little|more: how far each one moves
+  ExportArgs exportArgs;                // --format, --rate, --bits, --peak, --trim as given
+  // The export they and -o make (ResolveRunExport), set before the run writes anything.
+  ExportOptions exportOptions;
   std::vector<std::string> patches;
   bool listCategories = false;
   bool help = false;

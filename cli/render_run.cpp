@@ -108,11 +108,13 @@ int RunPatches(const RenderOptions& o, const CliEnvironment& environment, std::o
   }
   auto outputFor = [&](const std::string& patch) {
     const std::string name = (patch.empty() ? std::string("reset") : OutputNameOf(patch));
+    // A name the program gives takes the export format's extension.
+    const std::string file = name + FormatExtension(o.exportOptions.format);
     if (several)
-      return (fs::path(o.output.value_or(".")) / (name + ".wav")).string();
+      return (fs::path(o.output.value_or(".")) / file).string();
     if (o.output && fs::is_directory(*o.output))
-      return (fs::path(*o.output) / (name + ".wav")).string();
-    return o.output.value_or(name + ".wav");
+      return (fs::path(*o.output) / file).string();
+    return o.output.value_or(file);
   };
   auto dumpFor = [&](const std::string& patch) {
     if (several)

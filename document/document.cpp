@@ -1,11 +1,14 @@
 #include "document/document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "document/patch_file.h"
+#include "document/sound_export.h"
 #include "document/wav_writer.h"
 #include "samples/file_error.h"
 #include "samples/rom_folder.h"
@@ -96,10 +99,25 @@ PlimtoneDocument::PlimtoneDocument(SettingsSource& settings, MessageSink& messag
       playWavPath_(tempFolder_ + kPlayWavName),
       renderer_(SanitizedMaxSize(settings.ReadInt(kSectionWave, kKeyMaxSize, kDefaultMaxSize))),
       romSelector_(std::make_unique<RomSelector>()),
-      sampleSources_(std::make_unique<SampleSources>(*this)) {}
+      sampleSources_(std::make_unique<SampleSources>(*this)) {
+  // The scratch folder is held from the start: one put in its place later is never written
+  // into. A folder that is not there yet is looked for again at the first preview.
+  try {
+    ScratchFolder();
+  } catch (const FileError&) {
+  }
+}
 
 PlimtoneDocument::~PlimtoneDocument() {
   JoinReplayWorker();
+  if (scratchFd_ >= 0)
+    ::close(scratchFd_);
+}
+
+int PlimtoneDocument::ScratchFolder() {
+  if (scratchFd_ < 0)
+    scratchFd_ = OpenPrivateFolder(tempFolder_, renderWavPath_);
+  return scratchFd_;
 }
 
 void PlimtoneDocument::NewPatch() {
@@ -172,10 +190,39 @@ bool PlimtoneDocument::SavePatch(const std::string& path) {
 }
 
 bool PlimtoneDocument::RenderSound() {
-  return RenderSoundTo(renderWavPath_, FileDurability::Scratch);
+  return RenderSoundInto(renderWavPath_, FileDurability::Scratch, true);
 }
 
-bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability) {
+namespace {
+
+std::string ExportFailedMessage(const std::string& path, const ExportError& error) {
+  std::string text = kMsgExportFailed;
+  text.replace(text.find("%1"), 2, path);
+  return text + "\n" + error.what();
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> PlimtoneDocument::ExportedBytes(
+    const ExportOptions& exportOptions) {
+  try {
+    return EncodeSound(renderer_.mainBuffer(), renderer_.sampleCount(), exportOptions);
+  } catch (const ExportError& error) {
+    messages_.ShowMessage(ExportFailedMessage(DescribeExport(exportOptions), error),
+                          MessageIcon::Warning);
+  } catch (const std::bad_alloc&) {
+    messages_.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
+  }
+  return std::nullopt;
+}
+
+bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability,
+                                     const ExportOptions& exportOptions) {
+  return RenderSoundInto(path, durability, false, exportOptions);
+}
+
+bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability durability,
+                                       bool scratchFile, const ExportOptions& exportOptions) {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
@@ -202,8 +249,18 @@ bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability dur
         renderer_.Render(input, renderSettings, runState_, progress_, sampleSources_.get());
     // Step 24: the first sampleCount samples, each cut to its upper 16 bits, into the WAV
     // file: the preview's scratch file in the temporary folder, rewritten at every render
-    // (the preview does not wait for the disk to confirm it), or the user's file.
-    WriteWaveFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), durability);
+    // (the preview does not wait for the disk to confirm it, and is written relative to the
+    // handle on its private folder), or the user's file. An export in another format converts
+    // and encodes the same samples (document/sound_export.h).
+    if (scratchFile)
+      WriteScratchWaveFile(ScratchFolder(), kRenderWavName, path, renderer_.mainBuffer(), count,
+                           renderer_.outputBuffer());
+    else
+      WriteExportFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), exportOptions,
+                      durability);
+  } catch (const ExportError& error) {
+    messages_.ShowMessage(ExportFailedMessage(path, error), MessageIcon::Warning);
+    return false;
   } catch (const FileError& error) {
     // The command that asked for the render stops here; progress stays where it got to.
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
@@ -228,9 +285,9 @@ bool PlimtoneDocument::OnPreview() {
   }
   // The rendered file is moved, not copied, to the file that is played; the file being
   // played is never the one the next render writes.
+  // Within the private folder's handle: a link put there is replaced, never followed.
   try {
-    fileOps_.Remove(playWavPath_);
-    fileOps_.Rename(renderWavPath_, playWavPath_);
+    RenameInFolder(ScratchFolder(), kRenderWavName, kPlayWavName, playWavPath_);
   } catch (const FileError& error) {
     messages_.ShowMessage(error.what(), MessageIcon::Warning);
     return false;
@@ -268,27 +325,41 @@ void PlimtoneDocument::OnReplay() {
   } catch (const std::system_error&) {
     // No thread to be had: replay on this thread rather than leave the exit disabled.
     replay();
+  } catch (const std::bad_alloc&) {
+    replay();
   }
 }
 
-std::optional<std::string> PlimtoneDocument::OnWaveOut(const std::string& proposedName) {
+std::optional<PlimtoneDocument::WaveOutResult> PlimtoneDocument::OnWaveOut(
+    const std::string& proposedName) {
   if (!rendered_ && !RenderSound()) {
     return std::nullopt;
   }
-  const std::string proposed =
-      !proposedName.empty() ? proposedName
-                            : FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+  // The file type kept from the last export is proposed through the name's extension (the
+  // session's proposal carries it); a WAV file is proposed by its title alone, as always.
+  const ExportChoice kept = ReadExportSettings(settings_);
+  const ExportFormat keptFormat = kept.format.value_or(ExportFormat::Wav);
+  std::string proposed = proposedName;
+  if (proposed.empty()) {
+    proposed = FileTitleOf(documentPath_.empty() ? programPath_ : documentPath_);
+    if (keptFormat != ExportFormat::Wav)
+      proposed += FormatExtension(keptFormat);
+  }
   const std::optional<std::string> chosen = saveDialog_.AskWaveOutPath(proposed, ExportFolder());
   if (!chosen) {
     return std::nullopt;
   }
+  const ExportFormat format = FormatOfPath(*chosen).value_or(ExportFormat::Wav);
+  const ExportOptions options = ExportOptionsFor(format, kept);
   // The sound is rendered once more, straight into the user's file, which is replaced only
   // when complete: a failure (a full disk, a read-only file) is reported, and the file that
   // was there stays as it was. Only a folder that now holds the sound is remembered.
-  if (!RenderSoundTo(*chosen, FileDurability::Durable))
+  if (!RenderSoundTo(*chosen, FileDurability::Durable, options))
     return std::nullopt;
   RememberExportFolder(FolderOf(*chosen));
-  return chosen;
+  if (format != keptFormat)
+    settings_.WriteString(kSectionExport, "Format", FormatWord(format));
+  return WaveOutResult{*chosen, options};
 }
 
 std::string PlimtoneDocument::ExportFolder() const {

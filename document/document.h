@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "document/export_options.h"
 #include "document/patch.h"
 #include "document/patch_file.h"
 #include "document/platform.h"
@@ -27,6 +28,9 @@ inline constexpr const char* kPlayWavName = "Plimtone2.wav";
 inline constexpr const char* kSectionString = "String";
 inline constexpr const char* kKeyFileFolder = "FileFolder";
 inline constexpr const char* kUntitledTitle = "無題";
+// An export in another format that libsndfile or libsoxr could not make: %1 the file, then the
+// library's reason on a line of its own.
+inline constexpr const char* kMsgExportFailed = "%1 を書き出せませんでした。";
 
 // The file title: the name without folder and extension ("/a/b/snd.pl2" -> "snd").
 std::string FileTitleOf(const std::string& path);
@@ -80,9 +84,16 @@ class PlimtoneDocument {
   bool OnPreview();
   void OnReplay();
   // WaveOut: asks for the file (proposing proposedName, or the document's title, else the
-  // program's, when it is empty) and writes the sound there; the path written, or nothing when
-  // the dialog was cancelled or the write failed (its message has been shown).
-  std::optional<std::string> OnWaveOut(const std::string& proposedName = {});
+  // program's, when it is empty) and writes the sound there; the file written and its format,
+  // or nothing when the dialog was cancelled or the write failed (its message has been shown).
+  // The format is the file type chosen in the dialog (the file's extension; any other name is a
+  // WAV file) with the rate, depth, peak and trimming of the settings profile's "Export"
+  // section (ExportOptionsFor); the file type is kept there for the next time.
+  struct WaveOutResult {
+    std::string path;
+    ExportOptions options;
+  };
+  std::optional<WaveOutResult> OnWaveOut(const std::string& proposedName = {});
   // The folder the last sound export went to (WaveOut, the variations): where the next one's
   // dialog starts. "" before the first.
   std::string ExportFolder() const;
@@ -93,9 +104,15 @@ class PlimtoneDocument {
   // error's message has been shown, progress stays where it was and rendered is unchanged.
   bool RenderSound();
   // The same render written straight into path: WaveOut's file and plimtone-render's outputs
-  // (Durable), the preview's file (Scratch). A render short of memory shows kMsgOutOfMemory
-  // and returns false; the file that was at path stays as it was.
-  bool RenderSoundTo(const std::string& path, FileDurability durability);
+  // (Durable), the preview's file (Scratch), in the export format given (the default: the
+  // program's own WAV file). A render short of memory shows kMsgOutOfMemory, an export that
+  // cannot be made kMsgExportFailed, and returns false; the file that was at path stays as it
+  // was.
+  bool RenderSoundTo(const std::string& path, FileDurability durability,
+                     const ExportOptions& exportOptions = {});
+  // The last render's sound encoded in the export format, as RenderSoundTo would write it;
+  // nothing when it cannot be made (kMsgExportFailed has been shown).
+  std::optional<std::vector<uint8_t>> ExportedBytes(const ExportOptions& exportOptions);
 
   RomSelector& romSelector() { return *romSelector_; }
 
@@ -126,6 +143,12 @@ class PlimtoneDocument {
  private:
   class SampleSources;
 
+  bool RenderSoundInto(const std::string& path, FileDurability durability, bool scratchFile,
+                       const ExportOptions& exportOptions = {});
+  // The handle on the temporary folder the preview files are written relative to; throws
+  // FileError naming the render file when the folder is missing or not this user's own.
+  int ScratchFolder();
+
   SettingsSource& settings_;
   MessageSink& messages_;
   SoundOutput& sound_;
@@ -136,6 +159,7 @@ class PlimtoneDocument {
   DocumentForm* form_ = nullptr;
 
   std::string tempFolder_;
+  int scratchFd_ = -1;
   RomFolders romFolders_;
   std::string programPath_;
   std::string renderWavPath_;

@@ -1,21 +1,42 @@
 #include "document/made_batch.h"
 
+#include <filesystem>
 #include <optional>
+
+#include "document/document.h"
 
 namespace plim {
 
-MadeBatch MadeBatch::Numbered(const std::string& folder, const std::string& prefix, int32_t count) {
+MadeBatch::MadeBatch(std::vector<MadeFiles> files, const ExportOptions& exportOptions)
+    : files_(std::move(files)), exportOptions_(exportOptions) {
+  // Each sound takes its format's extension; the patch file beside it stays .pl2.
+  for (MadeFiles& f : files_)
+    f.wav = std::filesystem::path(f.wav)
+                .replace_extension(FormatExtension(exportOptions_.format))
+                .string();
+}
+
+MadeBatch MadeBatch::Numbered(const std::string& folder, const std::string& prefix, int32_t count,
+                              const ExportOptions& exportOptions) {
   std::vector<MadeFiles> files;
   for (int32_t k = 1; k <= count; ++k)
     files.push_back(NumberedMadeFiles(folder, prefix, k, count));
-  return MadeBatch(std::move(files));
+  return MadeBatch(std::move(files), exportOptions);
 }
 
-MadeBatch MadeBatch::Variations(const std::string& folder, const std::string& name, int32_t count) {
+MadeBatch MadeBatch::Variations(const std::string& folder, const std::string& name, int32_t count,
+                                const ExportOptions& exportOptions) {
   std::vector<MadeFiles> files;
   for (int32_t k = 1; k <= count; ++k)
     files.push_back(VariationFiles(folder, name, k, count));
-  return MadeBatch(std::move(files));
+  return MadeBatch(std::move(files), exportOptions);
+}
+
+std::optional<std::vector<uint8_t>> MadeBatch::SoundFile(PlimtoneDocument& document,
+                                                         const std::vector<uint8_t>& wav) const {
+  if (exportOptions_.IsDefault())
+    return wav;
+  return document.ExportedBytes(exportOptions_);
 }
 
 std::vector<std::string> MadeBatch::outputs() const {
@@ -59,8 +80,13 @@ VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& origi
     return wav;
   };
   run.take = [&](const Variation& variation) {
+    // A variation is taken right after its render, which the document still holds: a sound in
+    // another format is made from its samples.
+    const std::optional<std::vector<uint8_t>> sound = batch.SoundFile(document, variation.wav);
+    if (!sound)
+      return false;
     try {
-      batch.Write(static_cast<size_t>(variation.number - 1), variation.patchFile, variation.wav);
+      batch.Write(static_cast<size_t>(variation.number - 1), variation.patchFile, *sound);
     } catch (const FileError& error) {
       report.FileFailed(error);
       return false;

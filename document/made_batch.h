@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "document/export_options.h"
 #include "document/variations.h"
 #include "samples/file_error.h"
 #include "samples/safe_file.h"
@@ -20,11 +22,23 @@ namespace plim {
 
 class MadeBatch {
  public:
-  explicit MadeBatch(std::vector<MadeFiles> files) : files_(std::move(files)) {}
+  // The sounds are written in the export format (the default: the program's own WAV files);
+  // their files take its extension.
+  explicit MadeBatch(std::vector<MadeFiles> files, const ExportOptions& exportOptions = {});
   // count new patches named PREFIXkk in folder (NumberedMadeFiles).
-  static MadeBatch Numbered(const std::string& folder, const std::string& prefix, int32_t count);
+  static MadeBatch Numbered(const std::string& folder, const std::string& prefix, int32_t count,
+                            const ExportOptions& exportOptions = {});
   // count variations of the patch whose files are named name (VariationFiles).
-  static MadeBatch Variations(const std::string& folder, const std::string& name, int32_t count);
+  static MadeBatch Variations(const std::string& folder, const std::string& name, int32_t count,
+                              const ExportOptions& exportOptions = {});
+
+  const ExportOptions& exportOptions() const { return exportOptions_; }
+  // The bytes of a made patch's sound file, from its render: wav, the bytes of the WAV file a
+  // preview would play, itself for the default format, else document's last render (whose
+  // file wav is) in the export format. Nothing when it cannot be made (the document has
+  // said why).
+  std::optional<std::vector<uint8_t>> SoundFile(PlimtoneDocument& document,
+                                                const std::vector<uint8_t>& wav) const;
 
   size_t size() const { return files_.size(); }
   const MadeFiles& files(size_t index) const { return files_[index]; }
@@ -42,6 +56,7 @@ class MadeBatch {
 
  private:
   std::vector<MadeFiles> files_;
+  ExportOptions exportOptions_;
   SafeFileBatch batch_;
 };
 

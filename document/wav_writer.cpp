@@ -43,13 +43,11 @@ std::array<uint8_t, kWaveHeaderBytes> MakeWaveHeader(uint32_t sampleCount) {
   return header;
 }
 
-void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
-                   int16_t* outputBuffer, FileDurability durability) {
-  const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0u;
+namespace {
 
-  // A program reading the previous file meanwhile keeps reading it whole: the new file takes
-  // its name only when complete.
-  SafeFileWriter file(path, durability);
+void WriteWaveInto(SafeFileWriter& file, const int32_t* main, int32_t count,
+                   int16_t* outputBuffer) {
+  const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0u;
 
   const auto header = MakeWaveHeader(n);
   file.Write(header.data(), header.size());
@@ -72,6 +70,22 @@ void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
   }
 
   file.Commit();
+}
+
+}  // namespace
+
+void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
+                   int16_t* outputBuffer, FileDurability durability) {
+  // A program reading the previous file meanwhile keeps reading it whole: the new file takes
+  // its name only when complete.
+  SafeFileWriter file(path, durability);
+  WriteWaveInto(file, main, count, outputBuffer);
+}
+
+void WriteScratchWaveFile(int folderFd, const std::string& name, const std::string& shownPath,
+                          const int32_t* main, int32_t count, int16_t* outputBuffer) {
+  SafeFileWriter file(folderFd, name, shownPath);
+  WriteWaveInto(file, main, count, outputBuffer);
 }
 
 }  // namespace plim

@@ -27,4 +27,9 @@ std::array<uint8_t, kWaveHeaderBytes> MakeWaveHeader(uint32_t sampleCount);
 void WriteWaveFile(const std::string& path, const int32_t* main, int32_t count,
                    int16_t* outputBuffer, FileDurability durability = FileDurability::Durable);
 
+// The same into the scratch file name of the private folder open as folderFd
+// (OpenPrivateFolder); shownPath names it in messages.
+void WriteScratchWaveFile(int folderFd, const std::string& name, const std::string& shownPath,
+                          const int32_t* main, int32_t count, int16_t* outputBuffer);
+
 }  // namespace plim

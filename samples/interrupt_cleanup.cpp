@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -18,7 +21,12 @@ struct Registry {
   std::mutex mutex;
   uint64_t lastId = 0;
   std::map<uint64_t, std::pair<std::string, RemoveOnInterrupt::Kind>> entries;
+  int deferrals = 0;                   // DeferInterruptions alive (or held for good)
+  std::condition_variable undeferred;  // deferrals went back to 0
 };
+
+std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_answering{false};  // RemoveLeftoversOnInterrupt's thread waits for signals
 
 // Never destroyed: the signal thread may use it while the program's static objects go away.
 Registry& TheRegistry() {
@@ -71,6 +79,45 @@ void RemoveOnInterrupt::Release() noexcept {
   id_ = 0;
 }
 
+DeferInterruptions::DeferInterruptions() {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  ++registry.deferrals;
+}
+
+DeferInterruptions::~DeferInterruptions() {
+  Release();
+}
+
+void DeferInterruptions::Release() {
+  if (!active_)
+    return;
+  active_ = false;
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  if (--registry.deferrals == 0)
+    registry.undeferred.notify_all();
+}
+
+bool DeferInterruptions::Interrupted() {
+  return g_interrupted.load();
+}
+
+void DeferInterruptions::HoldUntilExit() {
+  // Only where signals are answered at all (RemoveLeftoversOnInterrupt): elsewhere nothing
+  // waits on the count.
+  if (!g_answering.load()) {
+    Release();
+    return;
+  }
+  active_ = false;  // the count stays up for good
+}
+
+void AwaitTheEndOfTheInterruption() {
+  for (;;)
+    std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 void RemoveLeftoversOnInterrupt() {
   sigset_t set;
   sigemptyset(&set);
@@ -85,16 +132,22 @@ void RemoveLeftoversOnInterrupt() {
   if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
     return;
   try {
+    g_answering.store(true);
     std::thread([set] {
       int signal = 0;
       while (::sigwait(&set, &signal) != 0) {
       }
+      g_interrupted.store(true);
       Registry& registry = TheRegistry();
-      registry.mutex.lock();  // held until the process ends
+      std::unique_lock<std::mutex> lock(registry.mutex);
+      // A batch being put in place finishes or rolls back first.
+      registry.undeferred.wait(lock, [&registry] { return registry.deferrals == 0; });
+      lock.release();  // held until the process ends
       RemoveEverythingAndExit(registry, signal);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to be had: the signals keep their usual effect.
+    g_answering.store(false);
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
 }

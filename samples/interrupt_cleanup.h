@@ -38,6 +38,33 @@ class RemoveOnInterrupt {
   uint64_t id_ = 0;
 };
 
+// Holds off the clean-up of an interruption while a batch of files is being put in place
+// (samples/safe_file.h): a signal that arrives meanwhile is noted (Interrupted() turns true) and
+// its clean-up waits until every DeferInterruptions has gone, so that the batch either finishes
+// or is rolled back before anything is removed and the program ends.
+class DeferInterruptions {
+ public:
+  DeferInterruptions();
+  ~DeferInterruptions();
+  DeferInterruptions(const DeferInterruptions&) = delete;
+  DeferInterruptions& operator=(const DeferInterruptions&) = delete;
+
+  // Whether a signal has arrived (since the program's start).
+  static bool Interrupted();
+  // The batch is in place and the run's outcome settled: a signal from now on no longer ends
+  // the program, which finishes as it would have.
+  void HoldUntilExit();
+  // The clean-up of a signal that arrived may go on at once.
+  void Release();
+
+ private:
+  bool active_ = true;
+};
+
+// After Interrupted() turned true: waits for the clean-up to end the program, so that nothing
+// this thread would do next (a report, a normal exit) comes first.
+[[noreturn]] void AwaitTheEndOfTheInterruption();
+
 // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread and so in every thread it starts
 // later, and starts a thread that waits for them. A signal that arrives holds off every further
 // registration, removes what is registered (files first, then folders with their contents) and

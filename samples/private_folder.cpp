@@ -54,6 +54,17 @@ void RemoveStaleFolders(const std::string& parent, const std::string& prefix) {
   }
 }
 
+std::string TrustedRuntimeFolder(const char* value) {
+  if (value == nullptr || value[0] != '/')
+    return "";
+  // The folder a link names is judged, as every later use of the path goes there.
+  struct stat info {};
+  if (stat(value, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return "";
+  return value;
+}
+
 PrivateFolder::PrivateFolder(const std::string& prefix, const std::vector<std::string>& parents) {
   int lastError = ENOENT;
   std::string lastParent;

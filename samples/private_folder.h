@@ -25,6 +25,12 @@ class PrivateFolder {
   std::string path_;
 };
 
+// The user's runtime folder as the environment names it (XDG_RUNTIME_DIR), when it can be
+// trusted with private files: an absolute path to a folder owned by this user that neither its
+// group nor others may write into. "" otherwise (unset, relative, someone else's, shared), and
+// the caller falls back to the temporary folder.
+std::string TrustedRuntimeFolder(const char* value);
+
 // Removes the folders "<prefix>-<pid>-XXXXXX" in parent that belong to this user and whose
 // process no longer runs. Anything else is left alone.
 void RemoveStaleFolders(const std::string& parent, const std::string& prefix);

@@ -17,8 +17,10 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -71,6 +73,33 @@ std::string TemporaryName(const std::string& folder, const std::string& name, un
     rest /= 36;
   }
   return folder + "." + kept + "." + std::to_string(::getpid()) + "-" + suffix + ".tmp";
+}
+
+// Creates the temporary file of name under the first of a hundred free temporary names: open
+// makes the file exclusively and returns its descriptor, or -1 with errno set; registered gives
+// the path an interruption's clean-up removes. Each file is created under the registration's
+// lock, so that once a clean-up has begun no new file appears in the folder it removes.
+template <typename Open, typename Registered>
+std::pair<int, std::string> CreateTemporaryFile(RemoveOnInterrupt& registration,
+                                                const std::string& folder, const std::string& name,
+                                                const std::string& errorPath, Open open,
+                                                Registered registered) {
+  constexpr unsigned kAttempts = 100;
+  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string candidate = TemporaryName(folder, name, attempt);
+    int fd = -1;
+    int error = 0;
+    registration.Create(registered(candidate), RemoveOnInterrupt::Kind::File, [&] {
+      fd = open(candidate);
+      error = errno;
+      return fd >= 0;
+    });
+    if (fd >= 0)
+      return {fd, std::move(candidate)};
+    if (error != EEXIST && error != EINTR)
+      ThrowErrno(error, errorPath);
+  }
+  ThrowErrno(EEXIST, errorPath);
 }
 
 // Opens a device or pipe for writing without ever waiting for a partner at its other end.
@@ -363,6 +392,52 @@ SafeFileWriter::SafeFileWriter(const std::string& path, SafeFileBatch& batch)
   Open();
 }
 
+SafeFileWriter::SafeFileWriter(int folderFd, const std::string& name, const std::string& shownPath)
+    : path_(shownPath),
+      targetPath_(name),
+      folderFd_(folderFd),
+      durability_(FileDurability::Scratch) {
+  if (folderFd_ < 0)
+    ThrowErrno(EBADF, path_);
+  std::tie(fd_, tempPath_) = CreateTemporaryFile(
+      tempRegistration_, "", name, path_,
+      [&](const std::string& candidate) {
+        // O_EXCL never follows a link; the folder is this user's alone.
+        return ::openat(folderFd_, candidate.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      },
+      [&](const std::string& candidate) { return FolderPart(shownPath) + candidate; });
+}
+
+int OpenPrivateFolder(const std::string& folder, const std::string& shownPath) {
+  std::string path = folder;
+  // A trailing separator would make the kernel follow a link in the last component.
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  const int fd =
+      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A link where the folder should be is refused, not reported as missing.
+    const int error = errno;
+    struct stat link {};
+    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    ThrowErrno(isLink ? EACCES : error, shownPath);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+      (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    ThrowErrno(EACCES, shownPath);
+  }
+  return fd;
+}
+
+void RenameInFolder(int folderFd, const std::string& from, const std::string& to,
+                    const std::string& shownPath) {
+  if (::renameat(folderFd, from.c_str(), folderFd, to.c_str()) != 0)
+    ThrowErrno(errno, shownPath);
+}
+
 void SafeFileWriter::Open() {
   bool refused = false;
   targetPath_ = ResolveTarget(path_, refused);
@@ -406,25 +481,12 @@ void SafeFileWriter::Open() {
   const bool folderDecides = !hasOldMode_ && FolderHasDefaultAcl(folder);
   const mode_t createMode = folderDecides ? 0666 : 0600;
   setsNewFileMode_ = !hasOldMode_ && !folderDecides;
-  constexpr unsigned kAttempts = 100;
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string candidate = TemporaryName(folder, name, attempt);
-    int fd = -1;
-    int error = 0;
-    tempRegistration_.Create(candidate, RemoveOnInterrupt::Kind::File, [&] {
-      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-      error = errno;
-      return fd >= 0;
-    });
-    if (fd >= 0) {
-      fd_ = fd;
-      tempPath_ = std::move(candidate);
-      return;
-    }
-    if (error != EEXIST && error != EINTR)
-      ThrowErrno(error, path_);
-  }
-  ThrowErrno(EEXIST, path_);
+  std::tie(fd_, tempPath_) = CreateTemporaryFile(
+      tempRegistration_, folder, name, path_,
+      [&](const std::string& candidate) {
+        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+      },
+      [](const std::string& candidate) { return candidate; });
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -437,7 +499,10 @@ void SafeFileWriter::Discard() noexcept {
     fd_ = -1;
   }
   if (!tempPath_.empty()) {
-    ::unlink(tempPath_.c_str());
+    if (folderFd_ >= 0)
+      ::unlinkat(folderFd_, tempPath_.c_str(), 0);
+    else
+      ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
   tempRegistration_.Release();
@@ -494,6 +559,14 @@ void SafeFileWriter::Commit() {
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     ThrowErrno(errno, path_);
+  if (folderFd_ >= 0) {
+    // The scratch file replaces the name itself, never a file a link there points to.
+    if (::renameat(folderFd_, tempPath_.c_str(), folderFd_, targetPath_.c_str()) != 0)
+      ThrowErrno(errno, path_);
+    tempPath_.clear();
+    tempRegistration_.Release();
+    return;
+  }
   if (batch_ != nullptr) {
     batch_->Hand({path_, tempPath_, targetPath_, batch_->Watch(FolderPart(targetPath_)),
                   std::move(tempRegistration_)});
@@ -556,29 +629,107 @@ int SyncOneFile(const std::string& tempPath) {
 
 std::vector<FileError> SafeFileBatch::Commit() {
   std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<FileError> failures;
+  // Whole or untouched: any failure, or an interruption, before every file is in place leaves
+  // every target as it was.
+  auto failAll = [&] {
+    for (Ready& ready : ready_) {
+      ::unlink(ready.tempPath.c_str());
+      // A second name goes; an old file moved aside that could not go back stays.
+      if (ready.linked)
+        ::unlink(ready.backupPath.c_str());
+    }
+    ready_.clear();
+    for (const Folder& folder : folders_) {
+      if (folder.fd >= 0)
+        ::close(folder.fd);
+    }
+    folders_.clear();
+    return failures;
+  };
   // One flush per folder (of its whole file system; the next folder on the same one finds
-  // little left to do): a failure there, such as a full disk found only now, fails every file
-  // of the folder.
-  std::vector<int> folderError(folders_.size(), 0);
+  // little left to do): a failure there, such as a full disk found only now, fails the batch.
   for (size_t i = 0; i < folders_.size(); ++i) {
-    if (folders_[i].fd >= 0 && ::syncfs(folders_[i].fd) != 0)
-      folderError[i] = errno;
+    if (folders_[i].fd >= 0 && ::syncfs(folders_[i].fd) != 0) {
+      for (const Ready& ready : ready_) {
+        if (ready.folder == i)
+          failures.push_back(FileError::FromErrno(errno, ready.path));
+      }
+      return failAll();
+    }
   }
+  for (const Ready& ready : ready_) {
+    if (folders_[ready.folder].fd < 0) {
+      if (const int error = SyncOneFile(ready.tempPath); error != 0)
+        failures.push_back(FileError::FromErrno(error, ready.path));
+    }
+  }
+  if (!failures.empty())
+    return failAll();
+
+  // Each target that exists keeps a second name (a hard link) until the batch is in place, so
+  // that a rename gone wrong can be undone. Where the file system has no hard links, the old
+  // file is moved aside at its turn instead.
+  for (Ready& ready : ready_) {
+    struct stat status {};
+    // Only a file is replaced; anything else in a target's place makes its rename fail.
+    if (::lstat(ready.targetPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+      continue;
+    const std::string folder = FolderPart(ready.targetPath);
+    const std::string name = NamePart(ready.targetPath);
+    for (unsigned attempt = 0; attempt < 100 && ready.backupPath.empty(); ++attempt) {
+      std::string candidate = TemporaryName(folder, name, attempt);
+      int error = 0;
+      ready.backupRegistration.Create(candidate, RemoveOnInterrupt::Kind::File, [&] {
+        if (::link(ready.targetPath.c_str(), candidate.c_str()) == 0)
+          return true;
+        error = errno;
+        return false;
+      });
+      if (error == 0) {
+        ready.backupPath = std::move(candidate);
+        ready.linked = true;
+      } else if (error != EEXIST) {
+        ready.backupPath = TemporaryName(folder, name, attempt + 100);
+        ready.linked = false;
+      }
+    }
+  }
+  if (DeferInterruptions::Interrupted()) {
+    failAll();
+    AwaitTheEndOfTheInterruption();
+  }
+
+  // The renames. A signal that arrives meanwhile waits for them to be done or undone.
+  DeferInterruptions defer;
+  std::vector<int> errors(ready_.size(), 0);
+  std::vector<char> renamed(ready_.size(), 0);
+  std::vector<char> movedAside(ready_.size(), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> next{0};
   // The renames run on a few threads: replacing a file frees the old one's blocks, which some
   // file systems (online discard) make each rename wait for, and those waits overlap.
-  std::vector<int> errors(ready_.size(), 0);
-  std::atomic<size_t> next{0};
   auto renameSome = [&] {
     for (size_t i = next++; i < ready_.size(); i = next++) {
-      const Ready& ready = ready_[i];
-      int error = folderError[ready.folder];
-      if (error == 0 && folders_[ready.folder].fd < 0)
-        error = SyncOneFile(ready.tempPath);
-      if (error == 0 && ::rename(ready.tempPath.c_str(), ready.targetPath.c_str()) != 0)
-        error = errno;
-      if (error != 0)
-        ::unlink(ready.tempPath.c_str());
-      errors[i] = error;
+      if (stop.load() || DeferInterruptions::Interrupted()) {
+        stop = true;
+        return;
+      }
+      Ready& ready = ready_[i];
+      if (!ready.backupPath.empty() && !ready.linked) {
+        if (::rename(ready.targetPath.c_str(), ready.backupPath.c_str()) != 0) {
+          errors[i] = errno;
+          stop = true;
+          return;
+        }
+        movedAside[i] = 1;
+      }
+      if (::rename(ready.tempPath.c_str(), ready.targetPath.c_str()) != 0) {
+        errors[i] = errno;
+        stop = true;
+        return;
+      }
+      renamed[i] = 1;
     }
   };
   std::vector<std::thread> helpers;
@@ -594,17 +745,46 @@ std::vector<FileError> SafeFileBatch::Commit() {
   renameSome();
   for (std::thread& helper : helpers)
     helper.join();
-  std::vector<FileError> failures;
-  std::vector<bool> renamed(folders_.size(), false);
-  for (size_t i = 0; i < ready_.size(); ++i) {
-    if (errors[i] != 0)
-      failures.push_back(FileError::FromErrno(errors[i], ready_[i].path));
-    else
-      renamed[ready_[i].folder] = true;
+
+  if (stop.load()) {
+    // Undone: each replaced target gets its old file back, each new one goes.
+    for (size_t i = 0; i < ready_.size(); ++i) {
+      Ready& ready = ready_[i];
+      if (renamed[i]) {
+        if (!ready.backupPath.empty())
+          ::rename(ready.backupPath.c_str(), ready.targetPath.c_str());
+        else
+          ::unlink(ready.targetPath.c_str());
+      } else if (movedAside[i]) {
+        ::rename(ready.backupPath.c_str(), ready.targetPath.c_str());
+      }
+      if (errors[i] != 0)
+        failures.push_back(FileError::FromErrno(errors[i], ready.path));
+    }
+    for (Ready& ready : ready_)
+      ready.backupRegistration.Release();
+    failAll();
+    if (DeferInterruptions::Interrupted()) {
+      // Every target is as it was: the clean-up may go on and end the program.
+      defer.Release();
+      AwaitTheEndOfTheInterruption();
+    }
+    return failures;
   }
+  // Every file is in place: the run's outcome is settled.
+  defer.HoldUntilExit();
+  for (Ready& ready : ready_) {
+    if (!ready.backupPath.empty())
+      ::unlink(ready.backupPath.c_str());
+    ready.backupRegistration.Release();
+    ready.tempRegistration.Release();
+  }
+  std::vector<bool> renamedInFolder(folders_.size(), false);
+  for (const Ready& ready : ready_)
+    renamedInFolder[ready.folder] = true;
   ready_.clear();
   for (size_t i = 0; i < folders_.size(); ++i) {
-    if (renamed[i])
+    if (renamedInFolder[i])
       SyncFolder(folders_[i].path);
     if (folders_[i].fd >= 0)
       ::close(folders_[i].fd);

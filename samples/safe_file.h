@@ -51,6 +51,10 @@ class SafeFileWriter {
   // A durable file of a batch: Commit closes it complete under its temporary name, and
   // batch.Commit() replaces the target together with the batch's other files.
   SafeFileWriter(const std::string& path, SafeFileBatch& batch);
+  // A scratch file named name in the folder open as folderFd (see OpenPrivateFolder): created
+  // and renamed relative to that handle, never through a symbolic link, so that a folder put in
+  // the place of the one opened is never written into. shownPath is the name in messages.
+  SafeFileWriter(int folderFd, const std::string& name, const std::string& shownPath);
   // Removes the temporary file unless Commit succeeded.
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
@@ -72,6 +76,7 @@ class SafeFileWriter {
   std::string path_;        // as the caller gave it: the name in every message
   std::string targetPath_;  // path_ with symbolic links of its last component followed
   std::string tempPath_;    // empty when writing directly to a device or pipe
+  int folderFd_ = -1;       // a scratch file's folder: tempPath_ and targetPath_ are names in it
   RemoveOnInterrupt tempRegistration_;
   FileDurability durability_;
   SafeFileBatch* batch_ = nullptr;
@@ -97,10 +102,13 @@ class SafeFileBatch {
   SafeFileBatch(const SafeFileBatch&) = delete;
   SafeFileBatch& operator=(const SafeFileBatch&) = delete;
 
-  // Replaces the targets of every file handed over so far, and starts a new batch. A file that
-  // cannot be made durable or renamed leaves its target as it was and gives a FileError naming
-  // the path its writer was given (when the flush of a folder's file system reports an error,
-  // none of that folder's files is renamed); the others are replaced all the same.
+  // Replaces the targets of every file handed over so far, whole or not at all, and starts a
+  // new batch. When a file cannot be made durable or renamed, every target is left as it was
+  // (those already replaced get their old file back, new ones go) and the FileError names the
+  // path its writer was given. In a program that removes its leftovers on an interruption
+  // (samples/interrupt_cleanup.h), a signal that arrives before every file is in place undoes
+  // the batch the same way before the program ends; one that arrives after no longer ends the
+  // program, whose outcome is settled.
   std::vector<FileError> Commit();
 
  private:
@@ -115,6 +123,11 @@ class SafeFileBatch {
     std::string targetPath;
     size_t folder;                       // index into folders_
     RemoveOnInterrupt tempRegistration;  // removed on an interruption until renamed
+    // The old target's second name while the batch is put in place: a hard link (linked), or
+    // where the old file is moved aside at its turn.
+    std::string backupPath{};
+    bool linked = false;
+    RemoveOnInterrupt backupRegistration{};
   };
   // The folder's index, opening it the first time; -1 when it cannot be opened (its files
   // then fail at Commit as their renames would).
@@ -151,6 +164,17 @@ void CopyFileSafely(const std::string& from, const std::string& to, SafeFileBatc
 // refuses to follow a link that another user left in a shared folder such as /tmp (access
 // denied), as the kernel does when opening one.
 std::string ResolveWriteTarget(const std::string& path);
+
+// Opens folder (its last component not followed when a symbolic link) as the handle that
+// scratch files are written relative to, and checks that it is a folder of this user that
+// nobody else may write into. Throws FileError naming shownPath otherwise. The caller closes the
+// handle.
+int OpenPrivateFolder(const std::string& folder, const std::string& shownPath);
+
+// Renames the file from to the name to, both in the folder open as folderFd; throws FileError
+// naming shownPath on failure.
+void RenameInFolder(int folderFd, const std::string& from, const std::string& to,
+                    const std::string& shownPath);
 
 // Which file a path names, for the checks that no output of a run replaces one of its inputs
 // or another output. An existing file is identified by its device and inode (so another

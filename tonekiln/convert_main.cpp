@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "samples/interrupt_cleanup.h"
@@ -15,13 +16,17 @@
 
 namespace {
 
+// The dialog's messages, each on a line naming the program and the WAV file it is about: with
+// several inputs, the line alone tells which one failed.
 class StderrMessages : public plim::TonekilnMessages {
  public:
+  explicit StderrMessages(std::string input) : input_(std::move(input)) {}
   void ShowWarning(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    ++count;
+    std::fprintf(stderr, "tonekiln-convert: %s: %s\n", input_.c_str(), text.c_str());
   }
-  int count = 0;
+
+ private:
+  std::string input_;
 };
 
 // The folder holding this program's own file, through the link the kernel keeps for it.
@@ -43,7 +48,9 @@ constexpr const char* kUsage =
     "                        zero crossing)\n"
     "  -h, --help, --version\n"
     "Nothing is written when an output folder is missing, when a ROM file would replace one\n"
-    "of the input files or two ROM files would land on one file. Each ROM file goes to a\n"
+    "of the input files or two ROM files would land on one file. Each output replaces its\n"
+    "file on its own once complete: one that fails leaves its old file, and the others go\n"
+    "on; each message names its input (tonekiln-convert: IN.wav: ...). Each ROM file goes to a\n"
     "hidden temporary file beside it (readable by you only) and takes its place when complete;\n"
     "interrupted (SIGINT, SIGTERM, SIGHUP), the program removes it and exits with 128 + the\n"
     "signal's number. Exit status: 0 done, 1 a file not converted or written, 2 a usage\n"
@@ -157,7 +164,7 @@ int Convert(int argc, char** argv) {
 
   int failures = 0;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    StderrMessages messages;
+    StderrMessages messages(inputs[i]);
     plim::TonekilnSession session;
     session.autoSearch = trim;
     if (!session.OpenWave(inputs[i], messages)) {
@@ -172,7 +179,7 @@ int Convert(int argc, char** argv) {
           std::fprintf(stderr, "tonekiln-convert: wrote %s\n", outputs[i].c_str());
         break;
       case plim::TonekilnSession::MakeRomResult::NothingToDo:
-        std::fprintf(stderr, "tonekiln-convert: nothing was written\n");
+        std::fprintf(stderr, "tonekiln-convert: %s: nothing was written\n", inputs[i].c_str());
         ++failures;
         break;
       case plim::TonekilnSession::MakeRomResult::Failed:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "samples/file_error.h"
 #include "samples/file_read.h"
@@ -188,11 +189,16 @@ void TonekilnSession::TargetAutoPath(const std::string& wavePath) {
 
 bool TonekilnSession::LoadWave(const std::string& path, TonekilnMessages& messages) {
   loaded_.reset();
-  std::optional<std::vector<int16_t>> samples = ReadTonekilnWave(path, messages);
-  if (!samples)
+  try {
+    std::optional<std::vector<int16_t>> samples = ReadTonekilnWave(path, messages);
+    if (!samples)
+      return false;
+    NormalizePeak(*samples);
+    loaded_ = std::move(samples);
+  } catch (const std::bad_alloc&) {
+    messages.ShowWarning(kTonekilnOutOfMemoryMessage);
     return false;
-  NormalizePeak(*samples);
-  loaded_ = std::move(samples);
+  }
   return true;
 }
 
@@ -257,6 +263,9 @@ TonekilnSession::MakeRomResult TonekilnSession::MakeRom(TonekilnMessages& messag
     WriteSampleRom(targetRomPath_, samples.data() + run.start, run.length);
   } catch (const FileError& error) {
     messages.ShowWarning(error.what());
+    return MakeRomResult::Failed;
+  } catch (const std::bad_alloc&) {
+    messages.ShowWarning(kTonekilnOutOfMemoryMessage);
     return MakeRomResult::Failed;
   }
   return MakeRomResult::Written;

@@ -2,7 +2,7 @@
 # Installed as completions/plimtone-render, with completions/tonekiln-convert a link to it.
 # Options come from each program's own --help, so that a new option is completed as soon as
 # the program has it. Patches are *.pl2 files, WAV files *.wav, ROM files *.rom; folders are
-# offered wherever a path goes.
+# offered wherever a path goes. The export options offer their choices.
 
 # Prints every option that "$1 --help" lists: the words that start an option line
 # ("  -o, --output PATH   ..."), up to the first one that is not an option.
@@ -55,7 +55,19 @@ _plimtone_render()
             COMPREPLY=($(compgen -W 'little more' -- "$cur"))
             return
             ;;
-        --max-size | --general-pitch | --seed | -j | --jobs | --count | --vary)
+        --format)
+            COMPREPLY=($(compgen -W 'wav flac ogg opus' -- "$cur"))
+            return
+            ;;
+        --rate)
+            COMPREPLY=($(compgen -W '11025 22050 44100 48000' -- "$cur"))
+            return
+            ;;
+        --bits)
+            COMPREPLY=($(compgen -W '8 16 24 32f' -- "$cur"))
+            return
+            ;;
+        --max-size | --general-pitch | --seed | -j | --jobs | --count | --vary | --peak)
             return # a number
             ;;
     esac

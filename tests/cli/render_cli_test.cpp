@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -509,6 +510,45 @@ TEST_F(RenderCliTest, ReadsTheSettingsProfileUnlessAnOptionOverridesIt) {
   EXPECT_EQ(r.err, "plimtone-render: warning: the settings profile " + large +
                        " is larger than 1 MiB and was not read\n");
   EXPECT_EQ(ReadAll(out).size(), 44u + 2u * (441000u * 75u / 1000u));
+
+  // Neither is a pipe in the profile's place, which is never opened (that would wait for a
+  // writer that never comes), nor a folder.
+  fs::remove(large);
+  ASSERT_EQ(::mkfifo(large.c_str(), 0600), 0);
+  const RunResult piped = Run({"-o", out, "--seed", "1"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.err, "plimtone-render: warning: the settings profile " + large +
+                           " is not a regular file and was not read\n");
+  fs::remove(large);
+  fs::create_directory(large);
+  EXPECT_EQ(Run({"-o", out, "--seed", "1"}).err, "plimtone-render: warning: the settings profile " +
+                                                     large +
+                                                     " is not a regular file and was not read\n");
+}
+
+TEST_F(RenderCliTest, RunFoldersCarryTheProcessAndThoseOfEndedRunsAreSwept) {
+  // Left by runs killed outright (no process has an id that large), by a run still going, and
+  // by something else.
+  const std::string ended = temp / "tmp/plimtone-render-2147483600-abcdef";
+  const std::string running =
+      temp / ("tmp/plimtone-render-" + std::to_string(getppid()) + "-abcdef");
+  const std::string other = temp / "tmp/plimtone-render-abcdef";
+  for (const std::string& folder : {ended, running, other}) {
+    fs::create_directories(folder);
+    WriteAll(folder + "/Plimtone.wav", "x");
+  }
+  const std::string out = temp / "out.wav";
+  std::string command = "env XDG_CONFIG_HOME=" + Quote(temp / "config") +
+                        " TMPDIR=" + Quote(temp / "tmp") + " " + Quote(PLIMTONE_RENDER_BIN) +
+                        " --seed 1 -o " + Quote(out) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(NamesIn(temp / "tmp"),
+            (std::set<std::string>{fs::path(running).filename(), fs::path(other).filename()}));
+  fs::remove_all(running);
+  fs::remove_all(other);
 }
 
 TEST_F(RenderCliTest, SeveralPatchesGoIntoAFolderAndTheDumpHoldsTheFinalSamples) {
@@ -1160,6 +1200,135 @@ TEST_F(RenderCliTest, AnInterruptedRunRemovesItsTemporaryFilesAndFoldersAndSaysW
                            "--count", "40", "-j", "1", "-o", made},
                           {made}, kBatchRuns),
             kBatchRuns / 3);
+}
+
+// The bytes of every file in folder, by name.
+std::map<std::string, std::vector<uint8_t>> FilesIn(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] = ReadAll(entry.path().string());
+  return files;
+}
+
+void PutFiles(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : files)
+    WriteAll(folder + "/" + name, bytes);
+}
+
+TEST_F(RenderCliTest, ABatchWithAPatchThatFailsReplacesNoOldFile) {
+  const std::string folder = temp / "coins";
+  const std::vector<std::string> args = {"--seed", "1",       "--max-size", "4410", "--category",
+                                         "coin",   "--count", "3",          "-o",   folder};
+  ASSERT_EQ(Run(args).exitCode, 0);
+  const auto old = FilesIn(folder);
+  ASSERT_EQ(old.size(), 6u);
+  // A folder in the way of one sound of a later run with another seed.
+  fs::remove(folder + "/coin-02.wav");
+  fs::create_directory(folder + "/coin-02.wav");
+  std::vector<std::string> again = args;
+  again[1] = "2";
+  const RunResult r = Run(again);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("coin-02.wav"), std::string::npos) << r.err;
+  fs::remove(folder + "/coin-02.wav");
+  auto expected = old;
+  expected.erase("coin-02.wav");
+  EXPECT_EQ(FilesIn(folder), expected);
+}
+
+// Signals at random moments into a folder full of the files of an earlier run: a run that was
+// stopped (exit 128 + the signal) leaves every old file as it was, one that finished leaves
+// the whole new set, and a patch file and its sound always come from the same run.
+// PLIMTONE_SIGNAL_RUNS=N runs it N times (default 16) and prints the figures.
+TEST_F(RenderCliTest, AnInterruptedBatchIsWholeOrUntouched) {
+  const char* runsText = std::getenv("PLIMTONE_SIGNAL_RUNS");
+  const int runs = runsText != nullptr ? std::max(1, std::atoi(runsText)) : 16;
+  constexpr int kCount = 200;
+  auto args = [&](const std::string& seed, const std::string& folder) {
+    return std::vector<std::string>{"--seed",     seed,        "--max-size", "4410",
+                                    "--category", "explosion", "--count",    std::to_string(kCount),
+                                    "-o",         folder};
+  };
+  const std::string made = temp / "made";
+  ASSERT_EQ(Wait(Start(args("1", made))).status, 0);
+  const auto oldSet = FilesIn(made);
+  ASSERT_EQ(oldSet.size(), 2u * kCount);
+  // The new set, and how long a whole run takes (the faster of two).
+  const std::string reference = temp / "reference";
+  auto runTime = std::chrono::steady_clock::duration::max();
+  for (int whole = 0; whole < 2; ++whole) {
+    PutFiles(reference, oldSet);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start(args("2", reference))).status, 0);
+    runTime = std::min(runTime, std::chrono::steady_clock::now() - start);
+  }
+  const auto newSet = FilesIn(reference);
+  ASSERT_EQ(newSet.size(), oldSet.size());
+
+  std::mt19937 random(28);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  int interrupted = 0;
+  int splitPairs = 0;
+  int mixedSets = 0;
+  // A loaded machine can finish more runs before their signal: it then signals more runs (up to
+  // four times as many), so that enough are stopped to show that a stopped run changes nothing.
+  int run = 0;
+  for (; run < runs || (interrupted <= runs / 4 && run < 4 * runs); ++run) {
+    PutFiles(made, oldSet);
+    const int signal = signals[run % 3];
+    const Child child = Start(args("2", made));
+    for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // Anywhere in a whole run's time, the renames at its end included.
+    std::this_thread::sleep_for(
+        std::uniform_int_distribution<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count())(random) *
+        std::chrono::microseconds(1));
+    ::kill(child.pid, signal);
+    const Ended ended = Wait(child);
+    ASSERT_TRUE(ended.exited) << "run " << run << " ended by signal " << ended.status;
+    if (ended.status != 0) {
+      EXPECT_EQ(ended.status, 128 + signal) << "run " << run << ": " << ended.err;
+      ++interrupted;
+    }
+    const auto now = FilesIn(made);
+    // Which run each patch's two files come from.
+    int fromOld = 0;
+    int fromNew = 0;
+    for (int k = 1; k <= kCount; ++k) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%03d", k);
+      const std::string stem = std::string("explosion-") + number;
+      auto origin = [&](const std::string& name) {
+        const auto found = now.find(name);
+        if (found == now.end())
+          return 'x';
+        return found->second == oldSet.at(name)   ? 'o'
+               : found->second == newSet.at(name) ? 'n'
+                                                  : 'x';
+      };
+      const char patch = origin(stem + ".pl2");
+      const char sound = origin(stem + ".wav");
+      if (patch != sound || patch == 'x')
+        ++splitPairs;
+      fromOld += patch == 'o' && sound == 'o';
+      fromNew += patch == 'n' && sound == 'n';
+    }
+    EXPECT_EQ(now.size(), oldSet.size()) << "run " << run;  // nothing hidden left, nothing lost
+    if (ended.status != 0)
+      EXPECT_EQ(fromOld, kCount) << "run " << run << " stopped, yet old files were replaced";
+    else
+      EXPECT_EQ(fromNew, kCount) << "run " << run << " finished, yet not every file is new";
+    mixedSets += fromOld != kCount && fromNew != kCount;
+  }
+  EXPECT_EQ(splitPairs, 0);
+  EXPECT_EQ(mixedSets, 0);
+  // Many runs are stopped: the signals fall within a whole run's time.
+  EXPECT_GT(interrupted, runs / 4);
+  std::printf("signalled runs: %d, stopped by the signal: %d, split pairs: %d, mixed sets: %d\n",
+              run, interrupted, splitPairs, mixedSets);
 }
 
 TEST_F(RenderCliTest, ShortOfMemoryItSaysSoAndLeavesNothingBehind) {

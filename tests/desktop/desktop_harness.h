@@ -113,6 +113,8 @@ struct FakeDialogs : DesktopDialogs {
   int aboutShown = 0;
   int romChooserShown = 0;
   int waveOutAsked = 0;
+  std::deque<ExportChoice> exportChoices;   // "書き出しの設定..." answers OK with these
+  std::optional<ExportChoice> exportShown;  // what the last one showed
   // "バリエーションを書き出す": the answers, the folder the question showed first, and its
   // progress window's values; the user cancels once it has shown cancelAfter values.
   std::deque<int> variationCounts;
@@ -157,6 +159,14 @@ struct FakeDialogs : DesktopDialogs {
     waveOutProposed = proposed;
     waveOutFolder = folder;
     return Take(waveOutPaths);
+  }
+  std::optional<ExportChoice> AskExportSettings(QWidget*, const ExportChoice& shown) override {
+    exportShown = shown;
+    if (exportChoices.empty())
+      return std::nullopt;
+    const ExportChoice choice = exportChoices.front();
+    exportChoices.pop_front();
+    return choice;
   }
   AssociationAnswer AskAssociation(QWidget*) override { return association; }
   SaveChangesAnswer AskSaveChanges(QWidget*) override {

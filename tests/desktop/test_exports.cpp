@@ -82,7 +82,8 @@ class Exports : public QObject {
     waveOut->trigger();
     QCOMPARE(h.dialogs.waveOutProposed, QString("plimtone-01.wav"));
     QVERIFY(QFileInfo(folder + "plimtone-01.wav").size() > 44);
-    QCOMPARE(h.frame->statusText(), QString("plimtone-01.wav を書き出しました"));
+    QCOMPARE(h.frame->statusText(),
+             QString("plimtone-01.wav を書き出しました (WAV 16-bit, 44 100 Hz)"));
     waveOut->trigger();  // cancelled: the next number, in the folder of the last one
     QCOMPARE(h.dialogs.waveOutProposed, QString("plimtone-02.wav"));
     QCOMPARE(h.dialogs.waveOutFolder, folder);
@@ -96,7 +97,8 @@ class Exports : public QObject {
     h.dialogs.waveOutPaths.push_back(folder + "coin-08.wav");
     waveOut->trigger();
     QCOMPARE(h.dialogs.waveOutProposed, QString("coin-08.wav"));
-    QCOMPARE(h.frame->statusText(), QString("coin-08.wav を書き出しました"));
+    QCOMPARE(h.frame->statusText(),
+             QString("coin-08.wav を書き出しました (WAV 16-bit, 44 100 Hz)"));
     h.frame->ExecuteCommand(ids::kCmdVary);  // still a coin
     waveOut->trigger();
     QCOMPARE(h.dialogs.waveOutProposed, QString("coin-09.wav"));

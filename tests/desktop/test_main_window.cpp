@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "samples/sample_rom.h"
+#include "tests/support/failing_allocation.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -305,12 +307,13 @@ class MainWindow : public QObject {
                           "pl2ファイルの関連付け(&B)...", "-", "終了(&X)"}));
     QCOMPARE(menuTexts(1), QStringList({"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y"}));
     // The randomize items name their keys in the key column, after a tab.
-    QCOMPARE(menuTexts(4),
-             QStringList({"全てのパラメータ(&A)\tShift+A", "Long以外のパラメータ(&L)\tL",
-                          "Generatorのみ(&G)\tG", "Mixのみ(&M)\tM", "Optionのみ(&O)\tO",
-                          "Editのみ(&E\tE", "Filterのみ(&F)\tF", "Ampのみ(&A)\tA",
-                          "Distのみ(&D)\tD", "-", "少しだけ変える(&V)\tV",
-                          "もう少し変える\tShift+V", "バリエーションを書き出す(&X)..."}));
+    QCOMPARE(menuTexts(4), QStringList({"全てのパラメータ(&A)\tShift+A",
+                                        "Long以外のパラメータ(&L)\tL", "Generatorのみ(&G)\tG",
+                                        "Mixのみ(&M)\tM", "Optionのみ(&O)\tO", "Editのみ(&E\tE",
+                                        "Filterのみ(&F)\tF", "Ampのみ(&A)\tA", "Distのみ(&D)\tD",
+                                        "-", "少しだけ変える(&V)\tV", "もう少し変える\tShift+V",
+                                        "バリエーションを書き出す(&X)...", "書き出しの設定..."}));
+    QCOMPARE(menuTexts(2), QStringList({"Waveファイル保存(&W)...", "書き出しの設定..."}));
     QCOMPARE(menuTexts(6),
              QStringList({"オンラインヘルプ(&H)...", "-", "Vantrel ホームページ(&C)...", "-",
                           "バージョン情報(&V)..."}));
@@ -1417,6 +1420,39 @@ class MainWindow : public QObject {
              (h.path("exports") + "/").toStdString());
   }
 
+  // The file type chosen in WaveOut's dialog and the export settings make the file; the status
+  // bar says what was written, and the profile keeps both for the next time.
+  void waveOutWritesTheChosenFileTypeAndSaysSo() {
+    Harness h;
+    QDir().mkpath(h.path("exports"));
+    h.dialogs.exportChoices.push_back(
+        ExportChoice{ExportFormat::Wav, 22050, ExportDepth::S16, std::nullopt, false});
+    h.frame->ExecuteCommand(ids::kCmdExportSettings);
+    QVERIFY(h.dialogs.exportShown && ExportOptionsFor(ExportFormat::Wav, *h.dialogs.exportShown)
+                                         .IsDefault());  // a fresh profile: the default
+    QCOMPARE(h.settings->ReadInt("Export", "Rate", 0), 22050);
+
+    h.dialogs.waveOutPaths.push_back(h.path("exports/coin-01.ogg"));
+    h.frame->ExecuteCommand(ids::kCmdWaveOut);
+    QFile ogg(h.path("exports/coin-01.ogg"));
+    QVERIFY(ogg.open(QIODevice::ReadOnly));
+    QVERIFY(ogg.read(4) == "OggS");
+    QCOMPARE(h.frame->statusText(),
+             QString::fromUtf8("coin-01.ogg を書き出しました (Ogg Vorbis, 22 050 Hz)"));
+    QCOMPARE(h.settings->ReadString("Export", "Format", ""), std::string("ogg"));
+
+    // The next dialog proposes the kept type; a WAV file takes the kept rate.
+    h.dialogs.waveOutPaths.push_back(h.path("exports/second.wav"));
+    h.frame->ExecuteCommand(ids::kCmdWaveOut);
+    QVERIFY(h.dialogs.waveOutProposed.endsWith(".ogg"));
+    QCOMPARE(h.frame->statusText(),
+             QString::fromUtf8("second.wav を書き出しました (WAV 16-bit, 22 050 Hz)"));
+    QFile wav(h.path("exports/second.wav"));
+    QVERIFY(wav.open(QIODevice::ReadOnly));
+    QCOMPARE(wav.size(), qint64{44 + 2 * 16538});  // 33075 samples at half the rate
+    QCOMPARE(h.sound.playCount(), size_t{0});      // WaveOut plays nothing
+  }
+
   void waveOutRemembersTheFolderOnlyOnceTheFileIsWritten() {
     const char* const unwritable[] = {
         "missing/out.wav",      // a folder that does not exist
@@ -1705,6 +1741,28 @@ class MainWindow : public QObject {
     QCOMPARE(h.dialogs.progressMaximum, -1);
     QVERIFY(TakeSnapshot(h.session()) == patch);
     QCOMPARE(h.session().history().undoCount(), undoSteps);
+  }
+
+  void aVariationsExportShortOfMemorySaysSoAndWritesNothing() {
+    Harness h;
+    QDir().mkpath(h.path("short"));
+    const Snapshot patch = TakeSnapshot(h.session());
+    h.dialogs.variationCounts.push_back(3);
+    h.dialogs.variationFolders.push_back(h.path("short"));
+    {
+      // Each variation's sound (33075 samples) is more than that.
+      FailLargeAllocations shortOfMemory(60000);
+      QVERIFY(h.frame->ExecuteCommand(ids::kCmdWriteVariations));
+    }
+    QCOMPARE(h.messages.texts, std::vector<std::string>{"メモリが足りません。"});
+    QVERIFY(!h.dialogs.progressOpen);
+    QCOMPARE(QDir(h.path("short")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(TakeSnapshot(h.session()) == patch);
+    // The program goes on: with memory, the export is made.
+    h.dialogs.variationCounts.push_back(1);
+    h.dialogs.variationFolders.push_back(h.path("short"));
+    h.frame->ExecuteCommand(ids::kCmdWriteVariations);
+    QCOMPARE(QDir(h.path("short")).entryList(QDir::Files).size(), 2);
   }
 
   void theTitleMarksChangesUntilTheyAreSavedOrUndone() {

@@ -1,7 +1,10 @@
 // The Qt-backed platform services: settings profile, web pages, the *.pl2 association and the
 // WAV reader of the sound output.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -83,6 +86,29 @@ class PlatformAdapters : public QObject {
     // A value that is no integer counts as absent.
     again.WriteString("Wave", "GeneralPitch", "abc");
     QCOMPARE(again.ReadInt("Wave", "GeneralPitch", 3), 3);
+  }
+
+  void aProfileThatIsNoRegularFileIsNeitherReadNorWritten() {
+    // A pipe where the profile should be would hold the program at its first lookup.
+    const QString path = home_.path() + "/config/plimtone.ini";
+    const QString kept = path + ".kept";
+    QFile::remove(kept);
+    QVERIFY(QDir().mkpath(home_.path() + "/config"));
+    QVERIFY(!QFile::exists(path) || QFile::rename(path, kept));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    {
+      QtSettingsSource settings;
+      QVERIFY(settings.profileIgnored());
+      QCOMPARE(settings.ReadInt("Wave", "MaxSize", 441000), 441000);
+      settings.WriteString("String", "FileFolder", "/tmp/x/");
+      QCOMPARE(settings.ReadString("String", "FileFolder", ""), std::string("/tmp/x/"));
+      settings.Remove("String", "FileFolder");
+      QCOMPARE(settings.ReadString("String", "FileFolder", "none"), std::string("none"));
+    }
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!QFile::exists(kept) || QFile::rename(kept, path));
   }
 
   void webPagesReportAFailedBrowserOnly() {

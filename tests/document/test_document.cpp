@@ -1,6 +1,7 @@
 // The document's commands with recording fakes: PreView, RePlay, WaveOut, File New, the exit
 // rule, progress and the failure of a render that cannot write its file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -156,10 +157,8 @@ TEST_F(DocumentTest, PreviewRendersMovesStopsAndPlays) {
   EXPECT_EQ(document->rendered(), 1);
   EXPECT_EQ(document->playing(), 1);
   EXPECT_FALSE(document->ExitEnabled());
-  const std::vector<std::string> expectedOps = {
-      "remove " + document->playWavPath(),
-      "rename " + document->renderWavPath() + " " + document->playWavPath()};
-  EXPECT_EQ(fileOps.ops, expectedOps);
+  // The render file is renamed within the scratch folder's handle, not through the paths.
+  EXPECT_TRUE(fileOps.ops.empty());
   const std::vector<std::string> expectedSound = {"stop", "play " + document->playWavPath()};
   EXPECT_EQ(sound.Events(), expectedSound);
   EXPECT_FALSE(std::filesystem::exists(document->renderWavPath()));
@@ -223,6 +222,54 @@ TEST_F(DocumentTest, APreviewThatCannotReplaceThePlayFileSaysWhyAndPlaysNothing)
   EXPECT_NE(messages.texts[0].find("Plimtone2.wav"), std::string::npos) << messages.texts[0];
   for (const std::string& event : sound.Events())
     EXPECT_EQ(event.rfind("play", 0), std::string::npos) << event;
+}
+
+TEST_F(DocumentTest, AScratchFolderSwappedAfterTheStartIsNeverWrittenThrough) {
+  // Another user who may write into the folder holding the scratch folder renames it away and
+  // puts one of their own in its place, whose preview files are links to the user's files.
+  const std::string scratch = temp / "scratch";
+  std::filesystem::create_directory(scratch);
+  auto document = MakeDocument(scratch + "/");
+  ASSERT_TRUE(document->OnPreview());
+
+  const std::string victim = temp / "victim.txt";
+  ASSERT_TRUE(testing::WriteAll(victim, std::string_view("precious")));
+  std::filesystem::rename(scratch, temp / "moved-away");
+  std::filesystem::create_directory(scratch);
+  std::filesystem::create_symlink(victim, scratch + "/Plimtone.wav");
+  std::filesystem::create_symlink(victim, scratch + "/Plimtone2.wav");
+
+  ASSERT_TRUE(document->OnPreview());
+  EXPECT_EQ(testing::ReadAllText(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch + "/Plimtone.wav"));
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch + "/Plimtone2.wav"));
+  // The sound went into the folder the document holds.
+  EXPECT_EQ(std::filesystem::file_size(temp / "moved-away/Plimtone2.wav"), 44u + 2u * 3307u);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(DocumentTest, AScratchFolderThatIsALinkOrOpenToOthersIsRefused) {
+  const std::string real = temp / "real";
+  std::filesystem::create_directory(real);
+  const std::string link = temp / "link";
+  std::filesystem::create_symlink(real, link);
+  const std::string shared = temp / "shared";
+  std::filesystem::create_directory(shared);
+  std::filesystem::permissions(shared, std::filesystem::perms::all);
+  const std::string othersOwn = temp / "others";
+  std::filesystem::create_directory(othersOwn);
+  ASSERT_EQ(::chown(othersOwn.c_str(), 65534, 65534), geteuid() == 0 ? 0 : -1);
+  for (const std::string& folder : {link, shared, othersOwn}) {
+    SCOPED_TRACE(folder);
+    if (folder == othersOwn && geteuid() != 0)
+      continue;  // only the administrator can give a folder away
+    messages.texts.clear();
+    auto document = MakeDocument(folder + "/");
+    EXPECT_FALSE(document->OnPreview());
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], folder + "/Plimtone.wav へのアクセスは拒否されました。");
+    EXPECT_TRUE(std::filesystem::is_empty(real));
+  }
 }
 
 TEST_F(DocumentTest, FirstWaveOutRendersTwiceAndStoresTheFolder) {

@@ -106,8 +106,9 @@ TEST(VaryPatch, EachValueMovesByAStepRelativeToItselfAndWhatIsKeptStays) {
         }
         // Switches, lists and mix buttons, the master volume and the sources stay.
         for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
-          if (kPatchIntegers[row].kind != ValueKind::Amount)
+          if (kPatchIntegers[row].kind != ValueKind::Amount) {
             EXPECT_EQ(IntegerOf(after, row), IntegerOf(before, row)) << kPatchIntegers[row].name;
+          }
         }
         EXPECT_EQ(b.masterVolume, a.masterVolume);
         // An amp level moves by a fraction of itself: a silence stays silent (a pixel of
@@ -118,8 +119,9 @@ TEST(VaryPatch, EachValueMovesByAStepRelativeToItselfAndWhatIsKeptStays) {
           const double was = ampBefore.points[i].y, is = ampAfter.points[i].y;
           EXPECT_LE(is, std::min(100.0, was * (1.0 + limits.relative) + 1.1)) << "amp " << i;
           EXPECT_GE(is, was / (1.0 + limits.relative) - 1.1) << "amp " << i;
-          if (was == 0.0)
+          if (was == 0.0) {
             EXPECT_EQ(is, 0.0) << "amp " << i;
+          }
         }
       }
     }

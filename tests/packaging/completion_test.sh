@@ -89,7 +89,7 @@ check_options() {
 }
 
 render_options="-o --output --max-size --general-pitch --rom-dir --wave1 --wave2 --seed
-  --dump-int32 -j --jobs --amount -h --help --version"
+  --dump-int32 --format --rate --bits --peak --trim -j --jobs --amount -h --help --version"
 convert_options="-o --output --no-trim -h --help --version"
 
 while IFS='|' read -r path line expected; do
@@ -109,6 +109,11 @@ $programs|plimtone-render --dump-int32 |B.PL2 a.pl2 c.wav d.WAV e.rom notes.txt 
 $programs|plimtone-render --seed |
 $programs|plimtone-render -j |
 $programs|plimtone-render --max-si|--max-size
+$programs|plimtone-render --format |flac ogg opus wav
+$programs|plimtone-render --format=o|ogg opus
+$programs|plimtone-render --rate |11025 22050 44100 48000
+$programs|plimtone-render --bits 3|32f
+$programs|plimtone-render --peak |
 $scratch/fake|plimtone-render --category |coin explosion laser
 $scratch/fake|plimtone-render --category l|laser
 $scratch/fake|plimtone-render --category=c|coin

@@ -60,7 +60,8 @@ mapfile -t owned < <(dpkg-query -L plimtone)
 for program in plimtone plimtone-render tonekiln tonekiln-convert; do
   [[ $(command -v "$program") == /usr/bin/$program ]] || fail "$program is not in /usr/bin"
 done
-missing=$(ldd /usr/libexec/plimtone/plimtone /usr/bin/tonekiln /usr/bin/tonekiln-convert |
+missing=$(ldd /usr/libexec/plimtone/plimtone /usr/bin/plimtone-render /usr/bin/tonekiln \
+  /usr/bin/tonekiln-convert |
   grep 'not found' || true)
 [[ -z $missing ]] || fail "libraries not found: $missing"
 # The MIME type is registered through the shared-mime-info trigger.
@@ -88,6 +89,9 @@ run_as() {
 version=$(run_as root plimtone-render --version) || fail "plimtone-render --version"
 [[ $version == "plimtone-render "[0-9]* ]] || fail "plimtone-render --version said '$version'"
 run_as root plimtone-render --seed 1 -o "$home/reset.wav" || fail "plimtone-render"
+# Another format loads libsndfile and libsoxr by name: the package depends on them.
+run_as root plimtone-render --seed 1 --rate 22050 -o "$home/reset.ogg" &&
+  [[ $(head -c 4 "$home/reset.ogg") == OggS ]] || fail "plimtone-render cannot write Ogg Vorbis"
 if [[ -n $reference ]]; then
   run_as root "$(realpath "$reference")" --seed 1 -o "$home/reference.wav" &&
     cmp -s "$home/reset.wav" "$home/reference.wav" ||

@@ -37,6 +37,47 @@ TEST(PrivateFolder, IsTheRunsOwnAndGoesWithEverythingInIt) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+TEST(PrivateFolder, TheRuntimeFolderIsTrustedOnlyWhenItIsTheUsersAlone) {
+  TempFolder parent;
+  const std::string own = parent / "own";
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  struct Case {
+    const char* name;
+    fs::perms perms;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"private", fs::perms::owner_all, true},
+      {"readable", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, true},
+      {"group-writable", fs::perms::owner_all | fs::perms::group_all, false},
+      {"others-writable", fs::perms::owner_all | fs::perms::others_all, false},
+      {"sticky-shared", fs::perms::all | fs::perms::sticky_bit, false},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = parent / c.name;
+    fs::create_directory(folder);
+    fs::permissions(folder, c.perms);
+    EXPECT_EQ(TrustedRuntimeFolder(folder.c_str()), c.trusted ? folder : "") << c.name;
+  }
+  EXPECT_EQ(TrustedRuntimeFolder(nullptr), "");
+  EXPECT_EQ(TrustedRuntimeFolder(""), "");
+  // Relative to wherever the program was started: never.
+  EXPECT_EQ(TrustedRuntimeFolder(fs::relative(own).c_str()), "");
+  ASSERT_TRUE(testing::WriteAll(parent / "file", std::string_view("x")));
+  EXPECT_EQ(TrustedRuntimeFolder((parent / "file").c_str()), "");
+  // Another user's folder, however private.
+  const std::string others = parent / "others";
+  fs::create_directory(others);
+  fs::permissions(others, fs::perms::owner_all);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(TrustedRuntimeFolder(others.c_str()), "");
+  } else {
+    EXPECT_EQ(TrustedRuntimeFolder("/"), "");  // the administrator's
+  }
+}
+
 TEST(PrivateFolder, TheFirstUsableParentTakesIt) {
   TempFolder parent;
   PrivateFolder folder("plimtone", {parent / "missing", parent.path().string()});

@@ -189,21 +189,29 @@ TEST(SafeFile, ABatchNotCommittedLeavesEveryTargetAndNoTemporaryFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"kept.wav"});
 }
 
-TEST(SafeFile, ABatchFileThatCannotBeRenamedIsReportedAndTheOthersAreReplaced) {
+TEST(SafeFile, ABatchWithAFileThatCannotBeRenamedLeavesEveryTargetAsItWas) {
+  // Enough files for the renames to run on several threads; half of them replace old files.
   TempFolder folder;
-  const std::string blocked = folder / "blocked.wav";
-  const std::string fine = folder / "fine.wav";
+  constexpr int kFiles = 120;
+  constexpr int kBlocked = 77;
+  auto name = [&](int i) { return folder / ("f" + std::to_string(i) + ".wav"); };
+  for (int i = 0; i < kFiles; i += 2)
+    WriteAll(name(i), "old " + std::to_string(i));
+  const std::set<std::string> before = NamesIn(folder.path());
   SafeFileBatch batch;
-  WriteFileSafely(blocked, std::vector<uint8_t>{'b'}, batch);
-  WriteFileSafely(fine, std::vector<uint8_t>{'f'}, batch);
-  // Meanwhile a folder takes the first file's name: the rename cannot replace it.
-  fs::create_directory(blocked);
+  for (int i = 0; i < kFiles; ++i)
+    WriteFileSafely(name(i), std::vector<uint8_t>{'n', 'e', 'w'}, batch);
+  // Meanwhile a folder takes one file's name: its rename cannot replace it.
+  fs::create_directory(name(kBlocked));
   const std::vector<FileError> failures = batch.Commit();
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(std::string(failures[0].what()), blocked + " へのアクセスは拒否されました。");
-  EXPECT_TRUE(fs::is_directory(blocked));
-  EXPECT_EQ(ReadAllText(fine), "f");
-  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"blocked.wav", "fine.wav"}));
+  EXPECT_EQ(std::string(failures[0].what()), name(kBlocked) + " へのアクセスは拒否されました。");
+  EXPECT_TRUE(fs::is_directory(name(kBlocked)));
+  fs::remove(name(kBlocked));
+  // Replaced ones have their old file back, new ones are gone, no temporary name is left.
+  EXPECT_EQ(NamesIn(folder.path()), before);
+  for (int i = 0; i < kFiles; i += 2)
+    EXPECT_EQ(ReadAllText(name(i)), "old " + std::to_string(i)) << i;
 
   // A writer's own failure is thrown at once, as without a batch, and leaves nothing behind.
   {
@@ -212,7 +220,7 @@ TEST(SafeFile, ABatchFileThatCannotBeRenamedIsReportedAndTheOthersAreReplaced) {
                  FileError);
   }
   EXPECT_TRUE(batch.Commit().empty());
-  EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"blocked.wav", "fine.wav"}));
+  EXPECT_EQ(NamesIn(folder.path()), before);
 }
 
 TEST(SafeFile, PathsThatCannotBeWrittenGiveTheirMessage) {

@@ -126,8 +126,12 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
     std::string notWritten;
   };
   const Case cases[] = {
-      {{stereoPath}, std::string(kTonekilnNotMonoMessage) + "\n", folder / "stereo.rom"},
-      {{missing}, missing + " が見つかりません。\n", folder / "missing.rom"},
+      {{stereoPath},
+       "tonekiln-convert: " + stereoPath + ": " + kTonekilnNotMonoMessage + "\n",
+       folder / "stereo.rom"},
+      {{missing},
+       "tonekiln-convert: " + missing + ": " + missing + " が見つかりません。\n",
+       folder / "missing.rom"},
       {{good, "-o", badTarget},
        "tonekiln-convert: the output folder " + (folder / "no-folder") + " does not exist\n",
        badTarget},
@@ -156,7 +160,15 @@ TEST(TonekilnConvert, RefusalsPrintTheDialogsMessagesAndFail) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const RunResult run = RunConvert(folder, {good, "-o", pipe});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.errors, pipe + " はパイプですが、読み出すプログラムがありません。\n");
+  EXPECT_EQ(run.errors, "tonekiln-convert: " + good + ": " + pipe +
+                            " はパイプですが、読み出すプログラムがありません。\n");
+
+  // Of several inputs, each line names the one it is about.
+  const RunResult several = RunConvert(folder, {good, stereoPath, missing});
+  EXPECT_EQ(several.exitCode, 1);
+  EXPECT_EQ(several.errors, "tonekiln-convert: " + stereoPath + ": " + kTonekilnNotMonoMessage +
+                                "\ntonekiln-convert: " + missing + ": " + missing +
+                                " が見つかりません。\n");
 }
 
 TEST(TonekilnConvert, NamesEachRomAfterItsWaveAndRefusesTwoOnOneFile) {
@@ -227,7 +239,7 @@ TEST(TonekilnConvert, NeverWritesOverItsInput) {
   for (const Case& c : cases) {
     const RunResult run = RunConvert(folder, {wave, "-o", c.output});
     EXPECT_EQ(run.exitCode, 1) << c.output;
-    EXPECT_EQ(run.errors, c.message);
+    EXPECT_EQ(run.errors, "tonekiln-convert: " + wave + ": " + c.message);
     EXPECT_EQ(ReadAllText(wave), waveBytes) << c.output;
     std::filesystem::remove(folder / "stderr.txt");
     EXPECT_EQ(NamesIn(folder.path()), before) << c.output;
@@ -292,7 +304,8 @@ TEST(TonekilnConvert, AFullDiskKeepsThePreviousRom) {
   disk.FillUp();
   const RunResult run = RunConvert(folder, {wave, "-o", rom});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.errors, rom + " へのアクセス中にディスクがいっぱいになりました。\n");
+  EXPECT_EQ(run.errors, "tonekiln-convert: " + wave + ": " + rom +
+                            " へのアクセス中にディスクがいっぱいになりました。\n");
   EXPECT_EQ(ReadAllText(rom), "the ROM that was there");
   EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "long.rom"}));
 }

@@ -8,6 +8,7 @@
 #include "samples/sample_rom.h"
 #include "tests/samples/test_support.h"
 #include "tests/support/case_names.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/files.h"
 
@@ -375,6 +376,30 @@ TEST_F(SessionTest, FailedLoadKeepsThePathsButDropsTheSample) {
   EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::NothingToDo);
   EXPECT_FALSE(std::filesystem::exists(folder / "good.rom"));
   EXPECT_EQ(messages.messages, (std::vector<std::string>{kGeneral, kTonekilnNoSampleMessage}));
+}
+
+TEST_F(SessionTest, ShortOfMemoryLoadingOrWritingSaysSo) {
+  // 100000 samples: 200000 bytes read, held and written.
+  const std::vector<int16_t> long_(100000, 1000);
+  const std::string wave = Wave("long.wav", long_);
+  const std::string rom = folder / "long.rom";
+  {
+    testing::FailLargeAllocations shortOfMemory(150000);
+    EXPECT_FALSE(session.OpenWave(wave, messages));
+    EXPECT_FALSE(session.hasLoadedSample());
+  }
+  ASSERT_TRUE(session.OpenWave(wave, messages));
+  {
+    testing::FailLargeAllocations shortOfMemory(150000);
+    EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Failed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(rom));
+  EXPECT_EQ(messages.messages,
+            (std::vector<std::string>{kTonekilnOutOfMemoryMessage, kTonekilnOutOfMemoryMessage}));
+  // The loaded sample stayed: with memory, it is written.
+  EXPECT_EQ(session.loadedSamples().size(), long_.size());
+  EXPECT_EQ(session.MakeRom(messages), TonekilnSession::MakeRomResult::Written);
+  EXPECT_TRUE(std::filesystem::exists(rom));
 }
 
 TEST_F(SessionTest, MakeRomTrimsWithAutoSearchAndKeepsTheLoadedSample) {

@@ -16,6 +16,7 @@
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
 #include "tests/support/editor_envelopes.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/id_printing.h"
 #include "ui/model/headless_session.h"
@@ -392,6 +393,32 @@ TEST_F(SessionFixture, PreviewRendersThePatchAndPlaysIt) {
   session->RunPostedPreview();
   EXPECT_EQ(sound.played.size(), 2u);
   EXPECT_FALSE(session->previewPosted());
+}
+
+TEST_F(SessionFixture, APreviewOrReplayShortOfMemorySaysSoAndTheProgramGoesOn) {
+  auto session = NewSession();
+  session->Randomize(RandomizeGroup::All);
+  const std::vector<uint8_t> patch = EncodePatch(ToStoredPatch(session->document().patch()));
+  {
+    // The sound's picture and its file take more than that.
+    FailLargeAllocations shortOfMemory(60000);
+    session->Preview();
+    ASSERT_EQ(messages.texts, std::vector<std::string>{"メモリが足りません。"});
+    EXPECT_TRUE(session->playedSamples().empty());
+    session->Replay();
+    session->document().JoinReplayWorker();
+    EXPECT_TRUE(session->playedSamples().empty());
+    EXPECT_EQ(messages.texts.size(), 2u);
+    EXPECT_EQ(messages.texts.back(), "メモリが足りません。");
+  }
+  // The sound was heard both times, the patch is as it was, and with memory the picture comes.
+  EXPECT_EQ(sound.played.size(), 2u);
+  EXPECT_EQ(EncodePatch(ToStoredPatch(session->document().patch())), patch);
+  session->Preview();
+  const size_t fileBytes = ReadAll(session->document().playWavPath()).size();
+  EXPECT_GT(fileBytes, 44u + 2u * 60000u);
+  EXPECT_EQ(session->playedSamples().size(), (fileBytes - 44u) / 2u);
+  EXPECT_EQ(messages.texts.size(), 2u);
 }
 
 TEST_F(SessionFixture, FileNewResetsTheFormAndBothFilters) {

@@ -123,6 +123,33 @@ TEST_F(WriteVariationsTest, WritesNumberedVariationsAndLeavesTheSessionAsItWas) 
   EXPECT_TRUE(fs::exists(temp / "out/plimtone-v01.wav"));
 }
 
+// The export settings choose the variations' format: FLAC files at the chosen rate, beside
+// their patch files, each holding its patch's sound.
+TEST_F(WriteVariationsTest, WritesTheFormatOfTheExportSettings) {
+  auto session = NewSession();
+  const std::string patch = SavedPatch(*session, "step.pl2");
+  ASSERT_TRUE(session->OpenPatch(patch));
+  settings.strings["Export/Format"] = "flac";
+  settings.ints["Export/Rate"] = 22050;
+  EXPECT_EQ(session->WriteVariations(temp / "out", 2), ExportResult::Written);
+  EXPECT_EQ(Names(temp / "out"), (std::set<std::string>{"step-v01.pl2", "step-v01.flac",
+                                                        "step-v02.pl2", "step-v02.flac"}));
+  const std::vector<uint8_t> flac = ReadAll(temp / "out/step-v01.flac");
+  ASSERT_GT(flac.size(), 4u);
+  EXPECT_EQ(std::string(flac.begin(), flac.begin() + 4), "fLaC");
+  // Its sound at 22 050 Hz: half the samples of its patch's render, give or take one. The
+  // FLAC stream header holds the rate (20 bits from byte 18) and the sample count.
+  const uint32_t rate = (uint32_t{flac[18]} << 12) | (uint32_t{flac[19]} << 4) | (flac[20] >> 4);
+  EXPECT_EQ(rate, 22050u);
+  auto fresh = NewSession("fresh");
+  ASSERT_TRUE(fresh->OpenPatch(temp / "out/step-v01.pl2"));
+  fresh->Preview();
+  const uint64_t rendered = (ReadAll(fresh->document().playWavPath()).size() - 44) / 2;
+  const uint64_t samples = ((uint64_t{flac[21]} & 0x0F) << 32) | (uint64_t{flac[22]} << 24) |
+                           (uint64_t{flac[23]} << 16) | (uint64_t{flac[24]} << 8) | flac[25];
+  EXPECT_NEAR(static_cast<double>(samples), rendered / 2.0, 1.0);
+}
+
 TEST_F(WriteVariationsTest, AMessageEveryRenderGivesIsShownOnce) {
   // Generator 1 plays a broken sample ROM: every render says so.
   auto session = NewSession();

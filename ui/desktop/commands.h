@@ -38,6 +38,9 @@ inline constexpr CommandText kCommandTexts[] = {
     {ids::kCmdVary, "今の音を少しだけ変化させる", "Vary a Little"},
     {ids::kCmdVaryMore, "今の音をもう少し大きく変化させる", "Vary More"},
     {ids::kCmdAutoPlay, "フォームで音を変えるたびに、変えた音を再生します", ""},
+    {ids::kCmdExportSettings,
+     "書き出す音の形式、サンプリング周波数、ビット数、ピークと末尾の無音を選びます",
+     "書き出しの設定"},
     {ids::kCmdWriteVariations, "今の音を少しずつ変えた音をいくつか作り、フォルダに書き出します",
      ""},
 };
@@ -95,6 +98,13 @@ inline constexpr const char* kVariationsProgressText = "バリエーションを
 inline constexpr const char* kVariationsWrittenStatus =
     "バリエーションを %1 個 %2 に書き出しました";
 inline constexpr int kMaxVariationCount = 99;
+
+// The "Waveファイル保存(&W)..." menu: its key on the menu bar, Alt+W, opens WaveOut's dialog at
+// once, as it did before the item held a menu; a click opens the menu, which also holds
+// "書き出しの設定..." (also offered after "バリエーションを書き出す(&X)...").
+inline constexpr const char* kWaveOutMenuText = "Waveファイル保存(&W)...";
+inline constexpr const char* kWaveOutItemText = "Waveファイル保存(&W)...";
+
 inline constexpr int kDefaultVariationCount = 4;
 
 // The "プレビュー再生(&P)" menu. Its key on the menu bar, Alt+P, previews at once, as it did

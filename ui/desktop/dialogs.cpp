@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "document/platform.h"
 #include "samples/rom_selector.h"
 #include "ui/desktop/commands.h"
+#include "ui/desktop/export_settings_dialog.h"
 #include "ui/qt/file_dialog_look.h"
 
 namespace plim {
@@ -123,12 +125,41 @@ std::optional<QString> QtDialogs::AskWaveOutPath(QWidget* parent, const QString&
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // Qt asks before a file that is there is replaced.
-  dialog.setNameFilter(QString::fromUtf8(kWaveOutFilterLabel));
-  dialog.setDefaultSuffix(QString::fromUtf8(kWaveOutExtension));
+  // The file types in the order of kExportFormats.
+  const QStringList filters = {
+      QString::fromUtf8(kWaveOutFilterLabel), QString::fromUtf8(kFlacFilterLabel),
+      QString::fromUtf8(kOggFilterLabel), QString::fromUtf8(kOpusFilterLabel)};
+  dialog.setNameFilters(filters);
+  const ExportFormat shown = FormatOfPath(proposedName.toStdString()).value_or(ExportFormat::Wav);
+  const auto index = static_cast<qsizetype>(
+      std::find(kExportFormats.begin(), kExportFormats.end(), shown) - kExportFormats.begin());
+  dialog.selectNameFilter(filters[index]);
+  dialog.setDefaultSuffix(QString::fromUtf8(FormatWord(shown)));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, filters](const QString& filter) {
+                     const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(filter));
+                     const ExportFormat format = kExportFormats[static_cast<size_t>(chosen)];
+                     dialog.setDefaultSuffix(QString::fromUtf8(FormatWord(format)));
+                     // The name typed so far takes the new type's extension.
+                     if (!dialog.selectedFiles().isEmpty()) {
+                       const QFileInfo typed(dialog.selectedFiles().first());
+                       if (FormatOfPath(typed.fileName().toStdString()))
+                         dialog.selectFile(typed.completeBaseName() +
+                                           QString::fromUtf8(FormatExtension(format)));
+                     }
+                   });
   if (!initialFolder.isEmpty())
     dialog.setDirectory(initialFolder);
   dialog.selectFile(proposedName);
   return RunFileDialog(dialog);
+}
+
+std::optional<ExportChoice> QtDialogs::AskExportSettings(QWidget* parent,
+                                                         const ExportChoice& choice) {
+  ExportSettingsDialog dialog(choice, parent);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return dialog.choice();
 }
 
 AssociationAnswer QtDialogs::AskAssociation(QWidget* parent) {

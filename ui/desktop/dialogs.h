@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/export_options.h"
 #include "engine/services.h"
 #include "samples/rom_folder.h"
 #include "ui/desktop/platform_qt.h"
@@ -45,8 +46,10 @@ class DesktopDialogs {
   virtual std::optional<QString> AskSavePatchPath(QWidget* parent, const QString& proposed) = 0;
   // "waveﾌｧｲﾙ 16bit mono (*.wav)".
   virtual std::optional<QString> AskWaveInPath(QWidget* parent) = 0;
-  // "Waveﾌｧｲﾙ (*.wav)", proposed name, initial folder (empty: the dialog's own); a file that is
-  // there is replaced only once the user has said so.
+  // "Waveﾌｧｲﾙ (*.wav)", then FLAC, Ogg Vorbis and Opus; the proposed name (its extension, if
+  // any, chooses the file type shown first), initial folder (empty: the dialog's own); a file
+  // that is there is replaced only once the user has said so. The name takes the extension of
+  // the file type chosen.
   virtual std::optional<QString> AskWaveOutPath(QWidget* parent, const QString& proposedName,
                                                 const QString& initialFolder) = 0;
   virtual AssociationAnswer AskAssociation(QWidget* parent) = 0;
@@ -65,6 +68,10 @@ class DesktopDialogs {
   // The progress window of a long task over parent, from 0 to maximum.
   virtual std::unique_ptr<TaskProgress> ShowProgress(QWidget* parent, const QString& text,
                                                      int maximum) = 0;
+  // "書き出しの設定..." showing the kept choice; the new one on OK.
+  virtual std::optional<ExportChoice> AskExportSettings(QWidget*, const ExportChoice&) {
+    return std::nullopt;
+  }
 };
 
 // The real dialogs.
@@ -84,6 +91,8 @@ class QtDialogs : public DesktopDialogs {
   std::optional<QString> AskVariationFolder(QWidget* parent, const QString& initialFolder) override;
   std::unique_ptr<TaskProgress> ShowProgress(QWidget* parent, const QString& text,
                                              int maximum) override;
+  std::optional<ExportChoice> AskExportSettings(QWidget* parent,
+                                                const ExportChoice& choice) override;
 };
 
 // What the ROM selector says in place of the list when the rom folders hold no ROM file; %1 is

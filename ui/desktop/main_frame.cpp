@@ -18,12 +18,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <span>
 
 #include "document/patch_categories.h"
 #include "samples/rom_folder.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
+#include "ui/desktop/export_settings_dialog.h"
 #include "ui/desktop/form_view.h"
 #include "ui/desktop/sound_output_qt.h"
 #include "ui/desktop/waveform_view.h"
@@ -62,19 +64,26 @@ class DialogSaveFile : public SaveFileDialog {
   QWidget* parent_;
 };
 
-// The menu bar, whose key for "プレビュー再生(&P)" previews at once instead of opening that menu.
+// The menu bar, whose keys for "プレビュー再生(&P)" and "Waveファイル保存(&W)..." preview and
+// open WaveOut's dialog at once instead of opening those menus.
 class MenuBarWithPreviewKey : public QMenuBar {
  public:
   using QMenuBar::QMenuBar;
   std::function<void()> onPreviewKey;
+  std::function<void()> onWaveOutKey;
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::Shortcut && onPreviewKey &&
-        static_cast<QShortcutEvent*>(event)->key() ==
-            QKeySequence::mnemonic(QString::fromUtf8(kPreviewMenuText))) {
-      onPreviewKey();
-      return true;
+    if (event->type() == QEvent::Shortcut) {
+      const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+      if (onPreviewKey && key == QKeySequence::mnemonic(QString::fromUtf8(kPreviewMenuText))) {
+        onPreviewKey();
+        return true;
+      }
+      if (onWaveOutKey && key == QKeySequence::mnemonic(QString::fromUtf8(kWaveOutMenuText))) {
+        onWaveOutKey();
+        return true;
+      }
     }
     return QMenuBar::event(event);
   }
@@ -312,6 +321,7 @@ QAction* CMainFrame::action(CommandId command) const {
 void CMainFrame::CreateMenus() {
   auto* bar = new MenuBarWithPreviewKey(this);
   bar->onPreviewKey = [this] { ExecuteCommand(ids::kCmdPreview); };
+  bar->onWaveOutKey = [this] { ExecuteCommand(ids::kCmdWaveOut); };
   setMenuBar(bar);
   fileMenu_ = menuBar()->addMenu(Q("ファイル(&F)"));
   // An item whose text names its key after a tab shows that text, not the key's own name.
@@ -339,7 +349,10 @@ void CMainFrame::CreateMenus() {
   edit->addAction(MakeAction(ids::kCmdEditRedo, Q(kRedoMenuText), redoKeys));
   connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
 
-  menuBar()->addAction(MakeAction(ids::kCmdWaveOut, Q("Waveファイル保存(&W)...")));
+  QMenu* waveOut = menuBar()->addMenu(Q(kWaveOutMenuText));
+  waveOut->addAction(MakeAction(ids::kCmdWaveOut, Q(kWaveOutItemText)));
+  QAction* exportSettings = MakeAction(ids::kCmdExportSettings, Q(kExportSettingsItemText));
+  waveOut->addAction(exportSettings);
   QMenu* preview = menuBar()->addMenu(Q(kPreviewMenuText));
   preview->addAction(MakeAction(ids::kCmdPreview, Q(kPreviewItemText)));
   preview->addAction(MakeAction(ids::kCmdReplay, Q(kReplayItemText)));
@@ -362,6 +375,7 @@ void CMainFrame::CreateMenus() {
   random->addAction(MakeAction(kVaryItem.id, withKey(kVaryItem)));
   random->addAction(MakeAction(kVaryMoreItem.id, withKey(kVaryMoreItem)));
   random->addAction(MakeAction(ids::kCmdWriteVariations, Q(kWriteVariationsItemText)));
+  random->addAction(exportSettings);
 
   // The starting points by category, Ctrl+1 ... Ctrl+9 and Ctrl+0 for the first ten in menu
   // order, the menu for all. The keys are window shortcuts, so they act from every control.
@@ -498,6 +512,19 @@ QString CMainFrame::statusText() const {
 }
 
 bool CMainFrame::ExecuteCommand(CommandId command) {
+  // Short of memory, a command says so and the program goes on: the render keeps its buffers
+  // and a command that found no memory changed nothing it had not finished.
+  try {
+    return RunCommand(command);
+  } catch (const std::bad_alloc&) {
+    writingVariations_ = false;
+    services_.messages->ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
+    UpdateCommandStates();
+    return true;
+  }
+}
+
+bool CMainFrame::RunCommand(CommandId command) {
   RandomizeGroup group;
   if (RandomizeGroupForCommand(command, group)) {
     session_->Randomize(group);
@@ -556,9 +583,16 @@ bool CMainFrame::ExecuteCommand(CommandId command) {
         session_->SetAutoPlay(!session_->autoPlay());
         break;
       case ids::kCmdWaveOut:
-        if (const std::optional<std::string> written = session_->WaveOut())
-          statusBar()->showMessage(QString::fromStdString(ExportWrittenStatus(*written)),
-                                   kExportStatusMs);
+        if (const auto written = session_->WaveOut()) {
+          // "coin-01.ogg を書き出しました (Ogg Vorbis, 22 050 Hz)"
+          statusBar()->showMessage(
+              QString::fromStdString(ExportWrittenStatus(written->path) + " (" +
+                                     DescribeExport(written->options) + ")"),
+              kExportStatusMs);
+        }
+        break;
+      case ids::kCmdExportSettings:
+        ChooseExportSettings();
         break;
       case ids::kCmdWaveInG1:
       case ids::kCmdWaveInG2:
@@ -654,6 +688,15 @@ void CMainFrame::Associate() {
     association.Associate();
   else
     association.RemoveExtensionMapping();
+}
+
+void CMainFrame::ChooseExportSettings() {
+  if (services_.settings == nullptr)
+    return;
+  const std::optional<ExportChoice> choice =
+      services_.dialogs->AskExportSettings(this, ReadExportSettings(*services_.settings));
+  if (choice)
+    WriteExportSettings(*services_.settings, *choice);
 }
 
 void CMainFrame::WriteVariations() {

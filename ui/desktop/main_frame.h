@@ -79,7 +79,8 @@ class CMainFrame : public QMainWindow {
   ~CMainFrame() override;
 
   // Runs a command by its number, as a menu item, toolbar button, accelerator or form button
-  // does. Returns false for a number nothing handles.
+  // does. Returns false for a number nothing handles. A command short of memory shows
+  // "メモリが足りません。" and the program goes on.
   bool ExecuteCommand(CommandId command);
   // The framework's open-document path: opens a patch, titles the window and puts the file on
   // the recent-file list. False when the file was not opened (the message has been shown).
@@ -103,6 +104,7 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  bool RunCommand(CommandId command);
   void CreateMenus();
   void CreateToolBar();
   void CreateAccelerators();
@@ -121,6 +123,8 @@ class CMainFrame : public QMainWindow {
   // "バリエーションを書き出す(&X)...": asks for the count and the folder, then writes the
   // variations with a progress window that can cancel them (PlimtoneSession::WriteVariations).
   void WriteVariations();
+  // "書き出しの設定...": the export settings dialog over the settings profile's "Export" section.
+  void ChooseExportSettings();
 
   DesktopServices services_;
   StdFileOps fileOps_;

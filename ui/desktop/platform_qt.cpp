@@ -1,5 +1,7 @@
 #include "ui/desktop/platform_qt.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "ui/qt/file_dialog_look.h"
@@ -35,12 +38,48 @@ QString QtKey(const std::string& section, const std::string& key) {
 // flushed and renamed over plimtone.ini only when complete (an unnamed O_TMPFILE, linked and
 // renamed, under Linux), so a full disk leaves the previous settings as they were and sync()
 // reports QSettings::AccessError.
+namespace {
+
+// Whether something other than a regular file stands at path (nothing there is fine).
+bool NotRegularFile(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
 QtSettingsSource::QtSettingsSource()
-    : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("plimtone")) {}
+    : fileName_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                QStringLiteral("/plimtone.ini")) {
+  // QSettings reads its files as soon as it is made: the check comes first.
+  auto warn = [](const QString& path) {
+    std::fprintf(stderr,
+                 "plimtone: warning: the settings profile %s is not a regular file and was not "
+                 "read\n",
+                 QFile::encodeName(path).constData());
+  };
+  if (NotRegularFile(fileName_)) {
+    ignored_ = true;
+    warn(fileName_);
+    return;
+  }
+  const QString system = QStringLiteral("/etc/xdg/plimtone.ini");
+  if (NotRegularFile(system)) {
+    warn(system);
+    settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+    return;
+  }
+  settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                          QStringLiteral("plimtone"));
+  fileName_ = settings_->fileName();
+}
+
+QtSettingsSource::~QtSettingsSource() = default;
 
 int32_t QtSettingsSource::ReadInt(const std::string& section, const std::string& key,
                                   int32_t defaultValue) {
-  const QVariant value = settings_.value(QtKey(section, key));
+  const QVariant value =
+      ignored_ ? memory_.value(QtKey(section, key)) : settings_->value(QtKey(section, key));
   if (!value.isValid())
     return defaultValue;
   // A value edited by hand that is no 32-bit integer counts as absent.
@@ -51,26 +90,39 @@ int32_t QtSettingsSource::ReadInt(const std::string& section, const std::string&
 
 std::string QtSettingsSource::ReadString(const std::string& section, const std::string& key,
                                          const std::string& defaultValue) {
-  const QVariant value = settings_.value(QtKey(section, key));
+  const QVariant value =
+      ignored_ ? memory_.value(QtKey(section, key)) : settings_->value(QtKey(section, key));
   if (!value.isValid())
     return defaultValue;
   return value.toString().toStdString();
 }
 
 void QtSettingsSource::WriteInt(const std::string& section, const std::string& key, int32_t value) {
-  settings_.setValue(QtKey(section, key), value);
-  settings_.sync();
+  if (ignored_) {
+    memory_.insert(QtKey(section, key), value);
+    return;
+  }
+  settings_->setValue(QtKey(section, key), value);
+  settings_->sync();
 }
 
 void QtSettingsSource::WriteString(const std::string& section, const std::string& key,
                                    const std::string& value) {
-  settings_.setValue(QtKey(section, key), QString::fromStdString(value));
-  settings_.sync();
+  if (ignored_) {
+    memory_.insert(QtKey(section, key), QString::fromStdString(value));
+    return;
+  }
+  settings_->setValue(QtKey(section, key), QString::fromStdString(value));
+  settings_->sync();
 }
 
 void QtSettingsSource::Remove(const std::string& section, const std::string& key) {
-  settings_.remove(QtKey(section, key));
-  settings_.sync();
+  if (ignored_) {
+    memory_.remove(QtKey(section, key));
+    return;
+  }
+  settings_->remove(QtKey(section, key));
+  settings_->sync();
 }
 
 void QtMessageSink::ShowMessage(const std::string& text, MessageIcon icon) {

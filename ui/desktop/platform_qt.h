@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QFont>
+#include <QMap>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/services.h"
@@ -22,9 +25,14 @@ inline constexpr const char* kAppTitle = "Plimtone";
 
 // The settings profile: $XDG_CONFIG_HOME/plimtone.ini, sections and keys as the program names
 // them ("Wave"/"MaxSize", "String"/"FileFolder", "Recent File List"/"File1".."File9").
+// The settings profile through QSettings. A pipe, device or folder where the user's profile
+// should be is never opened (reading a pipe would wait for a writer): the run warns on stderr,
+// takes the defaults and keeps what it writes in memory. One where the system-wide profile
+// should be is likewise skipped.
 class QtSettingsSource : public SettingsSource {
  public:
   QtSettingsSource();
+  ~QtSettingsSource() override;
   int32_t ReadInt(const std::string& section, const std::string& key,
                   int32_t defaultValue) override;
   std::string ReadString(const std::string& section, const std::string& key,
@@ -33,10 +41,15 @@ class QtSettingsSource : public SettingsSource {
   void WriteString(const std::string& section, const std::string& key,
                    const std::string& value) override;
   void Remove(const std::string& section, const std::string& key) override;
-  QString fileName() const { return settings_.fileName(); }
+  QString fileName() const { return fileName_; }
+  // The user's profile was left unread and is not written.
+  bool profileIgnored() const { return ignored_; }
 
  private:
-  QSettings settings_;
+  QString fileName_;
+  std::unique_ptr<QSettings> settings_;  // none when the profile is ignored
+  bool ignored_ = false;
+  QMap<QString, QVariant> memory_;  // the run's settings when the profile is ignored
 };
 
 // A modal message box captioned "Plimtone" with an OK button.

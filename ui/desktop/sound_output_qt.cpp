@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "samples/wave_format.h"
@@ -38,12 +39,23 @@ QtSoundOutput::~QtSoundOutput() {
 }
 
 void QtSoundOutput::Play(const std::string& path) {
-  const QString qpath = QString::fromStdString(path);
-  if (QThread::currentThread() == thread())
-    PlayNow(qpath);
-  else
-    QMetaObject::invokeMethod(
-        this, [this, qpath] { PlayNow(qpath); }, Qt::QueuedConnection);
+  try {
+    const QString qpath = QString::fromStdString(path);
+    if (QThread::currentThread() == thread())
+      PlayNow(qpath);
+    else
+      QMetaObject::invokeMethod(
+          this, [this, qpath] { PlayNow(qpath); }, Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    // Off the window thread no message can be shown: nothing is heard.
+    if (QThread::currentThread() == thread())
+      ReportOutOfMemory();
+  }
+}
+
+void QtSoundOutput::ReportOutOfMemory() {
+  if (messages_ != nullptr)
+    messages_->ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
 }
 
 void QtSoundOutput::Stop() {
@@ -65,6 +77,16 @@ void QtSoundOutput::StopNow() {
 }
 
 void QtSoundOutput::PlayNow(const QString& path) {
+  try {
+    PlayNowUnguarded(path);
+  } catch (const std::bad_alloc&) {
+    StopNow();
+    QByteArray().swap(pcm_);
+    ReportOutOfMemory();
+  }
+}
+
+void QtSoundOutput::PlayNowUnguarded(const QString& path) {
   StopNow();
   if (!QFile::exists(path)) {
     QApplication::beep();

@@ -43,6 +43,9 @@ class QtSoundOutput : public QObject, public SoundOutput {
   void Play(const std::string& path) override;
   void Stop() override;
 
+  // Where a play short of memory says "メモリが足りません。" (nothing is heard).
+  void SetMessages(MessageSink* messages) { messages_ = messages; }
+
   bool isPlaying() const { return sink_ != nullptr; }
   bool IsPlaying() const override { return isPlaying(); }
 
@@ -58,6 +61,8 @@ class QtSoundOutput : public QObject, public SoundOutput {
 
  private:
   void PlayNow(const QString& path);
+  void PlayNowUnguarded(const QString& path);
+  void ReportOutOfMemory();
   void StopNow();
   void OnStateChanged();
 
@@ -65,6 +70,7 @@ class QtSoundOutput : public QObject, public SoundOutput {
   std::unique_ptr<QAudioSink> sink_;
   QByteArray pcm_;
   QBuffer buffer_;
+  MessageSink* messages_ = nullptr;
 };
 
 }  // namespace plim

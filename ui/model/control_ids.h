@@ -125,6 +125,8 @@ inline constexpr CommandId kCmdCategory1{32810};  // ... 32825: see CategoryComm
 inline constexpr CommandId kCmdAutoPlay{32830};   // "変更したら再生(&A)", a check item
 // "バリエーションを書き出す(&X)...": variations of the current sound written to a folder.
 inline constexpr CommandId kCmdWriteVariations{32850};
+// "書き出しの設定...": the format, rate, depth, peak and trimming of exported sounds.
+inline constexpr CommandId kCmdExportSettings{32851};
 inline constexpr CommandId kCmdFileNew{57600};
 inline constexpr CommandId kCmdFileOpen{57601};
 inline constexpr CommandId kCmdFileSave{57603};

@@ -1,6 +1,7 @@
 #include "ui/model/session.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "document/made_batch.h"
@@ -256,7 +257,11 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     if (!source.wavePath.empty())
       inputs.emplace_back(kReadFileWaveIn, source.wavePath);
   }
-  MadeBatch batch = MadeBatch::Variations(folder, name, count);
+  // The sounds in the format of the export settings ("書き出しの設定...").
+  const ExportChoice exportChoice = ReadExportSettings(services_.settings);
+  MadeBatch batch = MadeBatch::Variations(
+      folder, name, count,
+      ExportOptionsFor(exportChoice.format.value_or(ExportFormat::Wav), exportChoice));
   const std::vector<std::string> outputs = batch.outputs();
   std::vector<std::string> inputPaths;
   for (const auto& input : inputs)
@@ -394,7 +399,13 @@ void PlimtoneSession::Preview() {
   // render's, taken here rather than read back from the file.
   const Renderer& renderer = document_->renderer();
   const int32_t* rendered = renderer.mainBuffer();
-  playedSamples_.resize(static_cast<size_t>(std::max(renderer.sampleCount(), 0)));
+  try {
+    playedSamples_.resize(static_cast<size_t>(std::max(renderer.sampleCount(), 0)));
+  } catch (const std::bad_alloc&) {
+    // The sound plays; its picture is left out.
+    std::vector<int16_t>().swap(playedSamples_);
+    services_.messages.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
+  }
   for (size_t i = 0; i < playedSamples_.size(); ++i)
     playedSamples_[i] = static_cast<int16_t>(rendered[i] >> 16);
   playedSamplesRead_ = true;
@@ -402,13 +413,15 @@ void PlimtoneSession::Preview() {
     onSoundStarted();
 }
 
-std::optional<std::string> PlimtoneSession::WaveOut() {
+std::optional<PlimtoneDocument::WaveOutResult> PlimtoneSession::WaveOut() {
   const TypedCommand typed(*this);
-  const std::string name = ProposedExportName({.documentPath = document_->documentPath(),
-                                               .kind = madeKind_,
-                                               .programPath = services_.programPath,
-                                               .folder = document_->ExportFolder(),
-                                               .extension = kWaveOutExtension});
+  const ExportChoice kept = ReadExportSettings(services_.settings);
+  const std::string name =
+      ProposedExportName({.documentPath = document_->documentPath(),
+                          .kind = madeKind_,
+                          .programPath = services_.programPath,
+                          .folder = document_->ExportFolder(),
+                          .extension = FormatWord(kept.format.value_or(ExportFormat::Wav))});
   return document_->OnWaveOut(name);
 }
 
@@ -430,15 +443,21 @@ const std::vector<int16_t>& PlimtoneSession::playedSamples() {
   // The play file as the sound output reads it (a replay before the first preview of the run
   // previews first); no render is longer than the buffers.
   const uint64_t largest = 2 * static_cast<uint64_t>(document_->maxSize());
-  const std::optional<std::vector<uint8_t>> bytes =
-      ReadOwnWaveData(document_->playWavPath(), largest);
   playedSamples_.clear();
-  if (bytes) {
-    playedSamples_.resize(bytes->size() / 2);
-    for (size_t i = 0; i < playedSamples_.size(); ++i) {
-      const auto bits = static_cast<uint16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
-      playedSamples_[i] = static_cast<int16_t>(bits);
+  try {
+    const std::optional<std::vector<uint8_t>> bytes =
+        ReadOwnWaveData(document_->playWavPath(), largest);
+    if (bytes) {
+      playedSamples_.resize(bytes->size() / 2);
+      for (size_t i = 0; i < playedSamples_.size(); ++i) {
+        const auto bits = static_cast<uint16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+        playedSamples_[i] = static_cast<int16_t>(bits);
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // The sound plays; its picture is left out.
+    std::vector<int16_t>().swap(playedSamples_);
+    services_.messages.ShowMessage(kMsgOutOfMemory, MessageIcon::Warning);
   }
   return playedSamples_;
 }

@@ -136,9 +136,10 @@ class PlimtoneSession : private FormDocument,
   void Replay();
   // WaveOut: the dialog proposes the patch's file name, else the starting point's kind
   // numbered after the files of that kind in the export folder ("coin-03.wav"), else the
-  // program's name numbered the same way. The path written, or nothing (cancelled, or the
+  // program's name numbered the same way, with the extension of the file type last exported
+  // ("書き出しの設定..."). The file written and its format, or nothing (cancelled, or the
   // failure's message has been shown).
-  std::optional<std::string> WaveOut();
+  std::optional<PlimtoneDocument::WaveOutResult> WaveOut();
   // The starting point the patch was made from ("coin"), "" when none: File New and Open and
   // the randomize commands make it none; vary and the form's edits keep it.
   const std::string& madeKind() const { return madeKind_; }
