@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/patch_params.h"
@@ -187,6 +188,14 @@ constexpr size_t SliderRow(ControlId sliderId, int tab = 0) {
       return row;
   }
   return kPatchControls.size();
+}
+
+// A caption with the range of the value it names, as the form shows it beside the slider:
+// the label, then the value's limits from its row ("Pitch (-96 ～ 96)").
+inline std::string RangeCaption(std::string_view label, std::string_view valueName) {
+  const PatchValue& value = kPatchValues[RowNamed(valueName)];
+  return std::string(label) + " (" + std::to_string(value.min) + " ～ " +
+         std::to_string(value.max) + ")";
 }
 
 }  // namespace plim
