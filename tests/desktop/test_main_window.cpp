@@ -33,6 +33,7 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "samples/sample_rom.h"
+#include "tests/support/added_values.h"
 #include "tests/support/failing_allocation.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
@@ -247,6 +248,19 @@ std::set<std::string> AllowedChanges(RandomizeGroup group) {
                                 "check:" + std::to_string(ToInt(ids::kDistOn))};
   std::set<std::string> length = {"slider:" + std::to_string(ToInt(ids::kLengthSlider)),
                                   "edit:" + std::to_string(ToInt(ids::kLengthDisplay))};
+  // The values added later, in the groups that draw them.
+  for (RandomizeGroup own :
+       {RandomizeGroup::Generator, RandomizeGroup::Option, RandomizeGroup::Edit,
+        RandomizeGroup::Filter, RandomizeGroup::Amp, RandomizeGroup::Dist}) {
+    std::set<std::string>& keys = own == RandomizeGroup::Generator ? generator
+                                  : own == RandomizeGroup::Option  ? option
+                                  : own == RandomizeGroup::Edit    ? edit
+                                  : own == RandomizeGroup::Filter  ? filter
+                                  : own == RandomizeGroup::Amp     ? amp
+                                                                   : dist;
+    for (const std::string& key : testing::AddedControlKeys(own, "check:", "slider:"))
+      keys.insert(key);
+  }
   auto unite = [](std::initializer_list<std::set<std::string>> sets) {
     std::set<std::string> all;
     for (const auto& s : sets)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "document/envelope_pixels.h"
 #include "fakes.h"
+#include "tests/support/added_values.h"
 #include "tests/support/id_printing.h"
 
 namespace plim {
@@ -94,6 +96,10 @@ bool Allowed(RandomizeGroup group, const std::string& key) {
                       key.compare(0, 3, "fed") == 0;
   const bool amp = key.compare(0, 3, "amp") == 0;
   const bool dist = in({"s1048", "s1061", "c1046"});
+  for (const std::string& added : testing::AddedControlKeys(group, "c", "s")) {
+    if (key == added)
+      return true;
+  }
   switch (group) {
     case RandomizeGroup::All:
       return key == "s1032" || generator || mix || option || edit || filter || amp || dist;
@@ -290,6 +296,22 @@ TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
     EXPECT_EQ(pos(1048), r(100) + 1);
     EXPECT_EQ(pos(1061), r(101));
     EXPECT_EQ(run.checks(ids::kDistOn), coin());
+    // The values added later draw last, in their order, each by its row.
+    std::vector<const PatchValue*> added;
+    for (const PatchValue& value : kPatchValues) {
+      if (value.extensionTag != 0 && value.draw.kind != DrawKind::None)
+        added.push_back(&value);
+    }
+    std::sort(added.begin(), added.end(), [](const PatchValue* a, const PatchValue* b) {
+      return a->draw.order < b->draw.order;
+    });
+    for (const PatchValue* value : added) {
+      const int32_t drawn =
+          value->draw.kind == DrawKind::Coin
+              ? static_cast<int32_t>(coin())
+              : static_cast<int32_t>(r(value->draw.high - value->draw.low + 1)) + value->draw.low;
+      EXPECT_EQ(ValueOf(host.patch_.params, *value), drawn) << value->name;
+    }
     // Nothing else was drawn.
     RandomGenerator rest = g;
     EXPECT_EQ(run.random.Next(), rest.Next());
