@@ -683,17 +683,13 @@ std::vector<RenderCase> RenderCases() {
       set(in.patch);
     });
   }
-  const std::array<std::pair<const char*, int32_t PatchParams::*>, 9> options = {{
-      {"Turn", &PatchParams::optTurn},
-      {"SineFm", &PatchParams::optSineFm},
-      {"SawFm", &PatchParams::optSawFm},
-      {"TimesZ1", &PatchParams::optTimesZ1},
-      {"PlusZ2", &PatchParams::optPlusZ2},
-      {"MinusZ8", &PatchParams::optMinusZ8},
-      {"Change", &PatchParams::optChange},
-      {"Smooth", &PatchParams::optSmooth},
+  const std::pair<const char*, int32_t PatchParams::*> options[] = {
+      {"Turn", &PatchParams::optTurn},     {"SineFm", &PatchParams::optSineFm},
+      {"SawFm", &PatchParams::optSawFm},   {"TimesZ1", &PatchParams::optTimesZ1},
+      {"PlusZ2", &PatchParams::optPlusZ2}, {"MinusZ8", &PatchParams::optMinusZ8},
+      {"Change", &PatchParams::optChange}, {"Smooth", &PatchParams::optSmooth},
       {"OneBit", &PatchParams::optOneBit},
-  }};
+  };
   for (const auto& [name, field] : options) {
     add(std::string("option ") + name, [field = field](RenderInput& in) {
       in.patch.gen1Waveform = 3;
