@@ -35,6 +35,7 @@
 #include "samples/sample_rom.h"
 #include "tests/support/added_values.h"
 #include "tests/support/failing_allocation.h"
+#include "tests/support/pl2_bytes.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -45,23 +46,11 @@ using namespace plim::testing;
 
 namespace {
 
-// ---- A patch file written byte by byte from the file layout ----
-struct PatchBytes {
-  QByteArray bytes;
-  void Int(int32_t v) {
-    for (int i = 0; i < 4; ++i)
-      bytes.append(char((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
-  }
-  void Double(double v) {
-    char raw[8];
-    std::memcpy(raw, &v, 8);
-    bytes.append(raw, 8);
-  }
-  void Text(const QByteArray& t) {
-    bytes.append(char(t.size()));
-    bytes.append(t);
-  }
-};
+// ---- A patch file written byte by byte from the file layout (Pl2Bytes) ----
+QByteArray AsQBytes(const std::vector<uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
 
 enum class Kind { Check, Slider, Mix, Combo };
 struct StoredInt {
@@ -123,7 +112,7 @@ const double kEnv0[10] = {0, 0, 20, 80, 40, 40, 60, 90, 100, 10};
 const double kEnv1[10] = {0, 100, 25, 50, 50, 25, 75, 75, 100, 0};
 
 QByteArray TestPatch(bool withMasterVolume = true) {
-  PatchBytes p;
+  Pl2Bytes p;
   p.Text("Plimtone");
   for (const StoredInt& s : kStoredInts)
     p.Int(s.value);
@@ -141,7 +130,7 @@ QByteArray TestPatch(bool withMasterVolume = true) {
   p.Text("D:\\old\\bell.rom");
   if (withMasterVolume)
     p.Int(63);
-  return p.bytes;
+  return AsQBytes(p.bytes);
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -1347,19 +1336,10 @@ class MainWindow : public QObject {
   void sourceCommandsImportAWaveAndShowPressed() {
     Harness h;
     // 44100 samples of a 16-bit mono 44100 Hz file: one second.
-    PatchBytes wav;
-    wav.bytes = "RIFF";
-    wav.Int(36 + 88200);
-    wav.bytes += "WAVEfmt ";
-    wav.Int(16);
-    wav.bytes += QByteArray("\x01\x00\x01\x00", 4);
-    wav.Int(44100);
-    wav.Int(88200);
-    wav.bytes += QByteArray("\x02\x00\x10\x00", 4);
-    wav.bytes += "data";
-    wav.Int(88200);
-    wav.bytes += QByteArray(88200, '\x10');
-    WriteFile(h.path("one second.wav"), wav.bytes);
+    Pl2Bytes wav;  // the same little-endian writer
+    wav.Raw("RIFF").Int(36 + 88200).Raw("WAVEfmt ").Int(16).U16(1).U16(1).Int(44100).Int(88200);
+    wav.U16(2).U16(16).Raw("data").Int(88200).Raw(std::string(88200, '\x10'));
+    WriteFile(h.path("one second.wav"), AsQBytes(wav.bytes));
     h.dialogs.waveInPaths.push_back(h.path("one second.wav"));
     QToolBar* toolbar = h.frame->findChild<QToolBar*>();
     auto* button =

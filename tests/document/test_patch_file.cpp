@@ -14,6 +14,7 @@
 #include "samples/file_error.h"
 #include "tests/document/test_helpers.h"
 #include "tests/support/files.h"
+#include "tests/support/pl2_bytes.h"
 #include "tests/support/reset_patch.h"
 
 namespace plim {
@@ -24,6 +25,7 @@ using test::I32At;
 using test::U16At;
 using test::U32At;
 using test::U64At;
+using testing::Pl2Bytes;
 using testing::ResetStoredPatch;
 
 // The 46 integers of a file with their offsets, as the format lays them out. Pitch and fine
@@ -105,29 +107,6 @@ void ExpectSamePatch(const StoredPatch& a, const StoredPatch& b) {
   EXPECT_EQ(a.romName, b.romName);
   EXPECT_EQ(a.hasMasterVolume, b.hasMasterVolume);
   EXPECT_EQ(a.params.masterVolume, b.params.masterVolume);
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) {
-    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-}
-void PutWide(std::vector<uint8_t>& out, const std::u16string& text) {
-  out.push_back(0xFF);
-  PutU16(out, 0xFFFE);
-  if (text.size() < 0xFF) {
-    out.push_back(static_cast<uint8_t>(text.size()));
-  } else {
-    out.push_back(0xFF);
-    PutU16(out, static_cast<uint16_t>(text.size()));
-  }
-  for (char16_t unit : text) {
-    PutU16(out, unit);
-  }
 }
 
 // The reset file cut into its three parts: before the first name, the names, the volume.
@@ -436,13 +415,13 @@ TEST(PatchFileStrings, InvalidCodePage932BytesReadAsQuestionMarks) {
 }
 
 TEST(PatchFileStrings, WideFormIsAccepted) {
-  std::vector<uint8_t> bytes;
-  PutWide(bytes, u"Plimtone");
   const std::vector<uint8_t> narrow = EncodePatch(ResetStoredPatch());
-  bytes.insert(bytes.end(), narrow.begin() + 9, narrow.begin() + 449);
-  PutWide(bytes, u"ベル①.rom");
-  PutWide(bytes, std::u16string(300, u'あ') + u"\U0001F600\xD800");  // long, pair, lone half
-  PutU32(bytes, 55);
+  Pl2Bytes file;
+  file.Wide(u"Plimtone").Raw({reinterpret_cast<const char*>(narrow.data()) + 9, 449 - 9});
+  file.Wide(u"ベル①.rom");
+  file.Wide(std::u16string(300, u'あ') + u"\U0001F600\xD800");  // long, pair, lone half
+  file.U32(55);
+  const std::vector<uint8_t>& bytes = file.bytes;
 
   const PatchDecodeResult decoded = DecodePatch(bytes);
   ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
