@@ -243,7 +243,7 @@ bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability d
   if (form_ != nullptr) {
     form_->CheckTypedNumbers();
   }
-  RenderInput input{ParamsOf(patch_)};
+  RenderInput input{patch_.params};
 
   // Both settings are read afresh for every render. The buffers keep the size they were
   // made with, so a larger "MaxSize" written meanwhile is held to their capacity.

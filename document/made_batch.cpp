@@ -66,7 +66,8 @@ VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& origi
                                   const std::string& originalPath, RandomGenerator& random,
                                   MadeBatch& batch, MadeBatchReport& report,
                                   const std::function<void(int32_t found, int32_t count)>& progress,
-                                  const std::atomic<bool>* cancel, VaryAmount amount) {
+                                  const std::atomic<bool>* cancel, VaryAmount amount,
+                                  int shownFilter) {
   VariationRun run;
   run.count = static_cast<int32_t>(batch.size());
   run.amount = amount;
@@ -101,7 +102,7 @@ VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& origi
   run.progress = progress;
   run.cancel = cancel;
   VariationsWritten result;
-  result.made = MakeVariations(original, random, run);
+  result.made = MakeVariations(original, random, run, shownFilter);
   if (result.made.outcome == VariationsOutcome::NoNewSound)
     report.NoNewSound();
   if (result.made.outcome != VariationsOutcome::Made)

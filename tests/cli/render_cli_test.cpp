@@ -34,6 +34,7 @@
 #include "document/wav_writer.h"
 #include "samples/sample_rom.h"
 #include "tests/support/core_fakes.h"
+#include "tests/support/every_stage.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/files.h"
 #include "tests/support/golden.h"
@@ -132,10 +133,7 @@ class RenderCliTest : public ::testing::Test {
     session.runState().random.Seed(seed);
     session.Randomize(RandomizeGroup::All);
     PatchParams& p = session.document().patch().params;
-    for (const PatchInteger& integer : kPatchIntegers) {
-      if (integer.kind == ValueKind::Switch)
-        ValueOf(p, integer) = 1;
-    }
+    SwitchEveryStageOn(p);
     p.gen2Lfo = 0;
     p.filter[1].insert = 0;
     p.mixMode = 1;       // FM

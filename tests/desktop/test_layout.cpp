@@ -78,6 +78,23 @@ class Layout : public QObject {
     QCOMPARE(volume[0], volume[1]);
   }
 
+  // The captions that name a range read character for character as they always have, now
+  // that the range comes from the value's row.
+  void rangeCaptionsReadAsBefore() {
+    Harness h;
+    QStringList shown;
+    for (const QLabel* label : h.view()->findChildren<QLabel*>()) {
+      if (label->text().contains(QChar(0xFF5E)))
+        shown << label->text();
+    }
+    shown.sort();
+    const QStringList expected = {QString::fromUtf8("Fine (-100 \xEF\xBD\x9E 100)"),
+                                  QString::fromUtf8("Fine (-100 \xEF\xBD\x9E 100)"),
+                                  QString::fromUtf8("Pitch (-96 \xEF\xBD\x9E 96)"),
+                                  QString::fromUtf8("Pitch (-96 \xEF\xBD\x9E 96)")};
+    QCOMPARE(shown, expected);
+  }
+
   void tabEntersTheMixButtonsAtTheCheckedOne() {
     Harness h;
     h.ShowActive();

@@ -27,6 +27,7 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
+#include "ui/model/patch_controls.h"
 #include "ui/qt/qt_helpers.h"
 
 namespace plim {
@@ -198,10 +199,10 @@ void CPlimtoneView::Build() {
   AddCombo(ids::kGen1Waveform, 0, 14, 23, 61);
   sourceButtons_[ids::kGen1SourceButton] =
       AddButton(ids::kGen1SourceButton, Q("WaveIn"), 81, 23, 25, 14);
-  AddLabel(Q("Pitch (-96 ～ 96)"), 26, 41);
+  AddLabel(Q(RangeCaption("Pitch", "gen1Pitch").c_str()), 26, 41);
   AddSlider(ids::kGen1PitchSlider, 10, 50, 66, 15);
   AddEdit(ids::kGen1PitchEdit, 80, 50, 24, 14);
-  AddLabel(Q("Fine (-100 ～ 100)"), 26, 69);
+  AddLabel(Q(RangeCaption("Fine", "gen1Fine").c_str()), 26, 69);
   AddSlider(ids::kGen1FineSlider, 10, 76, 66, 15);
   AddEdit(ids::kGen1FineEdit, 80, 78, 24, 14);
   AddLabel(Q("Volume"), 26, 95);
@@ -227,10 +228,10 @@ void CPlimtoneView::Build() {
   AddCombo(ids::kGen2Waveform, 1, 149, 23, 61);
   sourceButtons_[ids::kGen2SourceButton] =
       AddButton(ids::kGen2SourceButton, Q("WaveIn"), 216, 23, 25, 14);
-  AddLabel(Q("Pitch (-96 ～ 96)"), 164, 41);
+  AddLabel(Q(RangeCaption("Pitch", "gen2Pitch").c_str()), 164, 41);
   AddSlider(ids::kGen2PitchSlider, 149, 50, 66, 15);
   AddEdit(ids::kGen2PitchEdit, 219, 50, 24, 14);
-  AddLabel(Q("Fine (-100 ～ 100)"), 164, 69);
+  AddLabel(Q(RangeCaption("Fine", "gen2Fine").c_str()), 164, 69);
   AddSlider(ids::kGen2FineSlider, 149, 76, 66, 15);
   AddEdit(ids::kGen2FineEdit, 219, 78, 24, 14);
   AddLabel(Q("Volume"), 164, 95);
