@@ -8,6 +8,7 @@
 
 #include "engine/render.h"
 #include "tests/support/editor_envelopes.h"
+#include "tests/support/every_stage.h"
 
 namespace plim::bench {
 
@@ -33,14 +34,14 @@ inline RenderInput EveryStageInput() {
   p.gen1Waveform = 0;
   p.gen2Waveform = 0;
   p.gen2Pitch = -24;
-  p.filter[0].lowPassOn = 1;  // inserted on generator 1
-  p.filter[0].insert = 1;
+  testing::SwitchEveryStageOn(p);
+  p.gen1Reverse = 0;
+  p.gen2Sync = 0;
+  p.gen2Lfo = 0;
+  p.filter[1].insert = 0;  // filter 1 inserted on generator 1, filter 2 on the mixed sound
   p.filter[0].resonance = 70;
-  p.filter[1].lowPassOn = 1;  // on the mixed sound
   p.filter[1].resonance = 40;
   p.mixMode = kMixLpf;
-  p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
-  p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
   p.editShift = 10;
   p.editTimes = 5;
   p.editSqrtPulse = 20;
@@ -49,12 +50,7 @@ inline RenderInput EveryStageInput() {
   p.editNazo = 80;
   p.editFirSweep = 50;
   p.editPhase = 30;
-  p.optTurn = p.optSineFm = p.optSawFm = p.optTimesZ1 = p.optPlusZ2 = 1;
-  p.optMinusZ8 = p.optChange = p.optSmooth = p.optOneBit = 1;
-  p.optInsertEdit = 1;
-  p.highPassOn = 1;
   p.highPass = 20;
-  p.distOn = 1;
   p.distAmount = 40;
   p.distHardness = 50;
   return in;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "document/patch_file.h"
+#include "tests/support/every_stage.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {
@@ -40,10 +41,7 @@ struct Run {
 // The engine benchmark's every-stage patch, as a file: 10 seconds, every switch on.
 std::string WriteEveryStagePatch(Run& run) {
   PatchParams& p = run.session->document().patch().params;
-  for (const PatchInteger& integer : kPatchIntegers) {
-    if (integer.kind == ValueKind::Switch)
-      ValueOf(p, integer) = 1;
-  }
+  testing::SwitchEveryStageOn(p);
   p.gen2Lfo = 0;
   p.mixMode = 1;
   p.gen1Waveform = 1;

@@ -186,16 +186,14 @@ bool CliSession::RenderAndWrite(size_t index, std::ostream& log) {
   const PatchFiles& f = (*files)[index];
   if (f.made) {
     // A made patch's sound goes into the batch beside its patch file.
-    std::optional<std::vector<uint8_t>> wav = RenderWavBytes(document());
-    if (wav)
-      wav = batch->SoundFile(document(), *wav);
-    if (!wav) {
+    const std::optional<std::vector<uint8_t>> sound = batch->RenderSoundFile(document());
+    if (!sound) {
       log << "plimtone-render: the made patch " << batch->files(f.madeIndex).patch
           << " could not be rendered\n";
       return false;
     }
     try {
-      batch->Write(f.madeIndex, f.madeBytes, *wav);
+      batch->Write(f.madeIndex, f.madeBytes, *sound);
     } catch (const FileError& error) {
       log << "plimtone-render: " << error.what() << "\n";
       return false;

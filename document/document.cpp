@@ -190,7 +190,7 @@ bool PlimtoneDocument::SavePatch(const std::string& path) {
 }
 
 bool PlimtoneDocument::RenderSound() {
-  return RenderSoundInto(renderWavPath_, FileDurability::Scratch, true);
+  return RenderSoundInto(renderWavPath_, FileDurability::Scratch, RenderDestination::ScratchFile);
 }
 
 namespace {
@@ -216,11 +216,22 @@ std::optional<std::vector<uint8_t>> PlimtoneDocument::ExportedBytes(
 
 bool PlimtoneDocument::RenderSoundTo(const std::string& path, FileDurability durability,
                                      const ExportOptions& exportOptions) {
-  return RenderSoundInto(path, durability, false, exportOptions);
+  return RenderSoundInto(path, durability, RenderDestination::File, exportOptions);
+}
+
+std::optional<std::vector<uint8_t>> PlimtoneDocument::RenderExportedBytes(
+    const ExportOptions& exportOptions) {
+  std::vector<uint8_t> bytes;
+  if (!RenderSoundInto(DescribeExport(exportOptions), FileDurability::Scratch,
+                       RenderDestination::Memory, exportOptions, &bytes))
+    return std::nullopt;
+  return bytes;
 }
 
 bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability durability,
-                                       bool scratchFile, const ExportOptions& exportOptions) {
+                                       RenderDestination destination,
+                                       const ExportOptions& exportOptions,
+                                       std::vector<uint8_t>* encoded) {
   // Step 1: the progress bar starts at 0.
   progress_.SetProgress(0);
 
@@ -230,7 +241,7 @@ bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability d
   if (form_ != nullptr) {
     form_->CheckTypedNumbers();
   }
-  RenderInput input{ParamsOf(patch_)};
+  RenderInput input{patch_.params};
 
   // Both settings are read afresh for every render. The buffers keep the size they were
   // made with, so a larger "MaxSize" written meanwhile is held to their capacity.
@@ -249,10 +260,13 @@ bool PlimtoneDocument::RenderSoundInto(const std::string& path, FileDurability d
     // file: the preview's scratch file in the temporary folder, rewritten at every render
     // (the preview does not wait for the disk to confirm it, and is written relative to the
     // handle on its private folder), or the user's file. An export in another format converts
-    // and encodes the same samples (document/sound_export.h).
-    if (scratchFile)
+    // and encodes the same samples (document/sound_export.h); a batch takes them encoded in
+    // memory, with no file between.
+    if (destination == RenderDestination::ScratchFile)
       WriteScratchWaveFile(ScratchFolder(), kRenderWavName, path, renderer_.mainBuffer(), count,
                            renderer_.outputBuffer());
+    else if (destination == RenderDestination::Memory)
+      *encoded = EncodeSound(renderer_.mainBuffer(), count, exportOptions);
     else
       WriteExportFile(path, renderer_.mainBuffer(), count, renderer_.outputBuffer(), exportOptions,
                       durability);

@@ -115,6 +115,10 @@ class PlimtoneDocument {
   // The last render's sound encoded in the export format, as RenderSoundTo would write it;
   // nothing when it cannot be made (kMsgExportFailed has been shown).
   std::optional<std::vector<uint8_t>> ExportedBytes(const ExportOptions& exportOptions);
+  // One render encoded in the export format straight from its samples, the bytes RenderSoundTo
+  // would write, into no file (a batch writes them itself); nothing when the render or the
+  // encoding failed (its message has been shown, kMsgExportFailed naming the format).
+  std::optional<std::vector<uint8_t>> RenderExportedBytes(const ExportOptions& exportOptions);
 
   RomSelector& romSelector() { return *romSelector_; }
 
@@ -145,8 +149,12 @@ class PlimtoneDocument {
  private:
   class SampleSources;
 
-  bool RenderSoundInto(const std::string& path, FileDurability durability, bool scratchFile,
-                       const ExportOptions& exportOptions = {});
+  // Where a render goes: the preview's scratch WAV file, the file at path, or memory (encoded,
+  // path then only naming the sound in a message).
+  enum class RenderDestination { ScratchFile, File, Memory };
+  bool RenderSoundInto(const std::string& path, FileDurability durability,
+                       RenderDestination destination, const ExportOptions& exportOptions = {},
+                       std::vector<uint8_t>* encoded = nullptr);
   // The handle on the temporary folder the preview files are written relative to; throws
   // FileError naming the render file when the folder is missing or not this user's own.
   int ScratchFolder();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <climits>
 #include <cstdint>
 
 #include "engine/patch_params.h"
@@ -49,6 +51,37 @@ inline PixelPoint PercentToPoint(const PixelRect& inner, const EnvelopePoint& e)
   p.x = TruncOrMin(left - width * e.x / 100.0);
   p.y = TruncOrMin(bottom - e.y * height / 100.0);
   return p;
+}
+
+// The pixel whose percentage (PointToPercent) is exactly e, bit for bit, on each axis where
+// one exists; elsewhere the pixel e falls on (PercentToPoint). The truncation of
+// PercentToPoint can land one pixel beside the pixel a percentage came from (195 and 98 do
+// not divide 100), so this is how a view gets back the very pixels a percentage was taken
+// from. Two pixels never give the same percentage, so the answer is unique.
+inline PixelPoint PixelOfPercent(const PixelRect& inner, const EnvelopePoint& e) {
+  const PixelPoint fallsOn = PercentToPoint(inner, e);
+  PixelPoint result = fallsOn;
+  for (const int32_t step : {0, 1, -1}) {
+    const int64_t x = int64_t{fallsOn.x} + step;
+    if (x >= INT32_MIN && x <= INT32_MAX) {
+      const PixelPoint p{static_cast<int32_t>(x), inner.top};
+      if (std::bit_cast<uint64_t>(PointToPercent(inner, p).x) == std::bit_cast<uint64_t>(e.x)) {
+        result.x = p.x;
+        break;
+      }
+    }
+  }
+  for (const int32_t step : {0, 1, -1}) {
+    const int64_t y = int64_t{fallsOn.y} + step;
+    if (y >= INT32_MIN && y <= INT32_MAX) {
+      const PixelPoint p{inner.left, static_cast<int32_t>(y)};
+      if (std::bit_cast<uint64_t>(PointToPercent(inner, p).y) == std::bit_cast<uint64_t>(e.y)) {
+        result.y = p.y;
+        break;
+      }
+    }
+  }
+  return result;
 }
 
 // The editor's default (percussive) shape on its inner rectangle: the divisions use the right

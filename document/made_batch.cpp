@@ -39,6 +39,12 @@ std::optional<std::vector<uint8_t>> MadeBatch::SoundFile(PlimtoneDocument& docum
   return document.ExportedBytes(exportOptions_);
 }
 
+std::optional<std::vector<uint8_t>> MadeBatch::RenderSoundFile(PlimtoneDocument& document) const {
+  if (exportOptions_.IsDefault())
+    return RenderWavBytes(document);
+  return document.RenderExportedBytes(exportOptions_);
+}
+
 std::vector<std::string> MadeBatch::outputs() const {
   std::vector<std::string> paths;
   paths.reserve(2 * files_.size());
@@ -60,7 +66,8 @@ VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& origi
                                   const std::string& originalPath, RandomGenerator& random,
                                   MadeBatch& batch, MadeBatchReport& report,
                                   const std::function<void(int32_t found, int32_t count)>& progress,
-                                  const std::atomic<bool>* cancel, VaryAmount amount) {
+                                  const std::atomic<bool>* cancel, VaryAmount amount,
+                                  int shownFilter) {
   VariationRun run;
   run.count = static_cast<int32_t>(batch.size());
   run.amount = amount;
@@ -95,7 +102,7 @@ VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& origi
   run.progress = progress;
   run.cancel = cancel;
   VariationsWritten result;
-  result.made = MakeVariations(original, random, run);
+  result.made = MakeVariations(original, random, run, shownFilter);
   if (result.made.outcome == VariationsOutcome::NoNewSound)
     report.NoNewSound();
   if (result.made.outcome != VariationsOutcome::Made)

@@ -39,6 +39,11 @@ class MadeBatch {
   // said why).
   std::optional<std::vector<uint8_t>> SoundFile(PlimtoneDocument& document,
                                                 const std::vector<uint8_t>& wav) const;
+  // The sound file of the patch open in document, from one render: the bytes of the preview's
+  // WAV file (RenderWavBytes) for the default format, else the render encoded straight from
+  // its samples, with no WAV file between. Nothing when it cannot be made (the document has
+  // said why).
+  std::optional<std::vector<uint8_t>> RenderSoundFile(PlimtoneDocument& document) const;
 
   size_t size() const { return files_.size(); }
   const MadeFiles& files(size_t index) const { return files_[index]; }
@@ -83,12 +88,12 @@ struct VariationsWritten {
 // each one in document as a fresh run renders its file, writes it into the batch, and puts the
 // batch in place once every variation is made. originalPath names the patch itself in what
 // the document says. progress (may be empty) and cancel (may be null) as in VariationRun;
-// amount is each variation's step.
+// amount is each variation's step; shownFilter the filter whose tab the form shows.
 VariationsWritten WriteVariations(PlimtoneDocument& document, const Patch& original,
                                   const std::string& originalPath, RandomGenerator& random,
                                   MadeBatch& batch, MadeBatchReport& report,
                                   const std::function<void(int32_t found, int32_t count)>& progress,
                                   const std::atomic<bool>* cancel,
-                                  VaryAmount amount = VaryAmount::Little);
+                                  VaryAmount amount = VaryAmount::Little, int shownFilter = 0);
 
 }  // namespace plim

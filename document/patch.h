@@ -23,61 +23,53 @@ struct GeneratorSource {
 
 using EditorPoints = std::array<PixelPoint, 5>;
 
+// A patch is sound only: every value of kPatchValues in params (the envelopes in percent)
+// and the generators' sample sources. What only the view needs (the filter tab shown, the
+// editors' pixels) is the form's.
 struct Patch {
-  // The 46 integers as their controls show them, both filters' switches and resonances, the
-  // master volume and the envelope of the filter whose tab is not shown, in percent.
-  // The amp envelope and the shown filter's envelope live in the editors' pixels below and
-  // are converted when the patch is rendered or saved, as the editors always did: a loaded
-  // percentage comes back as the pixel it falls on. Their fields here are not read.
   PatchParams params{};
-  // The points of the amp editor and of the filter editor, in the editors' client pixels on
-  // kEditorInnerRect.
-  EditorPoints ampPoints{};
-  EditorPoints filterPoints{};
-  int32_t filterTab = 0;  // 0: "Filter 1" is shown in the filter editor, 1: "Filter 2"
   std::array<GeneratorSource, 2> sources{};
 };
 
-// A new patch (File New): every value at its reset, both editors in their default shape,
-// the first filter tab shown. The sample sources are kept: a new patch forgets neither the
+// A new patch (File New): every value at its row's default, the three envelopes in the
+// editors' default shape. The sample sources are kept: a new patch forgets neither the
 // imported WAV files nor the chosen ROMs.
 Patch ResetPatch(const std::array<GeneratorSource, 2>& keptSources = {});
 
-// An envelope's percentages from editor points, and back.
+// An envelope's percentages from editor points, and back (PercentToPoint, truncating).
 Envelope EnvelopeOf(const EditorPoints& points);
 EditorPoints PointsOf(const Envelope& envelope);
+// The pixels an editor shows for an envelope: for a percentage an editor's pixel gave, that
+// very pixel (PixelOfPercent); for any other, the pixel it falls on.
+EditorPoints EditorPixelsOf(const Envelope& envelope);
+// The envelope as an editor takes it when it shows it: each percentage becomes the pixel it
+// falls on and that pixel's percentage, as a loaded or drawn envelope always did.
+Envelope SnappedToEditor(const Envelope& envelope);
 
-// Filter f's envelope in percent: the editor's points when its tab is shown.
-Envelope FilterEnvelope(const Patch& patch, int filter);
-
-// What the engine renders and a file stores: the params with the amp envelope and the shown
-// filter's envelope taken from the editors' points.
-PatchParams ParamsOf(const Patch& patch);
-
-// Exact equality of two patches as sounds and files: the params as rendered, the editors'
-// points, the filter tab and the sources. Percentages compare by their bits, so a NaN read
-// from a file equals itself.
+// Exact equality of two patches as sounds and files: every row of kPatchValues and the
+// sources. Percentages compare by their bits, so a NaN read from a file equals itself.
 bool SamePatch(const Patch& a, const Patch& b);
 
-// The patch as the controls show it (every value read from a file goes through this): each
-// integer by its row's kind and limits (ShownValue), the shown filter's resonance and the
-// master volume at their sliders' nearest limits. The hidden filter's values and the switches
-// "LpFilter" are kept as they are until they are shown and changed.
+// The patch as the controls show it when filter 1's tab is shown (every value read from a
+// file goes through this): each integer by its row's kind and limits (ShownValue). The two
+// filters' "LpFilter" switches are kept as stored, and filter 2's resonance until its tab is
+// shown and changed.
 Patch ShownPatch(Patch patch);
 
-// The patch's .pl2 values, and back. A loaded patch shows the first filter tab; its ROM names
-// are reduced to file names, each found in romFolders (RomFolders::PathOf); WAV paths are kept
-// from keptSources.
+// The patch's .pl2 values, and back. A loaded patch's amp and filter 1 envelopes come back
+// as the pixels they fall on (the editors show them); filter 2's stays as stored. Its ROM
+// names are reduced to file names, each found in romFolders (RomFolders::PathOf); WAV paths
+// are kept from keptSources.
 StoredPatch ToStoredPatch(const Patch& patch);
 Patch PatchFromStored(const StoredPatch& stored, const std::array<GeneratorSource, 2>& keptSources,
                       const RomFolders& romFolders);
 
-// The integer of row `row` of kPatchIntegers, and its slider position (value + storedOffset).
+// The integer of row `row` of kPatchValues.
 inline int32_t& IntegerOf(Patch& patch, size_t row) {
-  return ValueOf(patch.params, kPatchIntegers[row]);
+  return ValueOf(patch.params, kPatchValues[row]);
 }
 inline int32_t IntegerOf(const Patch& patch, size_t row) {
-  return ValueOf(patch.params, kPatchIntegers[row]);
+  return ValueOf(patch.params, kPatchValues[row]);
 }
 
 }  // namespace plim

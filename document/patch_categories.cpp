@@ -55,10 +55,17 @@ class Draw {
 
 // ---- Setting values by what they do to the sound ----
 
+// The limits the recipes keep to, from the values' rows (a recipe's own narrower ranges are
+// its sound; a generator it sets up is never silent, so its volume starts at 1).
+constexpr ValueLimits kLengthLimits = LimitsOf(&PatchParams::lengthPermille);
+constexpr ValueLimits kPitchLimits = LimitsOf(&PatchParams::gen1Pitch);
+constexpr ValueLimits kFineLimits = LimitsOf(&PatchParams::gen1Fine);
+constexpr int32_t kVolumeMax = LimitsOf(&PatchParams::gen2Volume).max;
+
 // The length in seconds, at the default MaxSize (a thousandth of it is 10 ms).
 void SetSeconds(PatchParams& p, double seconds) {
   const double permille = seconds * kRate * 1000.0 / kDefaultMaxSize;
-  p.lengthPermille = std::clamp<int32_t>(static_cast<int32_t>(std::lround(permille)), 1, 1000);
+  p.lengthPermille = Limited(static_cast<int32_t>(std::lround(permille)), kLengthLimits);
 }
 
 // The waveforms built on the ramp that wraps once every two periods: they sound an octave
@@ -81,9 +88,12 @@ bool OctaveLow(int32_t waveform) {
 // default GeneralPitch: period = 44100 / (440 * 2^((pitch + 3 + fine / 100) / 12)).
 void SetPeriod(int32_t& pitch, int32_t& fine, double period) {
   const double cents = 1200.0 * std::log2(kRate / (440.0 * period)) - 100.0 * kDefaultGeneralPitch;
-  const int32_t total = std::clamp<int32_t>(static_cast<int32_t>(std::lround(cents)), -9700, 9700);
-  pitch = std::clamp<int32_t>(static_cast<int32_t>(std::lround(total / 100.0)), -96, 96);
-  fine = std::clamp<int32_t>(total - 100 * pitch, -100, 100);
+  // As far as pitch and fine reach together: the highest pitch and the highest fine above it.
+  const ValueLimits reach{100 * kPitchLimits.min + kFineLimits.min,
+                          100 * kPitchLimits.max + kFineLimits.max};
+  const int32_t total = Limited(static_cast<int32_t>(std::lround(cents)), reach);
+  pitch = Limited(static_cast<int32_t>(std::lround(total / 100.0)), kPitchLimits);
+  fine = Limited(total - 100 * pitch, kFineLimits);
 }
 
 // The phase period a generator's pitch and fine give, as the engine computes it.
@@ -136,15 +146,12 @@ EditorPoints PointsOfShape(Shape shape) {
 }
 
 void SetAmp(Patch& patch, const Shape& shape) {
-  patch.ampPoints = PointsOfShape(shape);
-  patch.params.ampEnvelope = EnvelopeOf(patch.ampPoints);
+  patch.params.ampEnvelope = EnvelopeOf(PointsOfShape(shape));
 }
 
 // Filter 1's cutoff envelope, shown in the filter editor (the first tab).
 void SetFilter1(Patch& patch, const Shape& shape) {
-  patch.filterTab = 0;
-  patch.filterPoints = PointsOfShape(shape);
-  patch.params.filter[0].envelope = EnvelopeOf(patch.filterPoints);
+  patch.params.filter[0].envelope = EnvelopeOf(PointsOfShape(shape));
 }
 
 // A filter's cutoff level for a frequency: 125 Hz * 2^((level - 25) / 10).
@@ -313,7 +320,7 @@ void MakeLaser(Patch& patch, Draw& draw) {
   const double period = PeriodOf(p.gen2Pitch, p.gen2Fine);
   const double perVolume = 2.0 * std::numbers::pi * kFmShiftPerVolume / period;
   p.gen2Volume = std::clamp<int32_t>(
-      static_cast<int32_t>(std::lround(draw.Real(0.02, 0.05) / perVolume)), 1, 100);
+      static_cast<int32_t>(std::lround(draw.Real(0.02, 0.05) / perVolume)), 1, kVolumeMax);
   p.mixMode = kMixFm;
   SetFilter1(patch, {{{0.0, open},
                       {draw.Real(15.0, 30.0), open - draw.Real(3.0, 8.0)},
@@ -592,7 +599,8 @@ void MakeAlarm(Patch& patch, Draw& draw) {
     // The triangle moves by twice full scale over one period: speed 1 +- 2 * shift / period.
     const double depth = draw.Real(0.08, 0.2);
     p.gen2Volume = std::clamp<int32_t>(
-        static_cast<int32_t>(std::lround(depth * period / (2.0 * kFmShiftPerVolume))), 1, 100);
+        static_cast<int32_t>(std::lround(depth * period / (2.0 * kFmShiftPerVolume))), 1,
+        kVolumeMax);
     p.mixMode = kMixFm;
     // Ending while the triangle is high, the read position lags behind and never passes the
     // end: an odd number of half notes, at least three pairs.
@@ -605,7 +613,7 @@ void MakeAlarm(Patch& patch, Draw& draw) {
     const double period = PeriodOf(p.gen2Pitch, p.gen2Fine);
     const double perVolume = 2.0 * std::numbers::pi * kFmShiftPerVolume / period;
     p.gen2Volume = std::clamp<int32_t>(
-        static_cast<int32_t>(std::lround(draw.Real(0.1, 0.3) / perVolume)), 1, 100);
+        static_cast<int32_t>(std::lround(draw.Real(0.1, 0.3) / perVolume)), 1, kVolumeMax);
     p.mixMode = kMixFm;
     // At least two and a half warbles.
     SetSeconds(p, std::max(draw.Real(0.7, 1.6), 2.5 * period / kRate));

@@ -143,6 +143,37 @@ class Reader {
     return true;
   }
 
+  // The extension block, when one starts here: each entry of a known tag and length sets its
+  // value; anything else (unknown tags, a block of another version, a cut-off end, bytes
+  // that are no block at all) is skipped, as trailing bytes always were.
+  void Extensions(PatchParams& p) {
+    if (left() < 10 || std::memcmp(data_ + pos_, kExtensionMagic, 4) != 0)
+      return;
+    pos_ += 4;
+    uint16_t version = 0;
+    uint32_t length = 0;
+    U16(version);
+    U32(length);
+    // Later versions only add tags; the entries keep their shape.
+    size_t end = pos_ + std::min<size_t>(length, left());
+    while (end - pos_ >= 4) {
+      uint16_t tag = 0;
+      uint16_t size = 0;
+      U16(tag);
+      U16(size);
+      if (size > end - pos_)
+        break;
+      const size_t next = pos_ + size;
+      for (const PatchValue& value : kPatchValues) {
+        int32_t stored = 0;
+        if (tag != 0 && value.extensionTag == tag && IsInteger(value) && size == 4 && I32(stored))
+          ValueOf(p, value) = WrapSub(stored, value.storedOffset);
+      }
+      pos_ = next;
+    }
+    (void)version;
+  }
+
   // A length prefix, then 8-bit bytes or (after 0xFF 0xFFFE) UTF-16LE units. The claimed
   // length is checked against the bytes left before anything is allocated.
   ReadStatus String(DecodedString& out) {
@@ -316,25 +347,47 @@ std::string Utf8ToCp932(const std::string& text) {
   return Convert("CP932", "UTF-8", text, Utf8SequenceLength);
 }
 
+namespace {
+
+void PutFileRow(std::vector<uint8_t>& out, const PatchParams& p, const PatchValue& value) {
+  if (IsInteger(value))
+    PutI32(out, WrapAdd(ValueOf(p, value), value.storedOffset));
+  else
+    PutEnvelope(out, EnvelopeOfValue(p, value));
+}
+
+// The extension entries of the values that differ from their defaults, in table order.
+std::vector<uint8_t> ExtensionEntries(const PatchParams& p) {
+  std::vector<uint8_t> entries;
+  for (const PatchValue& value : kPatchValues) {
+    if (value.extensionTag == 0 || !IsInteger(value) || ValueOf(p, value) == value.defaultValue)
+      continue;
+    PutU16(entries, value.extensionTag);
+    PutU16(entries, 4);
+    PutI32(entries, WrapAdd(ValueOf(p, value), value.storedOffset));
+  }
+  return entries;
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodePatch(const StoredPatch& stored) {
   const PatchParams& p = stored.params;
   std::vector<uint8_t> out;
   out.reserve(kPatchFixedBytes + stored.romName[0].size() + stored.romName[1].size());
   PutString8(out, kPatchSignature);
-  for (const PatchInteger& integer : kPatchIntegers) {
-    PutI32(out, WrapAdd(ValueOf(p, integer), integer.storedOffset));
-  }
-  PutEnvelope(out, p.ampEnvelope);
-  PutI32(out, p.filter[0].lowPassOn);
-  PutI32(out, p.filter[1].lowPassOn);
-  PutI32(out, p.filter[0].resonance);
-  PutI32(out, p.filter[1].resonance);
-  PutEnvelope(out, p.filter[0].envelope);
-  PutEnvelope(out, p.filter[1].envelope);
+  for (size_t row : kFileRows)
+    PutFileRow(out, p, kPatchValues[row]);
   PutString8(out, Utf8ToCp932(stored.romName[0]));
   PutString8(out, Utf8ToCp932(stored.romName[1]));
-  if (stored.hasMasterVolume) {
+  const std::vector<uint8_t> entries = ExtensionEntries(p);
+  if (stored.hasMasterVolume || !entries.empty())
     PutI32(out, p.masterVolume);
+  if (!entries.empty()) {
+    out.insert(out.end(), std::begin(kExtensionMagic), std::end(kExtensionMagic));
+    PutU16(out, kExtensionVersion);
+    PutU32(out, static_cast<uint32_t>(entries.size()));
+    out.insert(out.end(), entries.begin(), entries.end());
   }
   return out;
 }
@@ -365,18 +418,17 @@ PatchDecodeResult DecodePatch(const uint8_t* data, size_t size) {
   }
 
   PatchParams& p = result.patch.params;
-  for (const PatchInteger& integer : kPatchIntegers) {
-    int32_t stored = 0;
-    if (!in.I32(stored)) {
+  for (size_t row : kFileRows) {
+    const PatchValue& value = kPatchValues[row];
+    if (IsInteger(value)) {
+      int32_t stored = 0;
+      if (!in.I32(stored)) {
+        return fail(ReadStatus::Short);
+      }
+      ValueOf(p, value) = WrapSub(stored, value.storedOffset);
+    } else if (!in.Envelope5(EnvelopeOfValue(p, value))) {
       return fail(ReadStatus::Short);
     }
-    ValueOf(p, integer) = WrapSub(stored, integer.storedOffset);
-  }
-  if (!in.Envelope5(p.ampEnvelope) || !in.I32(p.filter[0].lowPassOn) ||
-      !in.I32(p.filter[1].lowPassOn) || !in.I32(p.filter[0].resonance) ||
-      !in.I32(p.filter[1].resonance) || !in.Envelope5(p.filter[0].envelope) ||
-      !in.Envelope5(p.filter[1].envelope)) {
-    return fail(ReadStatus::Short);
   }
   for (std::string& name : result.patch.romName) {
     DecodedString stored;
@@ -394,6 +446,7 @@ PatchDecodeResult DecodePatch(const uint8_t* data, size_t size) {
     return fail(ReadStatus::Short);
   } else {
     result.patch.hasMasterVolume = true;
+    in.Extensions(p);
   }
   result.status = PatchDecodeStatus::Ok;
   return result;

@@ -1,13 +1,15 @@
 // The .pl2 patch file as pure bytes <-> record. The form model decides what the values mean
 // (slider positions, list selections, pixel conversions); this codec only keeps the layout:
-// signature, 46 integers, the amp envelope, both filters' switches, resonances and
-// envelopes, the two sample ROM names and the optional master volume.
+// signature, the fixed rows (46 integers, the amp envelope, both filters' switches,
+// resonances and envelopes), the two sample ROM names, the optional master volume, and the
+// extension block of the values added later. docs/PATCH_FILE.md describes the bytes.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/patch_params.h"
@@ -23,13 +25,105 @@ inline constexpr const char* kMsgUnexpectedFormat =
 inline constexpr const char* kMsgOpenFailed =
     PLIM_TRANSLATABLE("Messages", "ドキュメントを開くことに失敗しました。");
 
-// A file written by the program is this long plus the byte lengths of the two names.
+// The fixed layout after the signature, before the two names: these values of kPatchValues
+// in this order, an integer as 4 bytes (value + storedOffset), an envelope as five (x, y)
+// pairs of doubles. This is the file format of every version: rows never move, none is added.
+// A value added to the patch later gets an extension tag instead (PatchValue::extensionTag).
+inline constexpr std::array<std::string_view, 53> kFileRowNames = {
+    "optOneBit",
+    "optInsertEdit",
+    "distOn",
+    "distAmount",
+    "distHardness",
+    "gen1Fine",
+    "gen2Fine",
+    "editFirSweepOn",
+    "editFirSweep",
+    "highPass",
+    "highPassOn",
+    "editIirOn",
+    "editIir",
+    "filter[0].insert",
+    "filter[1].insert",
+    "optChange",
+    "gen2Lfo",
+    "mixMode",
+    "editModOn",
+    "editMod",
+    "editNazoOn",
+    "editNazo",
+    "editTimesOn",
+    "editTimes",
+    "gen1Pitch",
+    "gen2Pitch",
+    "editPhaseOn",
+    "editPhase",
+    "gen1Reverse",
+    "optSawFm",
+    "editShiftOn",
+    "editShift",
+    "optSineFm",
+    "optSmooth",
+    "editSqrtPulseOn",
+    "editSqrtPulse",
+    "gen2Sync",
+    "optTurn",
+    "gen1Volume",
+    "gen2Volume",
+    "gen1Waveform",
+    "gen2Waveform",
+    "lengthPermille",
+    "optTimesZ1",
+    "optPlusZ2",
+    "optMinusZ8",
+    "ampEnvelope",
+    "filter[0].lowPassOn",
+    "filter[1].lowPassOn",
+    "filter[0].resonance",
+    "filter[1].resonance",
+    "filter[0].envelope",
+    "filter[1].envelope",
+};
+
+// The rows of kPatchValues the fixed layout holds, in file order.
+inline constexpr std::array<size_t, kFileRowNames.size()> kFileRows = [] {
+  std::array<size_t, kFileRowNames.size()> rows{};
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i] = RowNamed(kFileRowNames[i]);
+  return rows;
+}();
+
+// Every value is stored exactly once: a row of the fixed layout, the master volume, or an
+// extension tag.
+constexpr bool FileLayoutHoldsEveryValueOnce() {
+  const size_t master = RowNamed("masterVolume");
+  for (size_t row = 0; row < kPatchValues.size(); ++row) {
+    size_t places = (row == master ? 1 : 0) + (kPatchValues[row].extensionTag != 0 ? 1 : 0);
+    for (size_t fileRow : kFileRows)
+      places += fileRow == row ? 1 : 0;
+    if (places != 1)
+      return false;
+  }
+  return true;
+}
+static_assert(FileLayoutHoldsEveryValueOnce(),
+              "each value needs exactly one place in the patch file: a fixed row or a tag");
+
+// A file written by the program is this long plus the byte lengths of the two names (and
+// the extension block when one is written).
 inline constexpr size_t kPatchFixedBytes = 455;
 
-// The values of a .pl2 file: the 46 integers (kPatchIntegers, in file order), the amp
-// envelope, both filters' switches, resonances and envelopes and the master volume, all in
-// params; then the two sample ROM names. The file holds pitch and fine as slider positions
-// (kPatchIntegers' storedOffset); params holds them as values, converted with 32-bit
+// The extension block: after the master volume, "PlEx", the block's version (16 bits), the
+// byte length of its entries (32 bits), then entries of tag (16 bits), byte length (16 bits)
+// and the value (an integer: 4 bytes, value + storedOffset). A reader skips tags it does not
+// know and entries of a length it does not expect; a file without the block holds every
+// extension value at its default.
+inline constexpr char kExtensionMagic[4] = {'P', 'l', 'E', 'x'};
+inline constexpr uint16_t kExtensionVersion = 1;
+
+// The values of a .pl2 file: the fixed rows (kFileRows), the master volume and the
+// extension values, all in params; then the two sample ROM names. The file holds pitch and fine as
+// slider positions (kPatchValues' storedOffset); params holds them as values, converted with 32-bit
 // wrap-around so that any stored integer comes back as it was. Nothing is range-checked here.
 struct StoredPatch {
   PatchParams params{};
@@ -39,8 +133,10 @@ struct StoredPatch {
 
 // Bytes of a .pl2 file. Names are written as 8-bit code page 932 text (characters it cannot
 // hold become "?") with the length prefix of one byte, 0xFF + 16 bits, or 0xFF 0xFFFF +
-// 32 bits. The master volume is written only when hasMasterVolume is set. Doubles are
-// written as given, bit for bit (a -0.0 stays -0.0).
+// 32 bits. The master volume is written only when hasMasterVolume is set, the extension
+// block only when an extension value differs from its default (it needs the master volume
+// before it: such a patch is written with it). Doubles are written as given, bit for bit (a
+// -0.0 stays -0.0).
 std::vector<uint8_t> EncodePatch(const StoredPatch& patch);
 
 enum class PatchDecodeStatus {
@@ -59,7 +155,8 @@ struct PatchDecodeResult {
 // Reads 8-bit (code page 932, converted to UTF-8) or wide (0xFF 0xFFFE + length, UTF-16LE)
 // strings. Every claimed length is checked against the bytes left before anything is
 // allocated. The file may end exactly before the master volume (hasMasterVolume false,
-// params.masterVolume 100); bytes after the master volume are ignored.
+// params.masterVolume 100). After the master volume an extension block is read when one
+// starts there; its unknown tags, a broken end of it and any other bytes are ignored.
 PatchDecodeResult DecodePatch(const uint8_t* data, size_t size);
 inline PatchDecodeResult DecodePatch(const std::vector<uint8_t>& bytes) {
   return DecodePatch(bytes.data(), bytes.size());

@@ -26,82 +26,19 @@ class Draws {
   RandomGenerator& random_;
 };
 
-// The row of kPatchIntegers that holds member.
-constexpr size_t RowOf(int32_t PatchParams::*member) {
-  for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
-    if (kPatchIntegers[row].member == member)
-      return row;
-  }
-  return kPatchIntegers.size();
-}
-
 // A slider's limits and position: the value's limits and the value plus storedOffset.
 struct SliderLimits {
   int32_t min, max;
 };
-constexpr SliderLimits SliderLimitsOf(const PatchInteger& integer) {
-  return {integer.min + integer.storedOffset, integer.max + integer.storedOffset};
+constexpr SliderLimits SliderLimitsOf(const PatchValue& value) {
+  return {value.min + value.storedOffset, value.max + value.storedOffset};
 }
 
-// Sets an amount from a slider position drawn within its limits.
-void SetPosition(PatchParams& p, int32_t PatchParams::*member, int32_t position) {
-  const PatchInteger& integer = kPatchIntegers[RowOf(member)];
-  p.*member = position - integer.storedOffset;
-}
-
-void RandomizeLength(PatchParams& p, Draws& d) {
-  SetPosition(p, &PatchParams::lengthPermille, d.r(1000) + 1);
-}
-
-void RandomizeGenerators(Patch& patch, Draws& d, const RomChoices& roms) {
-  PatchParams& p = patch.params;
-  SetPosition(p, &PatchParams::gen1Fine, d.r(201));
-  SetPosition(p, &PatchParams::gen2Fine, d.r(201));
-  SetPosition(p, &PatchParams::gen1Pitch, d.r(193));
-  SetPosition(p, &PatchParams::gen2Pitch, d.r(193));
-  p.gen2Lfo = d.coin();
-  p.gen2Sync = d.coin();
-  p.gen1Volume = d.r(100) + 1;
-  p.gen2Volume = d.r(100) + 1;
-  // Entries 0..12 can come up ("ROM" included); "WaveIn" never does.
-  p.gen1Waveform = d.r(13);
-  p.gen2Waveform = d.r(13);
-  p.gen1Reverse = d.coin();
-  if (roms.count >= 1 && roms.choose) {
-    roms.choose(d.r(roms.count), patch.sources[0]);
-    roms.choose(d.r(roms.count), patch.sources[1]);
-  }
-}
-
-// The option switches and the edit effects' switches and amounts are drawn in table (file)
-// order: a coin for a switch, r(max - min + 1) + min for a slider position.
-void RandomizeInTableOrder(PatchParams& p, Draws& d, ParamGroup group) {
-  for (const PatchInteger& integer : kPatchIntegers) {
-    if (integer.group != group)
-      continue;
-    if (integer.kind == ValueKind::Switch) {
-      ValueOf(p, integer) = d.coin();
-    } else if (integer.kind == ValueKind::Amount) {
-      const SliderLimits slider = SliderLimitsOf(integer);
-      ValueOf(p, integer) = d.r(slider.max - slider.min + 1) + slider.min - integer.storedOffset;
-    }
-  }
-}
-
-void RandomizeFilters(Patch& patch, Draws& d) {
-  PatchParams& p = patch.params;
-  p.highPassOn = d.coin();
-  p.highPass = d.r(101);
-  p.filter[0].insert = d.coin();
-  p.filter[1].insert = d.coin();
-  FilterParams& f0 = p.filter[0];
-  FilterParams& f1 = p.filter[1];
-  f0.lowPassOn = d.coin();
-  f1.lowPassOn = d.coin();
-  f0.resonance = d.r(99) + 1;
-  f1.resonance = d.r(99) + 1;
-
-  Envelope* envs[2] = {&f0.envelope, &f1.envelope};
+// Both filters' envelopes, point by point: each time r(20 (i + 1) - prev + 1) after the
+// previous time cut to a whole number, each level r(101). Filter 1 is shown in the editor
+// afterwards and takes the pixels its percentages fall on.
+void RandomizeFilterEnvelopes(PatchParams& p, Draws& d) {
+  Envelope* envs[2] = {&p.filter[0].envelope, &p.filter[1].envelope};
   for (Envelope* env : envs)
     env->points[0].x = 0.0;
   for (Envelope* env : envs)
@@ -118,13 +55,13 @@ void RandomizeFilters(Patch& patch, Draws& d) {
     env->points[4].x = 100.0;
   for (Envelope* env : envs)
     env->points[4].y = d.r(101);
-  // Filter 1 is shown in the editor, whatever the editor held before.
-  patch.filterTab = 0;
-  patch.filterPoints = PointsOf(f0.envelope);
+  p.filter[0].envelope = SnappedToEditor(p.filter[0].envelope);
 }
 
-void RandomizeAmp(EditorPoints& amp, Draws& d) {
+// The amp editor's points, drawn on its pixels.
+void RandomizeAmp(Envelope& envelope, Draws& d) {
   const PixelRect& inner = kEditorInnerRect;
+  EditorPoints amp;
   // Point 0 on the left edge, at a random level.
   amp[0] = PixelPoint{inner.left, PercentToPoint(inner, EnvelopePoint{0.0, double(d.r(101))}).y};
   const double width = static_cast<double>(int64_t{inner.left} - inner.right);
@@ -139,13 +76,51 @@ void RandomizeAmp(EditorPoints& amp, Draws& d) {
   }
   // The amplitude always ends at zero on the right edge.
   amp[4] = PixelPoint{inner.right, inner.bottom};
+  envelope = EnvelopeOf(amp);
 }
 
-void RandomizeDist(PatchParams& p, Draws& d) {
-  p.distAmount = d.r(100) + 1;
-  p.distHardness = d.r(101);
-  p.distOn = d.coin();
+// The groups of the form a randomize command draws.
+bool CommandDraws(RandomizeGroup command, ParamGroup group) {
+  switch (command) {
+    case RandomizeGroup::All:
+      return true;
+    case RandomizeGroup::AllButLength:
+      return group != ParamGroup::Length;
+    case RandomizeGroup::Generator:
+      return group == ParamGroup::Generator;
+    case RandomizeGroup::Mix:
+      return group == ParamGroup::Mix;
+    case RandomizeGroup::Option:
+      return group == ParamGroup::Option;
+    case RandomizeGroup::Edit:
+      return group == ParamGroup::Edit;
+    case RandomizeGroup::Filter:
+      return group == ParamGroup::Filter;
+    case RandomizeGroup::Amp:
+      return group == ParamGroup::Amp;
+    case RandomizeGroup::Dist:
+      return group == ParamGroup::Dist;
+  }
+  return false;
 }
+
+// The rows of kPatchValues that are drawn, in the order of their draws.
+constexpr std::array<size_t, kPatchValueCount> RowsInDrawOrder() {
+  std::array<size_t, kPatchValueCount> rows{};
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i] = i;
+  // An insertion sort: the table is small and this runs at compile time.
+  for (size_t i = 1; i < rows.size(); ++i) {
+    for (size_t j = i;
+         j > 0 && kPatchValues[rows[j]].draw.order < kPatchValues[rows[j - 1]].draw.order; --j) {
+      const size_t t = rows[j];
+      rows[j] = rows[j - 1];
+      rows[j - 1] = t;
+    }
+  }
+  return rows;
+}
+constexpr std::array<size_t, kPatchValueCount> kRowsInDrawOrder = RowsInDrawOrder();
 
 // ---- "少しだけ変える" and "もう少し変える" ----
 
@@ -273,7 +248,7 @@ void VaryPercentEnvelope(Envelope& env, const VarySteps& steps, Draws& d) {
 // An envelope held by an editor in pixels: the moved percentage goes back to a whole pixel,
 // which then stays between the neighbours' pixels (truncation could otherwise pass one) and
 // inside the rectangle. A point whose coins are off keeps its pixels exactly.
-void VaryEditorEnvelope(EditorPoints& points, bool amp, const VarySteps& steps, Draws& d) {
+void VaryEditorPoints(EditorPoints& points, bool amp, const VarySteps& steps, Draws& d) {
   const PixelRect& inner = kEditorInnerRect;
   for (int i = 0; i < 5; ++i) {
     PixelPoint& point = points[i];
@@ -296,36 +271,56 @@ void VaryEditorEnvelope(EditorPoints& points, bool amp, const VarySteps& steps, 
   }
 }
 
+// An envelope shown by an editor: its pixels from the percentages, varied there, and back.
+void VaryEditorEnvelope(Envelope& envelope, bool amp, const VarySteps& steps, Draws& d) {
+  EditorPoints points = EditorPixelsOf(envelope);
+  VaryEditorPoints(points, amp, steps, d);
+  envelope = EnvelopeOf(points);
+}
+
 // The shown filter's resonance as its "Reso" slider shows it.
-void ShowResonance(Patch& patch) {
-  int32_t& resonance = patch.params.filter[patch.filterTab == 1 ? 1 : 0].resonance;
+void ShowResonance(Patch& patch, int shownFilter) {
+  int32_t& resonance = patch.params.filter[shownFilter == 1 ? 1 : 0].resonance;
   resonance = Limited(resonance, kResonanceLimits);
 }
 
 }  // namespace
 
+bool DrawsFilters(RandomizeGroup group) {
+  return CommandDraws(group, ParamGroup::Filter);
+}
+
 void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
-                    const RomChoices& roms) {
+                    const RomChoices& roms, int shownFilter) {
   Draws d(random);
   PatchParams& p = patch.params;
-  const bool all = group == RandomizeGroup::All || group == RandomizeGroup::AllButLength;
-  if (group == RandomizeGroup::All)
-    RandomizeLength(p, d);
-  if (all || group == RandomizeGroup::Generator)
-    RandomizeGenerators(patch, d, roms);
-  if (all || group == RandomizeGroup::Mix)
-    p.mixMode = d.r(8);
-  if (all || group == RandomizeGroup::Option)
-    RandomizeInTableOrder(p, d, ParamGroup::Option);
-  if (all || group == RandomizeGroup::Edit)
-    RandomizeInTableOrder(p, d, ParamGroup::Edit);
-  if (all || group == RandomizeGroup::Filter)
-    RandomizeFilters(patch, d);
-  if (all || group == RandomizeGroup::Amp)
-    RandomizeAmp(patch.ampPoints, d);
-  if (all || group == RandomizeGroup::Dist)
-    RandomizeDist(p, d);
-  ShowResonance(patch);
+  for (size_t row : kRowsInDrawOrder) {
+    const PatchValue& value = kPatchValues[row];
+    if (value.draw.kind == DrawKind::None || !CommandDraws(group, value.group))
+      continue;
+    switch (value.draw.kind) {
+      case DrawKind::None:
+        break;
+      case DrawKind::Coin:
+        ValueOf(p, value) = d.coin();
+        break;
+      case DrawKind::Uniform:
+        ValueOf(p, value) = d.r(value.draw.high - value.draw.low + 1) + value.draw.low;
+        break;
+      case DrawKind::FilterEnvelopes:
+        RandomizeFilterEnvelopes(p, d);
+        break;
+      case DrawKind::AmpEnvelope:
+        RandomizeAmp(p.ampEnvelope, d);
+        break;
+    }
+    if (value.draw.romsAfter && roms.count >= 1 && roms.choose) {
+      roms.choose(d.r(roms.count), patch.sources[0]);
+      roms.choose(d.r(roms.count), patch.sources[1]);
+    }
+  }
+  // Drawn filters show filter 1 in the editor.
+  ShowResonance(patch, DrawsFilters(group) ? 0 : shownFilter);
 }
 
 // Draws, in this order (r(n): a draw modulo n; coin: on when odd). Every value takes a coin
@@ -343,16 +338,17 @@ void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
 //     the level takes a coin: a cutoff level moves r(2 / 7) + 1 points, an amp level by a
 //     fraction up to 10 / 30 hundredths of itself (silence stays silent); points 1..3 then
 //     their time: a fraction up to 10 / 35 hundredths of the room toward the neighbour it
-//     moves to (a coin: on, later). An envelope shown in an editor is worked on its pixels
-//     through PointToPercent and PercentToPoint; the hidden filter on its percentages.
+//     moves to (a coin: on, later). An envelope shown in an editor (the amp's, and the
+//     filter's whose tab is shown, shownFilter) is worked on its pixels (EditorPixelsOf)
+//     through PointToPercent and PercentToPoint and goes back to percentages (EnvelopeOf);
+//     the hidden filter is worked on its percentages.
 //  5. Dist amount and Hard - Soft, as in 3.
-// Switches, waveforms, the mix mode, options, sources, the master volume and the filter tab
-// stay.
-void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount) {
+// Switches, waveforms, the mix mode, options, sources and the master volume stay.
+void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount, int shownFilter) {
   Draws d(random);
   const VarySteps& steps = StepsOf(amount);
   PatchParams& p = patch.params;
-  ShowResonance(patch);
+  ShowResonance(patch, shownFilter);
   const PatchInteger& length = RowFor(&PatchParams::lengthPermille);
   VaryRelative(p.lengthPermille, length.min, length.max, steps.length, kAudiblePermille, d);
   for (int g = 0; g < 2; ++g) {
@@ -368,6 +364,7 @@ void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount) {
     VaryBy(fine, fineRow.min, fineRow.max, steps.cents, d);
     VaryRelative(volume, volumeRow.min, volumeRow.max, steps.relative, 1, d);
   }
+
   for (int32_t PatchParams::*member :
        {&PatchParams::editShift, &PatchParams::editTimes, &PatchParams::editSqrtPulse,
         &PatchParams::editMod, &PatchParams::editIir, &PatchParams::editNazo,
@@ -381,12 +378,12 @@ void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount) {
     VaryBy(filter.resonance, kResonanceLimits.min, kResonanceLimits.max, resoStep, d);
 
   for (int f = 0; f < 2; ++f) {
-    if (f == patch.filterTab)
-      VaryEditorEnvelope(patch.filterPoints, false, steps, d);
+    if (f == shownFilter)
+      VaryEditorEnvelope(p.filter[f].envelope, false, steps, d);
     else
       VaryPercentEnvelope(p.filter[f].envelope, steps, d);
   }
-  VaryEditorEnvelope(patch.ampPoints, true, steps, d);
+  VaryEditorEnvelope(p.ampEnvelope, true, steps, d);
 
   VaryAmountRow(p, &PatchParams::distAmount, steps, d);
   VaryAmountRow(p, &PatchParams::distHardness, steps, d);

@@ -21,10 +21,14 @@ struct RomChoices {
   std::function<void(int32_t index, GeneratorSource& source)> choose;
 };
 
-// Draws the values of the group in their fixed order, each from random (see the draws listed
-// in patch_making.cpp). The patch shows filter 1 afterwards when the filters were drawn.
+// Draws the values of the group, each from random, in the order of their rows' draws
+// (PatchValue::draw, engine/patch_params.h), the sample ROMs right after generator 1's
+// "Reverse". shownFilter is the filter whose tab the form shows: its resonance is then shown
+// within its limits. When the filters are drawn (DrawsFilters), the form shows filter 1
+// afterwards, whose envelope takes the editor's pixels.
 void RandomizePatch(Patch& patch, RandomGenerator& random, RandomizeGroup group,
-                    const RomChoices& roms = {});
+                    const RomChoices& roms = {}, int shownFilter = 0);
+bool DrawsFilters(RandomizeGroup group);
 
 // How far a variation moves: "少しだけ変える" (V) or "もう少し変える" (Shift+V).
 enum class VaryAmount { Little, More };
@@ -33,7 +37,10 @@ enum class VaryAmount { Little, More };
 // Edit, Filter and Dist groups and the points of the three envelopes move, each on a coin, by
 // a step relative to its range and to what it is now (a length by a fraction of itself, a
 // pitch by a few semitones, the shapes slightly). Switches, waveforms, the mix mode, options,
-// sources, ROM names, the master volume and the filter tab stay.
-void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount = VaryAmount::Little);
+// sources, ROM names and the master volume stay. The amp envelope and the envelope of the
+// filter whose tab is shown (shownFilter) move on the editors' pixels, the other filter's on
+// its percentages.
+void VaryPatch(Patch& patch, RandomGenerator& random, VaryAmount amount = VaryAmount::Little,
+               int shownFilter = 0);
 
 }  // namespace plim

@@ -77,7 +77,7 @@ std::optional<std::vector<uint8_t>> RenderWavBytes(PlimtoneDocument& document) {
 }
 
 VariationsResult MakeVariations(const Patch original, RandomGenerator& random,
-                                const VariationRun& run) {
+                                const VariationRun& run, int shownFilter) {
   auto cancelled = [&run] { return run.cancel != nullptr && run.cancel->load(); };
   int32_t found = 0;
   auto report = [&] {
@@ -101,7 +101,7 @@ VariationsResult MakeVariations(const Patch original, RandomGenerator& random,
         return {VariationsOutcome::Cancelled, k};
       Variation variation{k, {}, {}};
       Patch patch = original;
-      VaryPatch(patch, random, run.amount);
+      VaryPatch(patch, random, run.amount, shownFilter);
       variation.patchFile = EncodePatch(ToStoredPatch(patch));
       std::optional<std::vector<uint8_t>> wav = run.render(variation.patchFile, k);
       if (!wav)

@@ -119,6 +119,7 @@ struct VariationsResult {
 // on from one draw to the next. A draw whose sound (SoundHash) is the
 // patch's own or an earlier variation's is drawn again, at most kVariationDraws times for one
 // variation. Sequential: whether a draw is kept decides where the next one starts.
-VariationsResult MakeVariations(Patch original, RandomGenerator& random, const VariationRun& run);
+VariationsResult MakeVariations(Patch original, RandomGenerator& random, const VariationRun& run,
+                                int shownFilter = 0);
 
 }  // namespace plim

@@ -1,4 +1,4 @@
-// The stages after the mix: the nine options, the amplitude envelope, distortion,
+// The stages after the mix: the options, the amplitude envelope, distortion,
 // normalisation to full scale and the master volume.
 #pragma once
 

@@ -92,7 +92,8 @@ class ChainRun {
   ChainRun(int32_t* buf, int32_t count, const RenderTuning& tuning, ProgressSink& progress)
       : buf_(buf), count_(count), tuning_(tuning), progress_(progress) {}
 
-  // The longest chain a render builds has 21 stages, within the list's room.
+  // The longest chain, every switch on (the golden "every stage" render builds it), stays within
+  // the list's room; a stage more than the room throws rather than being lost.
   template <typename Stage>
   void Add(Stage& stage, int32_t* samples = nullptr) {
     list_.Add(stage, samples);

@@ -676,14 +676,6 @@ This program is freeware.</translation>
         <translation>WaveIn</translation>
     </message>
     <message>
-        <source>Pitch (-96 ～ 96)</source>
-        <translation>Pitch (-96 to 96)</translation>
-    </message>
-    <message>
-        <source>Fine (-100 ～ 100)</source>
-        <translation>Fine (-100 to 100)</translation>
-    </message>
-    <message>
         <source>Volume</source>
         <translation>Volume</translation>
     </message>
@@ -826,6 +818,14 @@ This program is freeware.</translation>
     <message>
         <source>&amp;WaveOut</source>
         <translation>&amp;WaveOut</translation>
+    </message>
+    <message>
+        <source>Pitch (%1 ～ %2)</source>
+        <translation>Pitch (%1 to %2)</translation>
+    </message>
+    <message>
+        <source>Fine (%1 ～ %2)</source>
+        <translation>Fine (%1 to %2)</translation>
     </message>
 </context>
 <context>

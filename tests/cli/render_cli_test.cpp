@@ -34,6 +34,7 @@
 #include "document/wav_writer.h"
 #include "samples/sample_rom.h"
 #include "tests/support/core_fakes.h"
+#include "tests/support/every_stage.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/files.h"
 #include "tests/support/golden.h"
@@ -132,10 +133,7 @@ class RenderCliTest : public ::testing::Test {
     session.runState().random.Seed(seed);
     session.Randomize(RandomizeGroup::All);
     PatchParams& p = session.document().patch().params;
-    for (const PatchInteger& integer : kPatchIntegers) {
-      if (integer.kind == ValueKind::Switch)
-        ValueOf(p, integer) = 1;
-    }
+    SwitchEveryStageOn(p);
     p.gen2Lfo = 0;
     p.filter[1].insert = 0;
     p.mixMode = 1;       // FM
@@ -1280,6 +1278,7 @@ TEST_F(RenderCliTest, AnInterruptedBatchIsWholeOrUntouched) {
   for (; run < runs || (interrupted <= runs / 4 && run < 4 * runs); ++run) {
     PutFiles(made, oldSet);
     const int signal = signals[run % 3];
+    const auto start = std::chrono::steady_clock::now();
     const Child child = Start(args("2", made));
     for (int i = 0; i < 2000 && !BlocksSignal(child.pid, signal); ++i)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -1291,6 +1290,10 @@ TEST_F(RenderCliTest, AnInterruptedBatchIsWholeOrUntouched) {
     ::kill(child.pid, signal);
     const Ended ended = Wait(child);
     ASSERT_TRUE(ended.exited) << "run " << run << " ended by signal " << ended.status;
+    // A run that beat its signal shows the machine is quicker now than when the whole runs were
+    // timed: later signals come within that quicker time.
+    if (ended.status == 0)
+      runTime = std::min(runTime, std::chrono::steady_clock::now() - start);
     if (ended.status != 0) {
       EXPECT_EQ(ended.status, 128 + signal) << "run " << run << ": " << ended.err;
       ++interrupted;

@@ -178,6 +178,34 @@ TEST(RenderExport, LosslessHoldsTheRenderAndPeakAndTrimActOnIt) {
   EXPECT_LE(low.samples.size() - last, 44100 * 5 / 1000 + 1);
 }
 
+// A made batch in another format encodes each made patch's own render: in FLAC at 44 100 Hz
+// and 16 bits each sound holds the samples of the same patch in the batch written as WAV, on
+// one thread and on two.
+TEST(RenderExport, MadeBatchesEncodeEachPatchsOwnRender) {
+  constexpr int kCount = 4;
+  for (const char* jobs : {"1", "2"}) {
+    TempFolder folder;
+    const std::vector<std::string> batch = {
+        "--seed", "5", "-j", jobs, "--category", "coin", "--count", std::to_string(kCount)};
+    std::vector<std::string> wavRun = batch;
+    wavRun.insert(wavRun.end(), {"-o", "w"});
+    std::vector<std::string> flacRun = batch;
+    flacRun.insert(flacRun.end(), {"--format", "flac", "-o", "f"});
+    ASSERT_EQ(RenderIn(folder, wavRun).exitCode, 0);
+    ASSERT_EQ(RenderIn(folder, flacRun).exitCode, 0);
+    std::set<std::vector<double>> sounds;
+    for (int k = 1; k <= kCount; ++k) {
+      const std::string name = "coin-0" + std::to_string(k);
+      const Decoded wav = Decode(folder / ("work/w/" + name + ".wav"));
+      EXPECT_EQ(Decode(folder / ("work/f/" + name + ".flac")).samples, wav.samples)
+          << name << ", -j " << jobs;
+      sounds.insert(wav.samples);
+    }
+    // The patches sound unlike one another, so that a sound under another patch's name shows.
+    EXPECT_EQ(sounds.size(), static_cast<size_t>(kCount));
+  }
+}
+
 TEST(RenderExport, ImpossibleChoicesAreUsageErrorsThatWriteNothing) {
   struct Case {
     std::vector<std::string> args;

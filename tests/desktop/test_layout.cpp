@@ -119,6 +119,39 @@ class Layout : public QObject {
     QCOMPARE(volume[0], volume[1]);
   }
 
+  // The captions that name a range read character for character as they always have in
+  // Japanese, and naturally in English, now that the range comes from the value's row.
+  void rangeCaptionsReadAsBefore_data() {
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QStringList>("expected");  // sorted
+    QTest::newRow("Japanese") << UiLanguage::Japanese
+                              << QStringList({QString::fromUtf8("Fine (-100 \xEF\xBD\x9E 100)"),
+                                              QString::fromUtf8("Fine (-100 \xEF\xBD\x9E 100)"),
+                                              QString::fromUtf8("Pitch (-96 \xEF\xBD\x9E 96)"),
+                                              QString::fromUtf8("Pitch (-96 \xEF\xBD\x9E 96)")});
+    QTest::newRow("English") << UiLanguage::English
+                             << QStringList({"Fine (-100 to 100)", "Fine (-100 to 100)",
+                                             "Pitch (-96 to 96)", "Pitch (-96 to 96)"});
+  }
+
+  void rangeCaptionsReadAsBefore() {
+    QFETCH(UiLanguage, language);
+    const UiLanguage spoken = AppliedLanguage();
+    QVERIFY(ApplyLanguage(language, QStringLiteral("plimtone")));
+    QStringList shown;
+    {
+      Harness h;
+      for (const QLabel* label : h.view()->findChildren<QLabel*>()) {
+        if (label->text().startsWith(QStringLiteral("Pitch (")) ||
+            label->text().startsWith(QStringLiteral("Fine (")))
+          shown << label->text();
+      }
+    }
+    QVERIFY(ApplyLanguage(spoken, QStringLiteral("plimtone")));
+    shown.sort();
+    QTEST(shown, "expected");
+  }
+
   void tabEntersTheMixButtonsAtTheCheckedOne() {
     Harness h;
     h.ShowActive();

@@ -33,7 +33,9 @@
 #include "document/patch_file.h"
 #include "document/patch_making.h"
 #include "samples/sample_rom.h"
+#include "tests/support/added_values.h"
 #include "tests/support/failing_allocation.h"
+#include "tests/support/pl2_bytes.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/envelope_editor_widget.h"
 #include "ui/desktop/waveform_view.h"
@@ -47,23 +49,11 @@ using namespace plim::testing;
 
 namespace {
 
-// ---- A patch file written byte by byte from the file layout ----
-struct PatchBytes {
-  QByteArray bytes;
-  void Int(int32_t v) {
-    for (int i = 0; i < 4; ++i)
-      bytes.append(char((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
-  }
-  void Double(double v) {
-    char raw[8];
-    std::memcpy(raw, &v, 8);
-    bytes.append(raw, 8);
-  }
-  void Text(const QByteArray& t) {
-    bytes.append(char(t.size()));
-    bytes.append(t);
-  }
-};
+// ---- A patch file written byte by byte from the file layout (Pl2Bytes) ----
+QByteArray AsQBytes(const std::vector<uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
 
 enum class Kind { Check, Slider, Mix, Combo };
 struct StoredInt {
@@ -125,7 +115,7 @@ const double kEnv0[10] = {0, 0, 20, 80, 40, 40, 60, 90, 100, 10};
 const double kEnv1[10] = {0, 100, 25, 50, 50, 25, 75, 75, 100, 0};
 
 QByteArray TestPatch(bool withMasterVolume = true) {
-  PatchBytes p;
+  Pl2Bytes p;
   p.Text("Plimtone");
   for (const StoredInt& s : kStoredInts)
     p.Int(s.value);
@@ -143,7 +133,7 @@ QByteArray TestPatch(bool withMasterVolume = true) {
   p.Text("D:\\old\\bell.rom");
   if (withMasterVolume)
     p.Int(63);
-  return p.bytes;
+  return AsQBytes(p.bytes);
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -196,7 +186,7 @@ Snapshot TakeSnapshot(PlimtoneSession& session) {
     s[key + ".lp"] = std::to_string(v.lowPassOn);
     s[key + ".res"] = std::to_string(v.resonance);
     std::string env;
-    for (const EnvelopePoint& p : FilterEnvelope(session.document().patch(), k).points)
+    for (const EnvelopePoint& p : session.document().patch().params.filter[k].envelope.points)
       env += std::to_string(p.x) + "," + std::to_string(p.y) + ";";
     s[key + ".env"] = env;
     s["rom" + std::to_string(k)] = session.document().patch().sources[k].romName;
@@ -250,6 +240,19 @@ std::set<std::string> AllowedChanges(RandomizeGroup group) {
                                 "check:" + std::to_string(ToInt(ids::kDistOn))};
   std::set<std::string> length = {"slider:" + std::to_string(ToInt(ids::kLengthSlider)),
                                   "edit:" + std::to_string(ToInt(ids::kLengthDisplay))};
+  // The values added later, in the groups that draw them.
+  for (RandomizeGroup own :
+       {RandomizeGroup::Generator, RandomizeGroup::Option, RandomizeGroup::Edit,
+        RandomizeGroup::Filter, RandomizeGroup::Amp, RandomizeGroup::Dist}) {
+    std::set<std::string>& keys = own == RandomizeGroup::Generator ? generator
+                                  : own == RandomizeGroup::Option  ? option
+                                  : own == RandomizeGroup::Edit    ? edit
+                                  : own == RandomizeGroup::Filter  ? filter
+                                  : own == RandomizeGroup::Amp     ? amp
+                                                                   : dist;
+    for (const std::string& key : testing::AddedControlKeys(own, "check:", "slider:"))
+      keys.insert(key);
+  }
   auto unite = [](std::initializer_list<std::set<std::string>> sets) {
     std::set<std::string> all;
     for (const auto& s : sets)
@@ -529,11 +532,12 @@ class MainWindow : public QObject {
     h.control<QTabWidget>(ids::kFilterTab)->setCurrentIndex(1);
     QCOMPARE(h.session().history().undoCount(), before + 1);
 
-    // Shift+V, "もう少し変える": the larger step, from the run's generator, one step too.
+    // Shift+V, "もう少し変える": the larger step, from the run's generator, one step too; filter
+    // 2's tab is shown, so its envelope moves on the editor's pixels.
     QTRY_VERIFY(!h.session().previewPosted());
     Patch expected = h.session().document().patch();
     RandomGenerator draws = h.session().runState().random;
-    VaryPatch(expected, draws, VaryAmount::More);
+    VaryPatch(expected, draws, VaryAmount::More, 1);
     QTest::keyClick(volume, Qt::Key_V, Qt::ShiftModifier);
     QVERIFY(SamePatch(h.session().document().patch(), expected));
     QTRY_COMPARE(h.sound.playCount(), plays + 2);
@@ -550,7 +554,8 @@ class MainWindow : public QObject {
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - 無題"));
     h.frame->ExecuteCommand(ids::kCmdEditUndo);
     QCOMPARE(h.frame->windowTitle(), QString("Plimtone by Vantrel - kept.pl2"));
-    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 1);
+    // The tab shown is the form's, not the patch's: File New showed filter 1, and so it stays.
+    QCOMPARE(h.control<QTabWidget>(ids::kFilterTab)->currentIndex(), 0);
   }
 
   void previewButtonAndEnterRenderAndPlay() {
@@ -1413,19 +1418,10 @@ class MainWindow : public QObject {
   void sourceCommandsImportAWaveAndShowPressed() {
     Harness h;
     // 44100 samples of a 16-bit mono 44100 Hz file: one second.
-    PatchBytes wav;
-    wav.bytes = "RIFF";
-    wav.Int(36 + 88200);
-    wav.bytes += "WAVEfmt ";
-    wav.Int(16);
-    wav.bytes += QByteArray("\x01\x00\x01\x00", 4);
-    wav.Int(44100);
-    wav.Int(88200);
-    wav.bytes += QByteArray("\x02\x00\x10\x00", 4);
-    wav.bytes += "data";
-    wav.Int(88200);
-    wav.bytes += QByteArray(88200, '\x10');
-    WriteFile(h.path("one second.wav"), wav.bytes);
+    Pl2Bytes wav;  // the same little-endian writer
+    wav.Raw("RIFF").Int(36 + 88200).Raw("WAVEfmt ").Int(16).U16(1).U16(1).Int(44100).Int(88200);
+    wav.U16(2).U16(16).Raw("data").Int(88200).Raw(std::string(88200, '\x10'));
+    WriteFile(h.path("one second.wav"), AsQBytes(wav.bytes));
     h.dialogs.waveInPaths.push_back(h.path("one second.wav"));
     QToolBar* toolbar = h.frame->findChild<QToolBar*>();
     auto* button =

@@ -87,16 +87,15 @@ TEST(PatchCategoriesTest, DrawsStayWithinEveryLimitAndReopenAsTheSamePatch) {
         EXPECT_GE(value, integer.min) << integer.name;
         EXPECT_LE(value, integer.max) << integer.name;
       }
-      const PatchParams params = ParamsOf(patch);
+      const PatchParams& params = patch.params;
       for (const FilterParams& filter : params.filter) {
         EXPECT_GE(filter.resonance, kResonanceLimits.min);
         EXPECT_LE(filter.resonance, kResonanceLimits.max);
         EXPECT_EQ(EnvelopeFault(filter.envelope), "");
       }
       EXPECT_EQ(EnvelopeFault(params.ampEnvelope), "");
-      EXPECT_EQ(patch.filterTab, 0);
-      for (const EditorPoints* points : {&patch.ampPoints, &patch.filterPoints}) {
-        for (const PixelPoint& point : *points)
+      for (const Envelope* envelope : {&params.ampEnvelope, &params.filter[0].envelope}) {
+        for (const PixelPoint& point : EditorPixelsOf(*envelope))
           EXPECT_TRUE(InsideEditor(point)) << point.x << "," << point.y;
       }
       // A computed waveform on both generators (never a sample source).
@@ -114,7 +113,6 @@ TEST(PatchCategoriesTest, KeepsTheMasterVolumeAndTheSampleSourcesAndTakesEveryth
   Patch before = ResetPatch({GeneratorSource{"/music/a.wav", "bell.rom", "/rom/bell.rom"},
                              GeneratorSource{"", "drum.rom", "/rom/drum.rom"}});
   before.params.masterVolume = 37;
-  before.filterTab = 1;
   before.params.editShiftOn = 1;  // nothing of the patch before survives but what is kept
   before.params.highPassOn = 1;
   before.params.filter[1].lowPassOn = 1;
@@ -412,7 +410,7 @@ TEST(PatchCategoriesTest, AVariationStaysItsKindAndMovesLessThanTheKindSpreads) 
 // reaches the end of the sound and so would wrap to its start with a tick; -1 when the mix is
 // not "FM", 0 when no position wraps. Generator 2 as its waveforms give it, at its volume.
 double AmpAtFmWrap(const Patch& patch) {
-  const PatchParams q = ParamsOf(patch);
+  const PatchParams& q = patch.params;
   if (q.mixMode != kMixFm)
     return -1.0;
   const int64_t n = int64_t{kDefaultMaxSize} * q.lengthPermille / 1000;

@@ -378,8 +378,7 @@ TEST_F(DocumentTest, NewPatchResetsThePatchAndKeepsTheSources) {
   patch.params.filter[1].lowPassOn = 1;
   patch.params.filter[1].resonance = 99;
   patch.params.lengthPermille = 400;
-  patch.filterTab = 1;
-  patch.ampPoints[2] = {100, 50};
+  patch.params.ampEnvelope.points[2] = {50.0, 50.0};
   patch.sources[0].romName = "bell.rom";
   patch.sources[1].wavePath = "/x/in.wav";
   document->SetDocumentPath("/x/old.pl2");
@@ -392,9 +391,9 @@ TEST_F(DocumentTest, NewPatchResetsThePatchAndKeepsTheSources) {
     EXPECT_EQ(filter.resonance, 1);
   }
   EXPECT_EQ(reset.params.lengthPermille, 75);
-  EXPECT_EQ(reset.filterTab, 0);
-  EXPECT_EQ(reset.ampPoints[2].x, 60);  // the editors' reset shape: (20, 7), (60, 34), (80, 68)
-  EXPECT_EQ(reset.ampPoints[2].y, 34);
+  // The editors' reset shape: pixels (20, 7), (60, 34), (80, 68).
+  EXPECT_EQ(reset.params.ampEnvelope.points[2].x, 5400.0 / 195);
+  EXPECT_EQ(reset.params.ampEnvelope.points[2].y, 7000.0 / 98);
   EXPECT_EQ(reset.sources[0].romName, "bell.rom");
   EXPECT_EQ(reset.sources[1].wavePath, "/x/in.wav");
   EXPECT_EQ(document->documentPath(), "");

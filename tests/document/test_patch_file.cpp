@@ -14,6 +14,7 @@
 #include "samples/file_error.h"
 #include "tests/document/test_helpers.h"
 #include "tests/support/files.h"
+#include "tests/support/pl2_bytes.h"
 #include "tests/support/reset_patch.h"
 
 namespace plim {
@@ -24,6 +25,7 @@ using test::I32At;
 using test::U16At;
 using test::U32At;
 using test::U64At;
+using testing::Pl2Bytes;
 using testing::ResetStoredPatch;
 
 // The 46 integers of a file with their offsets, as the format lays them out. Pitch and fine
@@ -105,29 +107,6 @@ void ExpectSamePatch(const StoredPatch& a, const StoredPatch& b) {
   EXPECT_EQ(a.romName, b.romName);
   EXPECT_EQ(a.hasMasterVolume, b.hasMasterVolume);
   EXPECT_EQ(a.params.masterVolume, b.params.masterVolume);
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) {
-    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-}
-void PutWide(std::vector<uint8_t>& out, const std::u16string& text) {
-  out.push_back(0xFF);
-  PutU16(out, 0xFFFE);
-  if (text.size() < 0xFF) {
-    out.push_back(static_cast<uint8_t>(text.size()));
-  } else {
-    out.push_back(0xFF);
-    PutU16(out, static_cast<uint16_t>(text.size()));
-  }
-  for (char16_t unit : text) {
-    PutU16(out, unit);
-  }
 }
 
 // The reset file cut into its three parts: before the first name, the names, the volume.
@@ -346,6 +325,61 @@ TEST(PatchFileRoundTrip, BytesAfterMasterVolumeAreIgnored) {
   EXPECT_EQ(EncodePatch(decoded.patch), valid);
 }
 
+// What may follow the master volume: an extension block of values this reader does not know,
+// of a later version, cut off, or bytes that are no block. Each file opens as the same patch
+// as the file without them and saves as that file (no extension value differs from its
+// default, so no block is written).
+TEST(PatchFileExtensions, UnknownOrBrokenBlocksOpenAsThePlainPatch) {
+  StoredPatch stored = ResetStoredPatch();
+  stored.params.masterVolume = 42;
+  stored.params.gen1Pitch = -7;
+  const std::vector<uint8_t> plain = EncodePatch(stored);
+  ASSERT_EQ(plain.size(), kPatchFixedBytes);
+  const std::vector<uint8_t> header = {'P', 'l', 'E', 'x'};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> tail;
+  };
+  const Case cases[] = {
+      {"an unknown tag", {'P', 'l', 'E', 'x', 1, 0, 8, 0, 0, 0, 0xFF, 0x7F, 4, 0, 1, 2, 3, 4}},
+      {"two unknown tags, one of 6 bytes",
+       {'P', 'l', 'E', 'x', 1, 0, 18,   0,    0, 0, 0xFE, 0x7F, 6, 0,
+        1,   2,   3,   4,   5, 6, 0xFF, 0x7F, 4, 0, 9,    9,    9, 9}},
+      {"a later version", {'P', 'l', 'E', 'x', 9, 0, 8, 0, 0, 0, 0xFF, 0x7F, 4, 0, 1, 2, 3, 4}},
+      {"an entry cut off", {'P', 'l', 'E', 'x', 1, 0, 8, 0, 0, 0, 0xFF, 0x7F, 4, 0, 1, 2}},
+      {"a length beyond the file", {'P', 'l', 'E', 'x', 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"tag 0", {'P', 'l', 'E', 'x', 1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 1, 2, 3, 4}},
+      {"the block's start only", {'P', 'l', 'E', 'x', 1}},
+      {"no block", {'p', 'l', 'e', 'x', 1, 0, 8, 0, 0, 0, 1, 0, 4, 0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = plain;
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    const PatchDecodeResult decoded = DecodePatch(bytes);
+    ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);
+    EXPECT_EQ(decoded.patch.params.masterVolume, 42);
+    EXPECT_EQ(decoded.patch.params.gen1Pitch, -7);
+    EXPECT_EQ(EncodePatch(decoded.patch), plain);
+  }
+}
+
+// The fixed layout holds every value of the table once, in the order of kFileRowNames, and
+// the patch after File New (every value at its default) is written without a block.
+TEST(PatchFileExtensions, TheFixedRowsAreTheFileOrderAndDefaultsWriteNoBlock) {
+  ASSERT_EQ(kFileRows.size(), 53u);
+  EXPECT_STREQ(kPatchValues[kFileRows[0]].name, "optOneBit");
+  EXPECT_STREQ(kPatchValues[kFileRows[45]].name, "optMinusZ8");
+  EXPECT_STREQ(kPatchValues[kFileRows[46]].name, "ampEnvelope");
+  EXPECT_STREQ(kPatchValues[kFileRows[52]].name, "filter[1].envelope");
+  StoredPatch defaults;
+  for (const PatchValue& value : kPatchValues) {
+    if (IsInteger(value))
+      ValueOf(defaults.params, value) = value.defaultValue;
+  }
+  EXPECT_EQ(EncodePatch(defaults).size(), kPatchFixedBytes);
+}
+
 TEST(PatchFileStrings, NamesAreCodePage932) {
   struct Case {
     std::string utf8;
@@ -381,13 +415,13 @@ TEST(PatchFileStrings, InvalidCodePage932BytesReadAsQuestionMarks) {
 }
 
 TEST(PatchFileStrings, WideFormIsAccepted) {
-  std::vector<uint8_t> bytes;
-  PutWide(bytes, u"Plimtone");
   const std::vector<uint8_t> narrow = EncodePatch(ResetStoredPatch());
-  bytes.insert(bytes.end(), narrow.begin() + 9, narrow.begin() + 449);
-  PutWide(bytes, u"ベル①.rom");
-  PutWide(bytes, std::u16string(300, u'あ') + u"\U0001F600\xD800");  // long, pair, lone half
-  PutU32(bytes, 55);
+  Pl2Bytes file;
+  file.Wide(u"Plimtone").Raw({reinterpret_cast<const char*>(narrow.data()) + 9, 449 - 9});
+  file.Wide(u"ベル①.rom");
+  file.Wide(std::u16string(300, u'あ') + u"\U0001F600\xD800");  // long, pair, lone half
+  file.U32(55);
+  const std::vector<uint8_t>& bytes = file.bytes;
 
   const PatchDecodeResult decoded = DecodePatch(bytes);
   ASSERT_EQ(decoded.status, PatchDecodeStatus::Ok);

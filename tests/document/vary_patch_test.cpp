@@ -104,18 +104,17 @@ TEST(VaryPatch, EachValueMovesByAStepRelativeToItselfAndWhatIsKeptStays) {
                     std::max(1, (row.max - row.min) / limits.rangeParts))
               << row.name;
         }
-        // Switches, lists and mix buttons, the master volume, the tab and the sources stay.
+        // Switches, lists and mix buttons, the master volume and the sources stay.
         for (size_t row = 0; row < kPatchIntegers.size(); ++row) {
           if (kPatchIntegers[row].kind != ValueKind::Amount) {
             EXPECT_EQ(IntegerOf(after, row), IntegerOf(before, row)) << kPatchIntegers[row].name;
           }
         }
         EXPECT_EQ(b.masterVolume, a.masterVolume);
-        EXPECT_EQ(after.filterTab, before.filterTab);
         // An amp level moves by a fraction of itself: a silence stays silent (a pixel of
         // rounding aside, a percent), so a sound that starts or ends at zero still does.
-        const Envelope ampBefore = EnvelopeOf(before.ampPoints);
-        const Envelope ampAfter = EnvelopeOf(after.ampPoints);
+        const Envelope& ampBefore = before.params.ampEnvelope;
+        const Envelope& ampAfter = after.params.ampEnvelope;
         for (size_t i = 0; i < 5; ++i) {
           const double was = ampBefore.points[i].y, is = ampAfter.points[i].y;
           EXPECT_LE(is, std::min(100.0, was * (1.0 + limits.relative) + 1.1)) << "amp " << i;

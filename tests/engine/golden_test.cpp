@@ -27,6 +27,7 @@
 #include "engine/output_stages.h"
 #include "engine/render.h"
 #include "tests/support/editor_envelopes.h"
+#include "tests/support/every_stage.h"
 #include "tests/support/whole_buffer.h"
 
 namespace plim {
@@ -682,17 +683,13 @@ std::vector<RenderCase> RenderCases() {
       set(in.patch);
     });
   }
-  const std::array<std::pair<const char*, int32_t PatchParams::*>, 9> options = {{
-      {"Turn", &PatchParams::optTurn},
-      {"SineFm", &PatchParams::optSineFm},
-      {"SawFm", &PatchParams::optSawFm},
-      {"TimesZ1", &PatchParams::optTimesZ1},
-      {"PlusZ2", &PatchParams::optPlusZ2},
-      {"MinusZ8", &PatchParams::optMinusZ8},
-      {"Change", &PatchParams::optChange},
-      {"Smooth", &PatchParams::optSmooth},
+  const std::pair<const char*, int32_t PatchParams::*> options[] = {
+      {"Turn", &PatchParams::optTurn},     {"SineFm", &PatchParams::optSineFm},
+      {"SawFm", &PatchParams::optSawFm},   {"TimesZ1", &PatchParams::optTimesZ1},
+      {"PlusZ2", &PatchParams::optPlusZ2}, {"MinusZ8", &PatchParams::optMinusZ8},
+      {"Change", &PatchParams::optChange}, {"Smooth", &PatchParams::optSmooth},
       {"OneBit", &PatchParams::optOneBit},
-  }};
+  };
   for (const auto& [name, field] : options) {
     add(std::string("option ") + name, [field = field](RenderInput& in) {
       in.patch.gen1Waveform = 3;
@@ -816,16 +813,14 @@ std::vector<RenderCase> RenderCases() {
   });
   add("every stage", [](RenderInput& in) {
     PatchParams& p = in.patch;
-    p.filter[0].lowPassOn = 1;
-    p.filter[0].insert = 1;
+    SwitchEveryStageOn(p);
+    p.gen1Reverse = 0;
+    p.gen2Sync = 0;
+    p.filter[1].insert = 0;  // filter 2 on the mixed sound
     p.filter[0].resonance = 60;
-    p.filter[1].lowPassOn = 1;
     p.filter[1].resonance = 30;
     p.mixMode = kMixLpf;
     p.gen2Waveform = 1;
-    p.gen2Lfo = 1;
-    p.editShiftOn = p.editTimesOn = p.editSqrtPulseOn = p.editModOn = 1;
-    p.editIirOn = p.editNazoOn = p.editFirSweepOn = p.editPhaseOn = 1;
     p.editShift = 10;
     p.editTimes = 20;
     p.editSqrtPulse = 30;
@@ -834,11 +829,7 @@ std::vector<RenderCase> RenderCases() {
     p.editNazo = 60;
     p.editFirSweep = 70;
     p.editPhase = 80;
-    p.optTurn = p.optInsertEdit = p.optSineFm = p.optSawFm = p.optPlusZ2 = 1;
-    p.optMinusZ8 = p.optChange = p.optTimesZ1 = p.optSmooth = p.optOneBit = 1;
-    p.highPassOn = 1;
     p.highPass = 30;
-    p.distOn = 1;
     p.distAmount = 50;
     p.distHardness = 30;
   });

@@ -13,6 +13,7 @@
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/session_fixture.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {
@@ -20,54 +21,25 @@ namespace {
 
 using namespace plim::testing;
 
-uint32_t FixedClock() {
-  return 1234567;
-}
-
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
 }
 
-class AutoPlayTest : public ::testing::Test {
+class AutoPlayTest : public HeadlessRun {
  public:
   AutoPlayTest() {
-    std::filesystem::create_directories(temp.path() / "tmp");
-    std::filesystem::create_directories(temp.path() / "rom");
-    std::vector<int16_t> cycle(64);
-    for (size_t i = 0; i < cycle.size(); ++i)
-      cycle[i] = static_cast<int16_t>(i < 20 ? 20000 : -9000);
-    WriteSampleRom(temp / "rom/square.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
-    std::vector<int32_t> main(3000);
-    for (size_t i = 0; i < main.size(); ++i)
-      main[i] = (i / 37) % 2 ? 0x30000000 : -0x40000000;
-    std::vector<int16_t> scratch(main.size());
-    WriteWaveFile(temp / "in.wav", main.data(), static_cast<int32_t>(main.size()), scratch.data());
+    WriteSquareRom();
+    WriteSquareWave(3000);
   }
 
   // A started session that counts the previews it posts.
   std::unique_ptr<PlimtoneSession> NewSession() {
-    auto session =
-        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
-                                                           .messages = &messages,
-                                                           .sound = &sound,
-                                                           .saveDialog = &saveDialog,
-                                                           .tempFolder = temp / "tmp/",
-                                                           .romFolders = {{temp / "rom"}},
-                                                           .programPath = temp / "plimtone",
-                                                           .romList = {"square.rom"},
-                                                           .clockSeconds = FixedClock});
-    session->Start();
+    auto session = HeadlessRun::NewSession({"square.rom"});
     session->onPreviewPosted = [this] { ++posted; };
     session->onSoundStarted = [this] { ++started; };
-    session->askWaveInPath = [this](int) -> std::optional<std::string> { return temp / "in.wav"; };
-    session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
-                            const RomFolders& folders) {
-      RecordingMessages quiet;
-      return selector.ConfirmHighlighted(list.at(0), folders, quiet) ==
-             RomSelector::OkOutcome::Accept;
-    };
+    AnswerSourceDialogs(*session, temp / "in.wav");
     return session;
   }
 
@@ -79,11 +51,6 @@ class AutoPlayTest : public ::testing::Test {
     editor.MouseUp();
   }
 
-  TempFolder temp;
-  MapSettings settings;
-  RecordingMessages messages;
-  FakeSound sound;
-  FakeSaveDialog saveDialog;
   int posted = 0;
   int started = 0;
 };

@@ -385,8 +385,7 @@ TEST_F(FormModelTest, RevMirrorsInTimeAndTwiceComesBackWithinTwoPixels) {
     EXPECT_LE(std::abs(form.filterEditor.points[i].y - before[4 - i].y), 1) << i;
   }
   // The patch holds what the editor shows.
-  EXPECT_EQ(host.patch_.filterPoints[1].x, form.filterEditor.points[1].x);
-  EXPECT_EQ(FilterEnvelope(host.patch_, 0).points[1].x,
+  EXPECT_EQ(host.patch_.params.filter[0].envelope.points[1].x,
             PointToPercent(kEditorInnerRect, form.filterEditor.points[1]).x);
   form.OnReverseFilter();
   for (int i = 0; i < 5; ++i) {

@@ -2,9 +2,15 @@
 // starting patch and the same seed give the same file, byte for byte, through the program's
 // session. The randomizer's hashes were taken from the program before it worked on patches
 // without a form; the variations' were taken again when their steps became relative to each
-// value ("少しだけ変える" and "もう少し変える"). They hold the draws' order and arithmetic.
+// value ("少しだけ変える" and "もう少し変える"). They hold the draws' order and arithmetic. A
+// look at filter 2's tab once rounded its envelope to the editor's pixels; it changes nothing
+// now, so the files of the second-tab start whose group leaves the filters keep filter 2 as
+// loaded (those twelve hashes were taken again; every draw is the same). The hashes cover the
+// file's first-version bytes: a value added later draws after every other and is written in
+// the extension block behind them (docs/PATCH_FILE.md), so it leaves these draws as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +54,14 @@ std::vector<uint8_t> UnusualPatch() {
   p.filter[1].resonance = 150;
   stored.romName = {"bell.rom", "old/kick.rom"};
   return EncodePatch(stored);
+}
+
+// A saved file up to its extension block: the master volume is its last first-version value.
+std::vector<uint8_t> FirstVersionBytes(std::vector<uint8_t> bytes) {
+  const char kMark[] = {'P', 'l', 'E', 'x'};
+  const auto block = std::search(bytes.begin(), bytes.end(), std::begin(kMark), std::end(kMark));
+  bytes.erase(block, bytes.end());
+  return bytes;
 }
 
 enum class Start { Reset, Unusual, UnusualSecondTab };
@@ -100,7 +114,7 @@ class PatchDraws : public ::testing::Test {
     }
     const std::string out = temp / "out.pl2";
     EXPECT_TRUE(session.SavePatch(out));
-    return Fnv1a64(ReadAll(out));
+    return Fnv1a64(FirstVersionBytes(ReadAll(out)));
   }
   TempFolder temp;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "document/envelope_pixels.h"
 #include "fakes.h"
+#include "tests/support/added_values.h"
 #include "tests/support/id_printing.h"
 
 namespace plim {
@@ -33,7 +35,9 @@ struct Randomizing {
       source.romName = romList.at(k);
       source.romPath = "/rom/" + source.romName;
     };
-    RandomizePatch(host.patch_, random, group, roms);
+    RandomizePatch(host.patch_, random, group, roms, form.activeFilterTab());
+    if (DrawsFilters(group))
+      form.SelectFilterTab(0);
     form.ShowAll();
     form.UpdateSourceButtons();
   }
@@ -54,7 +58,7 @@ std::map<std::string, double> Snapshot(const FormModel& form, FakeHost& host) {
   for (int f = 0; f < 2; ++f) {
     const std::string k = "f" + std::to_string(f);
     const FilterParams& filter = host.patch_.params.filter[f];
-    const Envelope envelope = FilterEnvelope(host.patch_, f);
+    const Envelope envelope = host.patch_.params.filter[f].envelope;
     s[k + "lp"] = filter.lowPassOn;
     s[k + "res"] = filter.resonance;
     for (int i = 0; i < 5; ++i) {
@@ -92,6 +96,10 @@ bool Allowed(RandomizeGroup group, const std::string& key) {
                       key.compare(0, 3, "fed") == 0;
   const bool amp = key.compare(0, 3, "amp") == 0;
   const bool dist = in({"s1048", "s1061", "c1046"});
+  for (const std::string& added : testing::AddedControlKeys(group, "c", "s")) {
+    if (key == added)
+      return true;
+  }
   switch (group) {
     case RandomizeGroup::All:
       return key == "s1032" || generator || mix || option || edit || filter || amp || dist;
@@ -179,114 +187,152 @@ TEST(RandomizerGroups, EachIntegerIsDrawnByTheGroupTheTableGivesIt) {
   }
 }
 
-// An independent replay of the whole draw sequence of "全てのパラメータ".
+// "全てのパラメータ" drawn for three seeds, against values replayed outside the program (a
+// python3 script of the generator, state * 214013 + 2531011 with the output (state >> 16) &
+// 0x7fff, r(n) = output % n, coin = output & 1, through the draws in the written order and the
+// editors' pixel formulas on the inner rectangle (6, 6, 201, 104)). Each row holds, in the
+// order drawn: the length, fine 1, fine 2, pitch 1 and pitch 2 as slider positions; LFO, Sync;
+// the volumes; the waveforms; Rev; the two sample ROMs' indexes; the mix; the ten options
+// (1bit, InsertEdit, Change, SawFM, SineFM, Smooth, Turn, xZ-1, +Z-2, -Z-8); each edit's
+// switch and position (FIR Sweep, 1Step IIR, Mod, Nazo Filter, n Times, Phase, Shift,
+// Sqrt - Pulse); HpFilter, HPF, InsertG1, InsertG2, both LpFilters, both resonances; filter
+// 1's five points as the editor's pixels (x, y); filter 2's as percentages; the amp editor's
+// pixels; Dist amount, Hard - Soft, Dist; and the generator's next output after these 75 draws.
+// Then filter 1's percentages: those of the pixels its draws fall on.
+struct AllDraws {
+  uint32_t seed;
+  std::vector<int32_t> shown;
+  std::vector<double> filter1Percent;
+};
+const AllDraws kAllDraws[] = {
+    {3u,
+     {49, 161, 48, 20, 83,  1,  0, 4,   18, 0,  1,   1,  3,   2,   2,   1,   1,  1,  1,  0,    0,
+      0,  0,   0,  0,  1,   72, 1, 102, 1,  50, 0,   66, 0,   16,  1,   80,  1,  34, 0,  78,   0,
+      7,  1,   0,  0,  0,   15, 7, 6,   55, 39, 37,  60, 78,  123, 39,  201, 16, 0,  33, 20,   23,
+      57, 67,  79, 89, 100, 68, 6, 9,   48, 60, 103, 86, 101, 6,   201, 104, 37, 56, 0,  14166},
+     {-0.0, 50.0, 16.923076923076923, 68.36734693877551, 27.692307692307693, 26.53061224489796,
+      60.0, 66.3265306122449, 100.0, 89.79591836734694}},
+    {4242u,
+     {892, 61, 26, 131, 50,  1,  0,  90, 1,  3,  0,   0,  0,   0,   2,   0,   1,  0,  0,  1,    0,
+      1,   1,  1,  0,   1,   30, 1,  95, 1,  70, 0,   80, 1,   95,  0,   9,   1,  65, 0,  17,   0,
+      52,  1,  0,  0,   0,   40, 68, 6,  9,  62, 21,  93, 67,  117, 34,  201, 51, 0,  89, 17,   43,
+      23,  55, 45, 42,  100, 50, 6,  42, 84, 97, 101, 62, 162, 77,  201, 104, 79, 28, 1,  27697},
+     {-0.0, 96.93877551020408, 28.71794871794872, 84.6938775510204, 44.61538461538461,
+      37.755102040816325, 56.92307692307692, 71.42857142857143, 100.0, 54.08163265306123}},
+    {99999u,
+     {682, 170, 27, 117, 83,  1,  1,  69, 16, 11, 0,  1,   4,   4,   4,   0,   0,  1,  1,  1,    0,
+      0,   0,   0,  0,   0,   62, 1,  49, 1,  68, 0,  42,  1,   81,  0,   49,  1,  99, 1,  34,   1,
+      86,  1,   0,  0,   1,   25, 89, 6,  55, 11, 91, 117, 102, 121, 55,  201, 55, 0,  79, 7,    51,
+      28,  45,  43, 53,  100, 54, 6,  39, 70, 92, 84, 67,  142, 21,  201, 104, 21, 93, 0,  25553},
+     {-0.0, 50.0, 2.5641025641025643, 13.26530612244898, 56.92307692307692, 2.0408163265306123,
+      58.97435897435897, 50.0, 100.0, 50.0}},
+};
+constexpr int kFirstVersionDraws = 75;
+
+std::vector<int32_t> ShownInDrawOrder(Randomizing& run) {
+  FormModel& form = run.form;
+  const PatchParams& p = run.host.patch_.params;
+  auto pos = [&form](ControlId id) { return form.slider(id).position; };
+  std::vector<int32_t> shown = {pos(ids::kLengthSlider),
+                                pos(ids::kGen1FineSlider),
+                                pos(ids::kGen2FineSlider),
+                                pos(ids::kGen1PitchSlider),
+                                pos(ids::kGen2PitchSlider),
+                                run.checks(ids::kGen2Lfo),
+                                run.checks(ids::kGen2Sync),
+                                pos(ids::kGen1Volume),
+                                pos(ids::kGen2Volume),
+                                form.combo(ids::kGen1Waveform).selection,
+                                form.combo(ids::kGen2Waveform).selection,
+                                run.checks(ids::kGen1Reverse)};
+  shown.insert(shown.end(), run.selectedIndexes.begin(), run.selectedIndexes.end());
+  shown.push_back(p.mixMode);
+  for (ControlId id :
+       {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm,
+        ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
+    shown.push_back(run.checks(id));
+  const std::pair<ControlId, ControlId> edits[] = {
+      {ids::kFirSweepOn, ids::kFirSweepSlider}, {ids::kIirOn, ids::kIirSlider},
+      {ids::kModOn, ids::kModSlider},           {ids::kNazoOn, ids::kNazoSlider},
+      {ids::kTimesOn, ids::kTimesSlider},       {ids::kPhaseOn, ids::kPhaseSlider},
+      {ids::kShiftOn, ids::kShiftSlider},       {ids::kSqrtPulseOn, ids::kSqrtPulseSlider}};
+  for (const auto& [check, slider] : edits) {
+    shown.push_back(run.checks(check));
+    shown.push_back(pos(slider));
+  }
+  shown.insert(shown.end(),
+               {run.checks(ids::kHpFilter), pos(ids::kHpfSlider), run.checks(ids::kInsertG1),
+                run.checks(ids::kInsertG2), p.filter[0].lowPassOn, p.filter[1].lowPassOn,
+                p.filter[0].resonance, p.filter[1].resonance});
+  for (const PixelPoint& point : form.filterEditor.points)
+    shown.insert(shown.end(), {point.x, point.y});
+  for (const EnvelopePoint& point : p.filter[1].envelope.points) {
+    shown.insert(shown.end(), {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)});
+    EXPECT_EQ(point.x, std::trunc(point.x));  // drawn as whole percentages
+    EXPECT_EQ(point.y, std::trunc(point.y));
+  }
+  for (const PixelPoint& point : form.ampEditor.points)
+    shown.insert(shown.end(), {point.x, point.y});
+  shown.insert(shown.end(),
+               {pos(ids::kDistAmount), pos(ids::kDistHardness), run.checks(ids::kDistOn)});
+  return shown;
+}
+
 TEST(RandomizerDraws, AllTakesEveryDrawInTheWrittenOrder) {
-  for (uint32_t seed : {3u, 4242u, 99999u}) {
+  for (const AllDraws& expected : kAllDraws) {
+    SCOPED_TRACE(expected.seed);
     Randomizing run;
     run.romList = {"a.rom", "b.rom", "c.rom", "d.rom", "e.rom"};
-    run.random.Seed(seed);
+    run.random.Seed(expected.seed);
     run.Run(RandomizeGroup::All);
-    FormModel& form = run.form;
-    FakeHost& host = run.host;
+    const PatchParams& p = run.host.patch_.params;
 
+    std::vector<int32_t> shown = ShownInDrawOrder(run);
+    // The generator's output after the first version's draws, from a generator of its own.
     RandomGenerator g;
-    g.Seed(seed);
-    auto r = [&g](int n) { return g.Next() % n; };
-    auto coin = [&g] { return g.Next() & 1; };
-    auto pos = [&form](int32_t id) { return form.slider(ControlId{id}).position; };
-    EXPECT_EQ(pos(1032), r(1000) + 1);
-    EXPECT_EQ(pos(1024), r(201));
-    EXPECT_EQ(pos(1029), r(201));
-    EXPECT_EQ(pos(1022), r(193));
-    EXPECT_EQ(pos(1027), r(193));
-    EXPECT_EQ(run.checks(ids::kGen2Lfo), coin());
-    EXPECT_EQ(run.checks(ids::kGen2Sync), coin());
-    EXPECT_EQ(pos(1026), r(100) + 1);
-    EXPECT_EQ(pos(1031), r(100) + 1);
-    EXPECT_EQ(form.combo(ids::kGen1Waveform).selection, r(13));
-    EXPECT_EQ(form.combo(ids::kGen2Waveform).selection, r(13));
-    EXPECT_EQ(run.checks(ids::kGen1Reverse), coin());
-    const int rom1 = r(5);
-    const int rom2 = r(5);
-    EXPECT_EQ(run.selectedIndexes, (std::vector<int32_t>{rom1, rom2}));
-    EXPECT_EQ(host.patch_.sources[0].romName, run.romList[rom1]);
-    EXPECT_EQ(host.patch_.sources[1].romName, run.romList[rom2]);
-    EXPECT_EQ(host.patch_.params.mixMode, r(8));
-    EXPECT_EQ(form.mixSelection(), host.patch_.params.mixMode);
-    for (ControlId id :
-         {ids::kOptOneBit, ids::kOptInsertEdit, ids::kOptChange, ids::kOptSawFm, ids::kOptSineFm,
-          ids::kOptSmooth, ids::kOptTurn, ids::kOptTimesZ1, ids::kOptPlusZ2, ids::kOptMinusZ8})
-      EXPECT_EQ(run.checks(id), coin()) << id;
-    const int32_t edits[8][4] = {{1057, 1058, 100, 1}, {1050, 1051, 201, 0}, {1044, 1045, 100, 1},
-                                 {1055, 1056, 100, 1}, {1039, 1040, 101, 0}, {1059, 1060, 100, 1},
-                                 {1038, 1037, 101, 0}, {1042, 1043, 101, 0}};
-    for (const auto& e : edits) {
-      EXPECT_EQ(run.checks(ControlId{e[0]}), coin()) << e[0];
-      EXPECT_EQ(pos(e[1]), r(e[2]) + e[3]) << e[1];
+    g.Seed(expected.seed);
+    for (int i = 0; i < kFirstVersionDraws; ++i)
+      g.Next();
+    RandomGenerator after = g;
+    shown.push_back(after.Next());
+    EXPECT_EQ(shown, expected.shown);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(p.filter[0].envelope.points[i].x, expected.filter1Percent[2 * i]) << i;
+      EXPECT_EQ(p.filter[0].envelope.points[i].y, expected.filter1Percent[2 * i + 1]) << i;
     }
-    // Filter.
-    EXPECT_EQ(run.checks(ids::kHpFilter), coin());
-    EXPECT_EQ(pos(1009), r(101));
-    EXPECT_EQ(run.checks(ids::kInsertG1), coin());
-    EXPECT_EQ(run.checks(ids::kInsertG2), coin());
-    const auto& filters = host.patch_.params.filter;
-    EXPECT_EQ(filters[0].lowPassOn, coin());
-    EXPECT_EQ(filters[1].lowPassOn, coin());
-    EXPECT_EQ(filters[0].resonance, r(99) + 1);
-    EXPECT_EQ(filters[1].resonance, r(99) + 1);
-    EXPECT_EQ(pos(1010), filters[0].resonance);
-    EXPECT_EQ(run.checks(ids::kLpFilter), filters[0].lowPassOn);
-    double x[2][5] = {}, y[2][5] = {};
-    y[0][0] = r(101);
-    y[1][0] = r(101);
-    for (int i = 1; i <= 3; ++i) {
-      for (int f = 0; f < 2; ++f) {
-        const int p = static_cast<int>(x[f][i - 1]);
-        x[f][i] = p + r(20 * (i + 1) - p + 1);
-      }
-      y[0][i] = r(101);
-      y[1][i] = r(101);
+    EXPECT_EQ(run.host.patch_.sources[0].romName, run.romList[run.selectedIndexes.at(0)]);
+    EXPECT_EQ(run.host.patch_.sources[1].romName, run.romList[run.selectedIndexes.at(1)]);
+    EXPECT_EQ(run.form.mixSelection(), p.mixMode);
+    EXPECT_EQ(run.form.slider(ids::kResoSlider).position, p.filter[0].resonance);
+
+    // The values added later draw last, in their order, each by its row.
+    std::vector<const PatchValue*> added;
+    for (const PatchValue& value : kPatchValues) {
+      if (value.extensionTag != 0 && value.draw.kind != DrawKind::None)
+        added.push_back(&value);
     }
-    x[0][4] = x[1][4] = 100;
-    y[0][4] = r(101);
-    y[1][4] = r(101);
-    for (int f = 0; f < 2; ++f) {
-      for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(filters[f].envelope.points[i].x, x[f][i]) << f << i;
-        EXPECT_EQ(filters[f].envelope.points[i].y, y[f][i]) << f << i;
-        EXPECT_GE(x[f][i], i == 0 ? 0 : x[f][i - 1]);
-        EXPECT_LE(x[f][i], 20 * (i + 1));
-      }
+    std::sort(added.begin(), added.end(), [](const PatchValue* a, const PatchValue* b) {
+      return a->draw.order < b->draw.order;
+    });
+    for (const PatchValue* value : added) {
+      const int32_t next = g.Next();
+      const int32_t drawn = value->draw.kind == DrawKind::Coin
+                                ? next & 1
+                                : next % (value->draw.high - value->draw.low + 1) + value->draw.low;
+      EXPECT_EQ(ValueOf(p, *value), drawn) << value->name;
     }
-    // Amp, on the pixels of the inner rectangle (6, 6, 201, 104).
-    const double L = 6, T = 6, R = 201, B = 104;
-    const auto& amp = form.ampEditor.points;
-    EXPECT_EQ(amp[0].x, 6);
-    EXPECT_EQ(amp[0].y, static_cast<int>(std::trunc(B - r(101) * (B - T) / 100)));
-    for (int i = 1; i <= 3; ++i) {
-      const int p = static_cast<int>(std::trunc(100 * (L - amp[i - 1].x) / (L - R)));
-      const double xp = p + r(20 * (i + 1) - p + 1);
-      const double v = r(101);
-      EXPECT_EQ(amp[i].x, static_cast<int>(std::trunc(L - (L - R) * xp / 100))) << i;
-      EXPECT_EQ(amp[i].y, static_cast<int>(std::trunc(B - v * (B - T) / 100))) << i;
-    }
-    EXPECT_EQ(amp[4].x, 201);
-    EXPECT_EQ(amp[4].y, 104);
-    // Dist.
-    EXPECT_EQ(pos(1048), r(100) + 1);
-    EXPECT_EQ(pos(1061), r(101));
-    EXPECT_EQ(run.checks(ids::kDistOn), coin());
     // Nothing else was drawn.
-    RandomGenerator rest = g;
-    EXPECT_EQ(run.random.Next(), rest.Next());
-    // The finish: edits and the length display follow the sliders, ROM names show.
-    EXPECT_EQ(form.editText(ids::kGen1PitchEdit), std::to_string(pos(1022) - 96));
-    EXPECT_EQ(form.editText(ids::kGen2FineEdit), std::to_string(pos(1029) - 100));
-    EXPECT_EQ(form.editText(ids::kLengthDisplay),
-              FormModel::FormatLength(form.LengthSecondsFor(pos(1032))));
-    if (form.combo(ids::kGen1Waveform).selection == 12) {
-      EXPECT_EQ(form.combo(ids::kGen1Waveform).items[12], host.patch_.sources[0].romName);
+    EXPECT_EQ(run.random.Next(), g.Next());
+    if (run.form.combo(ids::kGen1Waveform).selection == kWaveformRom) {
+      EXPECT_EQ(run.form.combo(ids::kGen1Waveform).items[kWaveformRom],
+                run.host.patch_.sources[0].romName);
     }
+    // The finish: the number edits and the length display follow the sliders.
+    const std::vector<int32_t>& v = expected.shown;
+    EXPECT_EQ(run.form.editText(ids::kGen1PitchEdit), std::to_string(v[3] - 96));
+    EXPECT_EQ(run.form.editText(ids::kGen2FineEdit), std::to_string(v[2] - 100));
+    EXPECT_EQ(run.form.editText(ids::kLengthDisplay),
+              FormModel::FormatLength(run.form.LengthSecondsFor(v[0])));
   }
 }
 
@@ -304,10 +350,14 @@ TEST(RandomizerDraws, FilterGroupShowsFilterOneAndFilterTwoKeepsItsNewValues) {
   form.OnFilterTabSelected(1);
   EXPECT_EQ(form.slider(ids::kResoSlider).position, second.resonance);
   EXPECT_EQ(form.check(ids::kLpFilter).checked, second.lowPassOn == 1);
+  // Seed 5's draws replayed in python3 (the generator and the draws as in kAllDraws): filter 2
+  // is off with a resonance of 28, and its envelope falls on these pixels.
+  EXPECT_EQ(second.lowPassOn, 0);
+  EXPECT_EQ(second.resonance, 28);
+  const PixelPoint expected[5] = {{6, 87}, {66, 101}, {99, 96}, {119, 21}, {201, 72}};
   for (int i = 0; i < 5; ++i) {
-    const PixelPoint expected = PercentToPoint(kEditorInnerRect, second.envelope.points[i]);
-    EXPECT_EQ(form.filterEditor.points[i].x, expected.x);
-    EXPECT_EQ(form.filterEditor.points[i].y, expected.y);
+    EXPECT_EQ(form.filterEditor.points[i].x, expected[i].x) << i;
+    EXPECT_EQ(form.filterEditor.points[i].y, expected[i].y) << i;
   }
 }
 

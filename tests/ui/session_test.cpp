@@ -19,16 +19,13 @@
 #include "tests/support/failing_allocation.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/id_printing.h"
+#include "tests/support/session_fixture.h"
 #include "ui/model/headless_session.h"
 
 namespace plim {
 namespace {
 
 using namespace plim::testing;
-
-uint32_t FixedClock() {
-  return 1234567;
-}
 
 int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
   uint32_t v = 0;
@@ -38,26 +35,8 @@ int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
 }
 
 // One run of the program with recording fakes, in a fresh temporary folder.
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public HeadlessRun {
  protected:
-  SessionFixture() {
-    std::filesystem::create_directories(temp.path() / "tmp");
-    std::filesystem::create_directories(temp.path() / "rom");
-  }
-  std::unique_ptr<PlimtoneSession> NewSession(std::vector<std::string> romList = {}) {
-    auto session =
-        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
-                                                           .messages = &messages,
-                                                           .sound = &sound,
-                                                           .saveDialog = &saveDialog,
-                                                           .tempFolder = temp / "tmp/",
-                                                           .romFolders = {{temp / "rom"}},
-                                                           .programPath = temp / "plimtone",
-                                                           .romList = std::move(romList),
-                                                           .clockSeconds = FixedClock});
-    session->Start();
-    return session;
-  }
   std::vector<uint8_t> SaveBytes(PlimtoneSession& session, const std::string& name) {
     const std::string path = temp / name;
     EXPECT_TRUE(session.SavePatch(path));
@@ -68,12 +47,6 @@ class SessionFixture : public ::testing::Test {
     WriteAll(path, bytes);
     return path;
   }
-
-  TempFolder temp;
-  MapSettings settings;
-  RecordingMessages messages;
-  FakeSound sound;
-  FakeSaveDialog saveDialog;
 };
 
 TEST_F(SessionFixture, TheResetPatchSavesAs455Bytes) {
@@ -123,11 +96,11 @@ TEST_F(SessionFixture, TheRenderGetsTheAmpEditorsPointsInPercent) {
     }
   };
   RenderInput input;
-  input.patch = ParamsOf(session->document().patch());
+  input.patch = session->document().patch().params;
   expectSameBits(input.patch.ampEnvelope, EditorResetEnvelope());
   session->form().ampEditor.points = {PixelPoint{6, 6}, {55, 6}, {104, 6}, {152, 6}, {201, 6}};
   session->form().ampEditor.Repaint();  // an editor's points are the patch's once painted
-  input.patch = ParamsOf(session->document().patch());
+  input.patch = session->document().patch().params;
   expectSameBits(input.patch.ampEnvelope, EditorFlatTopEnvelope());
 }
 
@@ -215,7 +188,7 @@ TEST_F(SessionFixture, OutOfRangeValuesShowAsTheControlsCanShowThem) {
   EXPECT_EQ(form.button(ids::kGen2SourceButton).caption, "ROM");
   // The render reads what the controls show.
   RenderInput input;
-  input.patch = ParamsOf(session->document().patch());
+  input.patch = session->document().patch().params;
   EXPECT_EQ(input.patch.gen1Waveform, -1);
   EXPECT_EQ(input.patch.mixMode, -1);
   EXPECT_EQ(input.patch.gen1Pitch, -96);
@@ -247,8 +220,10 @@ TEST_F(SessionFixture, LoadingOnTheSecondTabShowsFilterOneAndKeepsFilterTwoAsSto
   EXPECT_EQ(doc[1].envelope.points[2].x, 41.123456789);
   EXPECT_EQ(doc[1].envelope.points[2].y, 12.5);
   EXPECT_EQ(doc[1].resonance, 66);
-  EXPECT_EQ(form.filterEditor.points[1].x,
-            PercentToPoint(kEditorInnerRect, p.params.filter[0].envelope.points[1]).x);
+  // Filter 1's (15, 50) on the editor's inner rectangle (6, 6, 201, 104): x 6 + 195 * 0.15,
+  // y 104 - 98 * 0.5, truncated (worked out by hand and in python3).
+  EXPECT_EQ(form.filterEditor.points[1].x, 35);
+  EXPECT_EQ(form.filterEditor.points[1].y, 55);
 }
 
 TEST_F(SessionFixture, EveryLoadFailureShowsItsMessageAndKeepsOrResetsAsItShould) {

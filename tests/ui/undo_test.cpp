@@ -10,11 +10,14 @@
 #include <utility>
 
 #include "document/envelope_pixels.h"
+#include "document/patch_file.h"
 #include "document/wav_writer.h"
 #include "fakes.h"
 #include "samples/rom_selector.h"
 #include "samples/sample_rom.h"
+#include "tests/support/files.h"
 #include "tests/support/id_printing.h"
+#include "tests/support/session_fixture.h"
 #include "ui/model/headless_session.h"
 #include "ui/model/randomizer.h"
 
@@ -46,47 +49,16 @@ FormView ViewOf(const FormModel& f) {
 
 using namespace plim::testing;
 
-uint32_t FixedClock() {
-  return 1234567;
-}
-
-class UndoTest : public ::testing::Test {
+class UndoTest : public HeadlessRun {
  public:
   UndoTest() {
-    std::filesystem::create_directories(temp.path() / "tmp");
-    std::filesystem::create_directories(temp.path() / "rom");
-    std::vector<int16_t> cycle(64);
-    for (size_t i = 0; i < cycle.size(); ++i)
-      cycle[i] = static_cast<int16_t>(i < 20 ? 20000 : -9000);
-    WriteSampleRom(temp / "rom/square.rom", cycle.data(), static_cast<int32_t>(cycle.size()));
-    const uint32_t samples = 30000;
-    std::vector<int32_t> main(samples);
-    for (uint32_t i = 0; i < samples; ++i)
-      main[i] = (i / 37) % 2 ? 0x30000000 : -0x40000000;
-    std::vector<int16_t> scratch(samples);
-    wavePath = temp / "in.wav";
-    WriteWaveFile(wavePath, main.data(), static_cast<int32_t>(samples), scratch.data());
+    WriteSquareRom();
+    wavePath = WriteSquareWave(30000);
   }
 
   std::unique_ptr<PlimtoneSession> NewSession() {
-    auto session =
-        std::make_unique<HeadlessSession>(HeadlessServices{.settings = &settings,
-                                                           .messages = &messages,
-                                                           .sound = &sound,
-                                                           .saveDialog = &saveDialog,
-                                                           .tempFolder = temp / "tmp/",
-                                                           .romFolders = {{temp / "rom"}},
-                                                           .programPath = temp / "plimtone",
-                                                           .romList = {"square.rom"},
-                                                           .clockSeconds = FixedClock});
-    session->Start();
-    session->askWaveInPath = [this](int) -> std::optional<std::string> { return wavePath; };
-    session->chooseRom = [](RomSelector& selector, const std::vector<std::string>& list,
-                            const RomFolders& folders) {
-      RecordingMessages quiet;
-      return selector.ConfirmHighlighted(list.at(0), folders, quiet) ==
-             RomSelector::OkOutcome::Accept;
-    };
+    auto session = HeadlessRun::NewSession({"square.rom"});
+    AnswerSourceDialogs(*session, wavePath);
     return session;
   }
 
@@ -121,12 +93,7 @@ class UndoTest : public ::testing::Test {
     return ReadAll(s.document().renderWavPath());
   }
 
-  TempFolder temp;
   std::string wavePath;
-  MapSettings settings;
-  RecordingMessages messages;
-  FakeSound sound;
-  FakeSaveDialog saveDialog;
 };
 
 struct UserAction {
@@ -219,10 +186,14 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly) {
     ASSERT_TRUE(s->Undo());
     EXPECT_TRUE(s->previewPosted());  // the restored sound is heard
     EXPECT_EQ(Render(*s), before);
-    // The number edits show their sliders again, typing included.
-    for (const FormModel::NumberEdit& e : FormModel::kNumberEdits)
-      EXPECT_EQ(s->form().editText(e.edit), std::to_string(s->form().slider(e.slider).position -
-                                                           kPatchIntegers[e.row].storedOffset));
+    // The number edits show the prepared patch again, typing included: generator 2's pitch
+    // slider at 120 reads 24 (positions 0..192 show -96..96), the rest 0.
+    const std::pair<ControlId, const char*> shownNumbers[] = {{ids::kGen1FineEdit, "0"},
+                                                              {ids::kGen1PitchEdit, "0"},
+                                                              {ids::kGen2PitchEdit, "24"},
+                                                              {ids::kGen2FineEdit, "0"}};
+    for (const auto& [edit, text] : shownNumbers)
+      EXPECT_EQ(s->form().editText(edit), text) << ToInt(edit);
     EXPECT_EQ(s->document().title(), titleBefore);
     ASSERT_TRUE(s->Redo());
     EXPECT_EQ(Render(*s), after);
@@ -285,6 +256,32 @@ TEST_F(UndoTest, ListeningSavingAndLookingMakeNoStepAndANewChangeDropsTheRedo) {
   EXPECT_EQ(f.editText(ids::kLengthDisplay), "0.75");
 }
 
+// Which filter the tab shows is the form's, not the sound's: a look at filter 2 of a file
+// whose filter 2 lies off the editor's pixels (fractional times, a resonance beyond "Reso")
+// makes no step, leaves the patch unmodified and saves the very bytes read.
+TEST_F(UndoTest, LookingAtTheOtherFilterTabChangesNothingOfThePatch) {
+  StoredPatch stored;
+  stored.params.ampEnvelope = ResetEnvelope();  // on the editor's pixels, as saved by the form
+  stored.params.filter[0].envelope = ResetEnvelope();
+  for (int i = 0; i < 5; ++i)
+    stored.params.filter[1].envelope.points[i] = {i * 24.9, 95.5 - i * 11.1};
+  stored.params.filter[1].resonance = 150;
+  stored.params.filter[1].lowPassOn = 5;
+  const std::vector<uint8_t> bytes = EncodePatch(stored);
+  ASSERT_TRUE(WriteAll(temp / "look.pl2", bytes));
+  auto s = NewSession();
+  ASSERT_TRUE(s->OpenPatch(temp / "look.pl2"));
+  const size_t steps = s->history().undoCount();
+  s->form().OnFilterTabSelected(1);
+  EXPECT_EQ(s->form().slider(ids::kResoSlider).position, 99);  // shown at its limit
+  s->form().OnFilterTabSelected(0);
+  s->form().OnFilterTabSelected(1);
+  EXPECT_FALSE(s->Modified());
+  EXPECT_EQ(s->history().undoCount(), steps);
+  ASSERT_TRUE(s->SavePatch(temp / "again.pl2"));
+  EXPECT_EQ(ReadAll(temp / "again.pl2"), bytes);
+}
+
 TEST_F(UndoTest, UndoingAnOpenBringsBackThePatchTitleAndFileName) {
   auto s = NewSession();
   s->runState().random.Seed(11);
@@ -303,7 +300,9 @@ TEST_F(UndoTest, UndoingAnOpenBringsBackThePatchTitleAndFileName) {
   ASSERT_TRUE(s->Undo());
   EXPECT_EQ(s->document().title(), "first.pl2");
   EXPECT_EQ(s->document().documentPath(), temp / "first.pl2");
-  EXPECT_EQ(s->form().activeFilterTab(), 1);
+  // The filter tab shown is the form's own: undo brings back the sound, not the view.
+  EXPECT_EQ(s->document().patch().params.filter[1].resonance, 77);
+  s->form().OnFilterTabSelected(1);
   EXPECT_EQ(s->form().slider(ids::kResoSlider).position, 77);
   EXPECT_EQ(Render(*s), first);
 

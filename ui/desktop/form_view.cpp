@@ -28,6 +28,7 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialogs.h"
 #include "ui/desktop/envelope_editor_widget.h"
+#include "ui/model/patch_controls.h"
 #include "ui/qt/qt_helpers.h"
 
 namespace plim {
@@ -46,6 +47,14 @@ class NumberBoxValidator : public QValidator {
     return FormModel::IsTypableNumber(input.toStdString()) ? Acceptable : Invalid;
   }
 };
+
+// A caption with the range of the value it names, as the form shows it beside the slider:
+// the translated words around %1 and %2, which take the value's limits from its row
+// ("Pitch (%1 ～ %2)" reads "Pitch (-96 ～ 96)").
+QString RangeCaption(const QString& words, std::string_view valueName) {
+  const PatchValue& value = kPatchValues[RowNamed(valueName)];
+  return words.arg(value.min).arg(value.max);
+}
 
 bool IsNumberBox(ControlId id) {
   for (const FormModel::NumberEdit& e : FormModel::kNumberEdits) {
@@ -199,10 +208,10 @@ void CPlimtoneView::Build() {
   AddCombo(ids::kGen1Waveform, 0, 14, 23, 61);
   sourceButtons_[ids::kGen1SourceButton] =
       AddButton(ids::kGen1SourceButton, tr("WaveIn"), 81, 23, 25, 14);
-  AddLabel(tr("Pitch (-96 ～ 96)"), 26, 41);
+  AddLabel(RangeCaption(tr("Pitch (%1 ～ %2)"), "gen1Pitch"), 26, 41);
   AddSlider(ids::kGen1PitchSlider, 10, 50, 66, 15);
   AddEdit(ids::kGen1PitchEdit, 80, 50, 24, 14);
-  AddLabel(tr("Fine (-100 ～ 100)"), 26, 69);
+  AddLabel(RangeCaption(tr("Fine (%1 ～ %2)"), "gen1Fine"), 26, 69);
   AddSlider(ids::kGen1FineSlider, 10, 76, 66, 15);
   AddEdit(ids::kGen1FineEdit, 80, 78, 24, 14);
   AddLabel(tr("Volume"), 26, 95);
@@ -228,10 +237,10 @@ void CPlimtoneView::Build() {
   AddCombo(ids::kGen2Waveform, 1, 149, 23, 61);
   sourceButtons_[ids::kGen2SourceButton] =
       AddButton(ids::kGen2SourceButton, tr("WaveIn"), 216, 23, 25, 14);
-  AddLabel(tr("Pitch (-96 ～ 96)"), 164, 41);
+  AddLabel(RangeCaption(tr("Pitch (%1 ～ %2)"), "gen2Pitch"), 164, 41);
   AddSlider(ids::kGen2PitchSlider, 149, 50, 66, 15);
   AddEdit(ids::kGen2PitchEdit, 219, 50, 24, 14);
-  AddLabel(tr("Fine (-100 ～ 100)"), 164, 69);
+  AddLabel(RangeCaption(tr("Fine (%1 ～ %2)"), "gen2Fine"), 164, 69);
   AddSlider(ids::kGen2FineSlider, 149, 76, 66, 15);
   AddEdit(ids::kGen2FineEdit, 219, 78, 24, 14);
   AddLabel(tr("Volume"), 164, 95);

@@ -4,24 +4,18 @@
 
 namespace plim {
 
-void FormModel::PutFilterEditorInto(int filter) {
-  patch().params.filter[filter].envelope = EnvelopeOf(patch().filterPoints);
+void FormModel::SelectFilterTab(int tab) {
+  activeFilterTab_ = tab == 1 ? 1 : 0;
 }
 
 void FormModel::OnFilterTabSelected(int tab) {
   if ((tab != 0 && tab != 1) || tab == activeFilterTab_)
     return;
-  const int shown = 1 - tab;
+  // A look at the other filter is no change of the sound: the patch stays as it is (an
+  // editor's points that were not yet taken are taken first, as any gesture's).
   CheckTypedNumbers();
   TakeEditorPoints();
-  Patch& p = patch();
-  // The tab that goes keeps its switch as shown and its envelope in percent; the tab that
-  // comes shows its envelope in the editor.
-  p.params.filter[shown].lowPassOn = p.params.filter[shown].lowPassOn != 0 ? 1 : 0;
-  p.params.filter[shown].resonance = slider(ids::kResoSlider).position;
-  PutFilterEditorInto(shown);
-  p.filterPoints = PointsOf(p.params.filter[tab].envelope);
-  p.filterTab = tab;
+  SelectFilterTab(tab);
   ShowPatch();
 }
 
@@ -30,21 +24,23 @@ void FormModel::OnCopyFilter1To2() {
   // An editor's own reset sends this before it repaints: take its points first.
   TakeEditorPoints();
   Patch& p = patch();
-  if (activeFilterTab_ == 1)
-    p.filterPoints = PointsOf(p.params.filter[0].envelope);
-  PutFilterEditorInto(1);
+  // Filter 1's envelope as the filter editor shows it: its own pixels when its tab is shown,
+  // else the pixels its percentages fall on.
+  p.params.filter[1].envelope = activeFilterTab_ == 1 ? SnappedToEditor(p.params.filter[0].envelope)
+                                                      : EnvelopeOf(filterEditor.points);
   ShowPatch();
 }
 
 void FormModel::OnReverseFilter() {
   const Step step(*this);
   TakeEditorPoints();
-  Patch& p = patch();
-  const Envelope shown = EnvelopeOf(p.filterPoints);
+  const Envelope shown = EnvelopeOf(filterEditor.points);
+  EditorPoints reversed;
   for (int i = 0; i < 5; ++i) {
     const EnvelopePoint& source = shown.points[4 - i];
-    p.filterPoints[i] = PercentToPoint(kEditorInnerRect, EnvelopePoint{100.0 - source.x, source.y});
+    reversed[i] = PercentToPoint(kEditorInnerRect, EnvelopePoint{100.0 - source.x, source.y});
   }
+  patch().params.filter[activeFilterTab_].envelope = EnvelopeOf(reversed);
   ShowPatch();
 }
 

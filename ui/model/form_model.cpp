@@ -10,16 +10,11 @@ FormModel::FormModel(FormDocument& document, FormDialogs& dialogs, PreviewReques
     : document_(document), dialogs_(dialogs), previews_(previews) {
   for (size_t row = 0; row < kPatchControls.size(); ++row) {
     const PatchControl& c = kPatchControls[row];
-    if (c.kind != ControlKind::Slider)
+    if (c.kind != ControlKind::Slider || !ShownOnTab(row, 0))
       continue;
     const SliderLimits limits = SliderLimitsOf(row);
     sliders_[c.id] = SliderState{limits.min, limits.max, SliderPage(row), SliderResetPosition(row)};
   }
-  // The two sliders outside the integers: the shown filter's resonance and the master volume.
-  sliders_[ids::kResoSlider] =
-      SliderState{kResonanceLimits.min, kResonanceLimits.max, 19, FilterParams{}.resonance};
-  sliders_[ids::kMasterVolume] =
-      SliderState{kMasterVolumeLimits.min, kMasterVolumeLimits.max, 20, PatchParams{}.masterVolume};
   for (ControlId id : kCheckIds)
     checks_[id] = CheckState{};
   for (ControlId id : kWaveformLists) {
@@ -114,17 +109,45 @@ void FormModel::NotifyChanged() {
 
 // ---- Showing the patch ----
 
+namespace {
+
+bool SamePixels(const EditorPoints& a, const EditorPoints& b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y)
+      return false;
+  }
+  return true;
+}
+
+// An editor's points into the envelope it shows, when they are no longer the pixels the
+// envelope shows as: an editor that only repaints changes nothing.
+void TakePoints(const EnvelopeEditorModel& editor, Envelope& envelope) {
+  if (!SamePixels(editor.points, EditorPixelsOf(envelope)))
+    envelope = EnvelopeOf(editor.points);
+}
+
+}  // namespace
+
+EnvelopeEditorModel& FormModel::EditorOf(ControlId id) {
+  return id == ids::kAmpEditor ? ampEditor : filterEditor;
+}
+
 void FormModel::TakeEditorPoints() {
   if (showing_)
     return;
-  patch().ampPoints = ampEditor.points;
-  patch().filterPoints = filterEditor.points;
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    if (kPatchControls[row].kind == ControlKind::Editor && ShownOnTab(row, activeFilterTab_))
+      TakePoints(EditorOf(kPatchControls[row].id),
+                 EnvelopeOfValue(patch().params, kPatchValues[row]));
+  }
 }
 
 void FormModel::ShowPatch() {
   const Patch& p = patch();
   for (size_t row = 0; row < kPatchControls.size(); ++row) {
     const PatchControl& control = kPatchControls[row];
+    if (control.kind == ControlKind::Editor || !ShownOnTab(row, activeFilterTab_))
+      continue;
     const int32_t value = IntegerOf(p, row);
     switch (control.kind) {
       case ControlKind::Check:
@@ -132,7 +155,7 @@ void FormModel::ShowPatch() {
         checkRef(control.id).checked = value != 0;
         break;
       case ControlKind::Slider:
-        SetSliderPosition(control.id, WrapAdd(value, kPatchIntegers[row].storedOffset));
+        SetSliderPosition(control.id, WrapAdd(value, kPatchValues[row].storedOffset));
         break;
       case ControlKind::List: {
         ComboState& c = comboRef(control.id);
@@ -142,13 +165,10 @@ void FormModel::ShowPatch() {
       case ControlKind::MixButtons:
         mixSelection_ = (value >= 0 && value <= kMixLpf) ? value : -1;
         break;
+      case ControlKind::Editor:
+        break;
     }
   }
-  activeFilterTab_ = p.filterTab == 1 ? 1 : 0;
-  const FilterParams& shownFilter = p.params.filter[activeFilterTab_];
-  SetSliderPosition(ids::kResoSlider, shownFilter.resonance);
-  checkRef(ids::kLpFilter).checked = shownFilter.lowPassOn != 0;
-  SetSliderPosition(ids::kMasterVolume, p.params.masterVolume);
   // The high-pass belongs to the first tab; each tab shows its own insert box.
   const bool first = activeFilterTab_ == 0;
   sliderRef(ids::kHpfSlider).enabled = first;
@@ -159,8 +179,11 @@ void FormModel::ShowPatch() {
   SetSourceButtonFor(1);
 
   showing_ = true;
-  ampEditor.points = p.ampPoints;
-  filterEditor.points = p.filterPoints;
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    if (kPatchControls[row].kind == ControlKind::Editor && ShownOnTab(row, activeFilterTab_))
+      EditorOf(kPatchControls[row].id).points =
+          EditorPixelsOf(EnvelopeOfValue(p.params, kPatchValues[row]));
+  }
   ampEditor.Repaint();
   filterEditor.Repaint();
   showing_ = false;
@@ -179,15 +202,9 @@ void FormModel::OnSliderScrolled(ControlId id, int32_t position) {
   const Step step(*this);
   SetSliderPosition(id, position);
   const int32_t shown = slider(id).position;
-  if (id == ids::kResoSlider) {
-    patch().params.filter[activeFilterTab_].resonance = shown;
-  } else if (id == ids::kMasterVolume) {
-    patch().params.masterVolume = shown;
-  } else {
-    const size_t row = SliderRow(id);
-    if (row < kPatchControls.size())
-      IntegerOf(patch(), row) = WrapSub(shown, kPatchIntegers[row].storedOffset);
-  }
+  const size_t row = SliderRow(id, activeFilterTab_);
+  if (row < kPatchControls.size())
+    IntegerOf(patch(), row) = WrapSub(shown, kPatchValues[row].storedOffset);
   // The shown filter keeps its resonance as "Reso" shows it, and the number boxes follow
   // their sliders; what they held is checked first, as a refused number is reported wherever
   // the form is read.
@@ -199,14 +216,13 @@ void FormModel::OnSliderScrolled(ControlId id, int32_t position) {
 
 void FormModel::OnCheckClicked(ControlId id, bool checked) {
   const Step step(*this);
-  if (id == ids::kLpFilter) {
+  // "LpFilter" reports a refused typed number, as the filter tabs' controls read the form.
+  if (id == ids::kLpFilter)
     CheckTypedNumbers();
-    patch().params.filter[activeFilterTab_].lowPassOn = checked ? 1 : 0;
-  } else {
-    for (size_t row = 0; row < kPatchControls.size(); ++row) {
-      if (kPatchControls[row].kind == ControlKind::Check && kPatchControls[row].id == id)
-        IntegerOf(patch(), row) = checked ? 1 : 0;
-    }
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    if (kPatchControls[row].kind == ControlKind::Check && kPatchControls[row].id == id &&
+        ShownOnTab(row, activeFilterTab_))
+      IntegerOf(patch(), row) = checked ? 1 : 0;
   }
   ShowPatch();
 }

@@ -106,24 +106,19 @@ class PreviewRequests {
 struct FormNumberEdit {
   ControlId edit;
   ControlId slider;
-  size_t row;  // the integer of kPatchIntegers
+  size_t row;  // the integer of kPatchValues
   int32_t min, max;
 };
 constexpr FormNumberEdit MakeNumberEdit(ControlId edit, ControlId slider) {
   const size_t row = SliderRow(slider);
-  return {edit, slider, row, kPatchIntegers[row].min, kPatchIntegers[row].max};
+  return {edit, slider, row, kPatchValues[row].min, kPatchValues[row].max};
 }
 
 class FormModel {
  public:
-  // Every check box of the form: those of the patch's integers and the shown filter's
-  // "LpFilter".
-  static constexpr auto kCheckIds =
-      PatchControlIds<ControlKind::Check>(std::array<ControlId, 1>{ids::kLpFilter});
-  // Every slider: those of the patch's integers, the shown filter's "Reso" and the master
-  // volume.
-  static constexpr auto kSliderIds = PatchControlIds<ControlKind::Slider>(
-      std::array<ControlId, 2>{ids::kResoSlider, ids::kMasterVolume});
+  // Every check box and every slider of the form, from the table of the patch's values.
+  static constexpr auto kCheckIds = PatchControlIds<ControlKind::Check>();
+  static constexpr auto kSliderIds = PatchControlIds<ControlKind::Slider>();
   // The two waveform lists and the source buttons beside them, by generator.
   static constexpr std::array<ControlId, 2> kWaveformLists = {ids::kGen1Waveform,
                                                               ids::kGen2Waveform};
@@ -200,6 +195,10 @@ class FormModel {
   void OnWaveformSelected(int generator, int32_t index);  // the source button follows
   void CommitTypedNumber(ControlId editId);               // an edit lost the focus
   void OnFilterTabSelected(int tab);
+  // The filter tab the next ShowPatch shows, without a gesture: filter 1's after New, Open,
+  // a category and a randomize that drew the filters. The tab is the form's; the patch does
+  // not change.
+  void SelectFilterTab(int tab);
   void OnCopyFilter1To2();             // "1 ⇒ 2" (also what ResetShape sends)
   void OnReverseFilter();              // "Rev"
   void OnResetFilter();                // "Reset"
@@ -241,7 +240,7 @@ class FormModel {
   void ShowRangeOrFormatError(const NumberEdit& e, bool notInteger);
   // The editors' points into the patch (an editor changes its points as the mouse moves).
   void TakeEditorPoints();
-  void PutFilterEditorInto(int filter);  // the shown filter editor's envelope, in percent
+  EnvelopeEditorModel& EditorOf(ControlId id);
 
   FormDocument& document_;
   FormDialogs& dialogs_;
@@ -252,7 +251,7 @@ class FormModel {
   std::map<ControlId, ButtonState> buttons_;
   std::map<ControlId, std::string> edits_;
   int32_t mixSelection_ = -1;
-  int32_t activeFilterTab_ = 0;
+  int32_t activeFilterTab_ = 0;  // the filter the shared controls and the editor show
   std::vector<std::string> filterTabs_{PLIM_TRANSLATABLE("Form", "Filter 1"),
                                        PLIM_TRANSLATABLE("Form", "Filter 2")};
   ControlId lastFocusRequest_{};

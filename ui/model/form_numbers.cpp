@@ -49,7 +49,7 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 void FormModel::ShowNumbers() {
   for (const NumberEdit& e : kNumberEdits)
-    edits_[e.edit] = std::to_string(slider(e.slider).position - kPatchIntegers[e.row].storedOffset);
+    edits_[e.edit] = std::to_string(slider(e.slider).position - kPatchValues[e.row].storedOffset);
   edits_[ids::kLengthDisplay] = FormatLength(LengthSecondsFor(slider(ids::kLengthSlider).position));
   NotifyChanged();
 }

@@ -1,5 +1,5 @@
 // How the form shows each of the patch's 46 integers: the control and a slider's page size.
-// The rows follow kPatchIntegers (engine/patch_params.h) one for one, in file order; the
+// The rows follow kPatchValues (engine/patch_params.h) one for one, in file order; the
 // compiler checks that they do. The values' limits and groups are the table's: a slider's
 // limits are its integer's limits plus storedOffset.
 #pragma once
@@ -19,16 +19,18 @@ enum class ControlKind {
   Slider,      // a slider; its position is value + storedOffset
   List,        // a drop-down list; its selection is the integer (-1: none)
   MixButtons,  // the mix radio group; the selected index is the integer (-1: none)
+  Editor,      // an envelope editor; it shows the envelope in its pixels
 };
 
 struct PatchControl {
-  const char* field;  // the name of the kPatchIntegers row in the same place
+  const char* field;  // the name of the kPatchValues row in the same place
   ControlKind kind;
   ControlId id;      // the check box, slider or list (0 for the mix buttons)
   int32_t page = 0;  // a slider's page size; 0: a fifth of its range
+  int tab = -1;      // the filter tab it is shown on; -1: always
 };
 
-inline constexpr std::array<PatchControl, kPatchIntegerCount> kPatchControls = {{
+inline constexpr std::array<PatchControl, kPatchValueCount> kPatchControls = {{
     {"optOneBit", ControlKind::Check, ids::kOptOneBit},
     {"optInsertEdit", ControlKind::Check, ids::kOptInsertEdit},
     {"distOn", ControlKind::Check, ids::kDistOn},
@@ -75,6 +77,14 @@ inline constexpr std::array<PatchControl, kPatchIntegerCount> kPatchControls = {
     {"optTimesZ1", ControlKind::Check, ids::kOptTimesZ1},
     {"optPlusZ2", ControlKind::Check, ids::kOptPlusZ2},
     {"optMinusZ8", ControlKind::Check, ids::kOptMinusZ8},
+    {"filter[0].lowPassOn", ControlKind::Check, ids::kLpFilter, 0, 0},
+    {"filter[1].lowPassOn", ControlKind::Check, ids::kLpFilter, 0, 1},
+    {"filter[0].resonance", ControlKind::Slider, ids::kResoSlider, 19, 0},
+    {"filter[1].resonance", ControlKind::Slider, ids::kResoSlider, 19, 1},
+    {"masterVolume", ControlKind::Slider, ids::kMasterVolume, 20},
+    {"ampEnvelope", ControlKind::Editor, ids::kAmpEditor},
+    {"filter[0].envelope", ControlKind::Editor, ids::kFilterEditor, 0, 0},
+    {"filter[1].envelope", ControlKind::Editor, ids::kFilterEditor, 0, 1},
 }};
 
 // The kind of value a control shows.
@@ -87,48 +97,65 @@ constexpr ValueKind KindShownBy(ControlKind kind) {
     case ControlKind::List:
     case ControlKind::MixButtons:
       return ValueKind::Choice;
+    case ControlKind::Editor:
+      return ValueKind::Envelope;
   }
   return ValueKind::Switch;
 }
 
-// Row i of kPatchControls shows row i of kPatchIntegers with a control of its kind, and no
-// control shows two integers.
-constexpr bool PatchControlsFollowTheIntegers() {
+// Row i of kPatchControls shows row i of kPatchValues with a control of its kind, and no
+// control shows two values on the same filter tab.
+constexpr bool PatchControlsFollowTheValues() {
   for (size_t i = 0; i < kPatchControls.size(); ++i) {
     if (kPatchControls[i].field == nullptr ||
-        std::string_view(kPatchControls[i].field) != kPatchIntegers[i].name ||
-        KindShownBy(kPatchControls[i].kind) != kPatchIntegers[i].kind)
+        std::string_view(kPatchControls[i].field) != kPatchValues[i].name ||
+        KindShownBy(kPatchControls[i].kind) != kPatchValues[i].kind)
       return false;
     for (size_t j = i + 1; j < kPatchControls.size(); ++j) {
-      if (kPatchControls[i].kind == kPatchControls[j].kind &&
-          kPatchControls[i].id == kPatchControls[j].id)
+      const PatchControl& a = kPatchControls[i];
+      const PatchControl& b = kPatchControls[j];
+      const bool sameTab = a.tab < 0 || b.tab < 0 || a.tab == b.tab;
+      if (a.kind == b.kind && a.id == b.id && sameTab)
         return false;
     }
   }
   return true;
 }
-static_assert(PatchControlsFollowTheIntegers(),
-              "kPatchControls must list the integers of kPatchIntegers in the same order");
+static_assert(PatchControlsFollowTheValues(),
+              "kPatchControls must list the values of kPatchValues in the same order");
 
-constexpr size_t PatchControlCount(ControlKind kind) {
+// Whether row's control shows its value while filter tab `tab` is shown.
+constexpr bool ShownOnTab(size_t row, int tab) {
+  return kPatchControls[row].tab < 0 || kPatchControls[row].tab == tab;
+}
+
+// Whether row is the first row of the table with its control.
+constexpr bool FirstRowOfControl(size_t row) {
+  for (size_t j = 0; j < row; ++j) {
+    if (kPatchControls[j].kind == kPatchControls[row].kind &&
+        kPatchControls[j].id == kPatchControls[row].id)
+      return false;
+  }
+  return true;
+}
+
+template <ControlKind kind>
+constexpr size_t PatchControlCount() {
   size_t count = 0;
-  for (const PatchControl& control : kPatchControls)
-    count += control.kind == kind ? 1 : 0;
+  for (size_t row = 0; row < kPatchControls.size(); ++row)
+    count += kPatchControls[row].kind == kind && FirstRowOfControl(row) ? 1 : 0;
   return count;
 }
 
-// The ids of the controls of one kind, in table order, followed by extra ids.
-template <ControlKind kind, size_t extraCount>
-constexpr std::array<ControlId, PatchControlCount(kind) + extraCount> PatchControlIds(
-    const std::array<ControlId, extraCount>& extra) {
-  std::array<ControlId, PatchControlCount(kind) + extraCount> result{};
+// The ids of the controls of one kind, each once, in table order.
+template <ControlKind kind>
+constexpr std::array<ControlId, PatchControlCount<kind>()> PatchControlIds() {
+  std::array<ControlId, PatchControlCount<kind>()> result{};
   size_t n = 0;
-  for (const PatchControl& control : kPatchControls) {
-    if (control.kind == kind)
-      result[n++] = control.id;
+  for (size_t row = 0; row < kPatchControls.size(); ++row) {
+    if (kPatchControls[row].kind == kind && FirstRowOfControl(row))
+      result[n++] = kPatchControls[row].id;
   }
-  for (ControlId id : extra)
-    result[n++] = id;
   return result;
 }
 
@@ -137,7 +164,7 @@ struct SliderLimits {
   int32_t min, max;
 };
 constexpr SliderLimits SliderLimitsOf(size_t row) {
-  const PatchInteger& integer = kPatchIntegers[row];
+  const PatchValue& integer = kPatchValues[row];
   return {integer.min + integer.storedOffset, integer.max + integer.storedOffset};
 }
 
@@ -149,13 +176,14 @@ constexpr int32_t SliderPage(size_t row) {
 
 // Its position after a reset: the patch's initial value as the slider shows it.
 constexpr int32_t SliderResetPosition(size_t row) {
-  return ValueOf(PatchParams{}, kPatchIntegers[row]) + kPatchIntegers[row].storedOffset;
+  return ValueOf(PatchParams{}, kPatchValues[row]) + kPatchValues[row].storedOffset;
 }
 
-// The row of the integer a slider shows; kPatchControls.size() for none.
-constexpr size_t SliderRow(ControlId sliderId) {
+// The row of the value a slider shows on filter tab `tab`; kPatchControls.size() for none.
+constexpr size_t SliderRow(ControlId sliderId, int tab = 0) {
   for (size_t row = 0; row < kPatchControls.size(); ++row) {
-    if (kPatchControls[row].kind == ControlKind::Slider && kPatchControls[row].id == sliderId)
+    if (kPatchControls[row].kind == ControlKind::Slider && kPatchControls[row].id == sliderId &&
+        ShownOnTab(row, tab))
       return row;
   }
   return kPatchControls.size();

@@ -111,6 +111,7 @@ PlimtoneSession::~PlimtoneSession() {
 
 void PlimtoneSession::Start() {
   document_->NewPatch();
+  form_->SelectFilterTab(0);
   form_->ShowAll();
   history_.Clear();
   KeepUnchanged();
@@ -122,6 +123,7 @@ void PlimtoneSession::NewDocument() {
   documentNumber_ = ++lastDocumentNumber_;
   document_->NewPatch();
   form_->ResetLists();
+  form_->SelectFilterTab(0);
   form_->ShowAll();
   KeepUnchanged();
 }
@@ -151,6 +153,7 @@ bool PlimtoneSession::ShowOpened(PlimtoneDocument::OpenResult result) {
       madeKind_.clear();
       documentNumber_ = ++lastDocumentNumber_;
       KeepUnchanged();
+      form_->SelectFilterTab(0);
       form_->ShowAll();
       form_->RequestFocus(ids::kMasterVolume);
       form_->UpdateSourceButtons();
@@ -199,7 +202,9 @@ void PlimtoneSession::Randomize(RandomizeGroup group) {
     source.romName = selector.chosenName;
     source.romPath = document_->RomPathFor(source.romName);
   };
-  RandomizePatch(document_->patch(), runState_.random, group, roms);
+  RandomizePatch(document_->patch(), runState_.random, group, roms, form_->activeFilterTab());
+  if (DrawsFilters(group))
+    form_->SelectFilterTab(0);
   madeKind_.clear();
   ShowMadePatch();
 }
@@ -210,6 +215,7 @@ void PlimtoneSession::MakeCategory(size_t index) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
   MakeCategoryPatch(document_->patch(), runState_.random, index);
+  form_->SelectFilterTab(0);
   madeKind_ = PatchCategories()[index].id;
   ShowMadePatch();
 }
@@ -217,7 +223,7 @@ void PlimtoneSession::MakeCategory(size_t index) {
 void PlimtoneSession::Vary(VaryAmount amount) {
   const SessionStep step(*this);
   const TypedCommand typed(*this);
-  VaryPatch(document_->patch(), runState_.random, amount);
+  VaryPatch(document_->patch(), runState_.random, amount, form_->activeFilterTab());
   ShowMadePatch();
 }
 
@@ -285,8 +291,9 @@ PlimtoneSession::ExportResult PlimtoneSession::WriteVariations(
     fresh.patch().sources[g].wavePath = original.sources[g].wavePath;
 
   ExportReport report(messages, original.params.masterVolume == 0 ? kNoVariationMasterVolume : "");
-  const VariationsWritten result = plim::WriteVariations(
-      fresh, original, documentPath, runState_.random, batch, report, progress, cancel);
+  const VariationsWritten result =
+      plim::WriteVariations(fresh, original, documentPath, runState_.random, batch, report,
+                            progress, cancel, VaryAmount::Little, form_->activeFilterTab());
   if (result.made.outcome == VariationsOutcome::Cancelled)
     return ExportResult::Cancelled;
   return result.written ? ExportResult::Written : ExportResult::Failed;
