@@ -275,7 +275,9 @@ constexpr bool IsInteger(const PatchValue& value) {
   return value.kind != ValueKind::Envelope;
 }
 
-constexpr int32_t& ValueOf(PatchParams& patch, const PatchValue& value) {
+// The value's place in a patch, const or not.
+template <typename Params>
+constexpr auto& ValueIn(Params& patch, const PatchValue& value) {
   switch (value.field) {
     case ValueField::FilterInsert:
       return patch.filter[value.filter].insert;
@@ -287,17 +289,11 @@ constexpr int32_t& ValueOf(PatchParams& patch, const PatchValue& value) {
       return patch.*value.member;
   }
 }
+constexpr int32_t& ValueOf(PatchParams& patch, const PatchValue& value) {
+  return ValueIn(patch, value);
+}
 constexpr int32_t ValueOf(const PatchParams& patch, const PatchValue& value) {
-  switch (value.field) {
-    case ValueField::FilterInsert:
-      return patch.filter[value.filter].insert;
-    case ValueField::FilterLowPass:
-      return patch.filter[value.filter].lowPassOn;
-    case ValueField::FilterResonance:
-      return patch.filter[value.filter].resonance;
-    default:
-      return patch.*value.member;
-  }
+  return ValueIn(patch, value);
 }
 constexpr Envelope& EnvelopeOfValue(PatchParams& patch, const PatchValue& value) {
   return value.field == ValueField::AmpEnvelope ? patch.ampEnvelope
