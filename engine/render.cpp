@@ -136,15 +136,15 @@ void AddEditsAndOptions(ChainRun& chain, OptionChainStages& options, EditChainSt
   chain.Reach(60);
 }
 
-// The output filters' stages, alive until the chain has run them.
-struct OutputFilterStages {
+// Both filters' low-pass stages and their rescaling, alive until the chain has run them: the
+// inserted ones (steps 10 and 11) or the output ones (steps 17 and 18).
+struct FilterStages {
   std::optional<EnvelopeLowPassStage> lowPass[2];
   std::optional<RescaleStage> rescale[2];
 };
 
 // Steps 17 and 18: filters that are not inserted work on the mixed sound at full level.
-void AddOutputFilters(ChainRun& chain, OutputFilterStages& stages, const PatchParams& p,
-                      int32_t count) {
+void AddOutputFilters(ChainRun& chain, FilterStages& stages, const PatchParams& p, int32_t count) {
   for (int f = 0; f < 2; ++f) {
     const FilterParams& filter = p.filter[f];
     if (!On(filter.lowPassOn) || On(filter.insert))
@@ -205,7 +205,7 @@ void AddAfterMix(ChainRun& chain, int32_t count, const PatchParams& p, RunState&
   OptionChainStages options(p);
   EditChainStages edits(p, count, scratch, state);
   AddEditsAndOptions(chain, options, edits, p, count);
-  OutputFilterStages outputFilters;
+  FilterStages outputFilters;
   AddOutputFilters(chain, outputFilters, p, count);
   FinishSound(chain, p, count);
 }
@@ -215,12 +215,6 @@ struct GeneratorStages {
   std::optional<GeneratorStage> gen1;
   std::optional<GeneratorStage> gen2;
   std::optional<MixStage> gen2Copy;  // generator 1's samples, when generator 2's are the same
-};
-
-// The inserted filters' stages (steps 10 and 11).
-struct InsertedFilterStages {
-  std::optional<EnvelopeLowPassStage> lowPass[2];
-  std::optional<RescaleStage> rescale[2];
 };
 
 // The mix's stages (step 12).
@@ -273,7 +267,7 @@ struct Renderer::Impl {
                      const GeneratorLevels& levels, int32_t count, RunState& state,
                      SampleSourceSeam* sources);
   void SyncGenerator2(ChainRun& chain, const PatchParams& p, int32_t count);
-  void AddInsertedFilters(ChainRun& chain, InsertedFilterStages& stages, const PatchParams& p,
+  void AddInsertedFilters(ChainRun& chain, FilterStages& stages, const PatchParams& p,
                           const GeneratorLevels& levels, int32_t count);
   void AddMix(ChainRun& chain, MixStages& stages, const PatchParams& p,
               const GeneratorLevels& levels, int32_t count);
@@ -333,7 +327,7 @@ int32_t Renderer::Render(const RenderInput& input, const RenderSettings& setting
   r.AddGenerators(chain, generators, p, levels, count, state, sources);
   chain.Reach(20);
   r.SyncGenerator2(chain, p, count);
-  InsertedFilterStages inserted;
+  FilterStages inserted;
   r.AddInsertedFilters(chain, inserted, p, levels, count);
   MixStages mix;
   r.AddMix(chain, mix, p, levels, count);
@@ -424,9 +418,8 @@ void Renderer::Impl::SyncGenerator2(ChainRun& chain, const PatchParams& p, int32
 
 // Step 9: filter 1 works on generator 1's buffer, filter 2 on generator 2's.
 // Steps 10 and 11: an inserted filter runs there, at its generator's volume.
-void Renderer::Impl::AddInsertedFilters(ChainRun& chain, InsertedFilterStages& stages,
-                                        const PatchParams& p, const GeneratorLevels& levels,
-                                        int32_t count) {
+void Renderer::Impl::AddInsertedFilters(ChainRun& chain, FilterStages& stages, const PatchParams& p,
+                                        const GeneratorLevels& levels, int32_t count) {
   int32_t* generatorSamples[2] = {gen1.samples, gen2.samples};
   for (int f = 0; f < 2; ++f) {
     const FilterParams& filter = p.filter[f];
